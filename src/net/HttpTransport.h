@@ -1,0 +1,63 @@
+#pragma once
+// One interface for every HTTP exchange of the app, with plain value types, so the service layer
+// can run over libcurl in the app and over a FakeTransport in tests.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace selvaro {
+
+struct MultipartPart {
+  std::string name;
+  std::string fileName;     // empty for a plain form part
+  std::string contentType;  // empty for a plain form part
+  std::string data;
+};
+
+struct HttpRequest {
+  std::string method = "GET";  // "GET" or "POST"
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;                  // sent as is, with the Content-Type header the builder set
+  std::vector<MultipartPart> parts;  // when not empty: a multipart/form-data body in this order
+  // Idle time-out as on the phone platform: connecting, or no byte moving, for this long fails the request.
+  double timeoutSeconds = 60.0;
+};
+
+struct HttpResponse {
+  long status = 0;          // 0 when no HTTP reply arrived
+  std::string contentType;  // the Content-Type header as sent
+  std::string body;
+  std::string error;  // set when the exchange failed below HTTP (no connection, time-out, body too large)
+  bool transportOk() const { return error.empty() && status != 0; }
+};
+
+// Replies above this size fail instead of filling memory.
+inline constexpr size_t kMaxReplyBytes = 32u * 1024u * 1024u;
+
+// Releasing it before the reply arrives cancels the request: the callback never runs.
+class HttpRequestHandle {
+ public:
+  virtual ~HttpRequestHandle() = default;
+};
+
+class HttpTransport {
+ public:
+  using Callback = std::function<void(HttpResponse)>;
+  virtual ~HttpTransport() = default;
+
+  // Main thread. The callback runs later on the main run loop, unless the handle was released first.
+  virtual std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) = 0;
+  // Any thread; blocks until the reply or the request's time-out. For the one synchronous call of the product.
+  virtual HttpResponse sendSync(HttpRequest request) = 0;
+
+  // The transport the app uses; a CurlTransport unless a test or the shell installed another.
+  static std::shared_ptr<HttpTransport> shared();
+  static void setShared(std::shared_ptr<HttpTransport> transport);
+};
+
+}  // namespace selvaro

@@ -1,0 +1,26 @@
+#pragma once
+// Folders private to the user (0700) and files written whole (temporary file, fsync, rename).
+
+#include <optional>
+#include <string>
+
+namespace selvaro {
+
+class Files {
+ public:
+  // $SELVARO_HOME, else $XDG_DATA_HOME/selvaro, else ~/.local/share/selvaro; created 0700.
+  static std::string privateDataDir();
+  static std::string documentsDir();  // privateDataDir()/Documents
+  static std::string temporaryDir();  // privateDataDir()/tmp
+  // Harness hook: every folder above lives under this root from now on.
+  static void setRootForTesting(const std::string& root);
+
+  static bool ensureDir(const std::string& path);  // mkdir -p with mode 0700 for what it creates
+  // The old file stays whole if anything fails; mode applies to the new file.
+  static bool writeAtomic(const std::string& path, const std::string& bytes, unsigned mode = 0600);
+  static std::optional<std::string> read(const std::string& path);
+  static bool exists(const std::string& path);
+  static bool remove(const std::string& path);
+};
+
+}  // namespace selvaro

@@ -1,0 +1,36 @@
+#pragma once
+// Hosts, app ids, keys, salts and secrets: read from config/selvaro.json (or $SELVARO_CONFIG),
+// each key overridable by $SELVARO_<KEY in upper case>. Secrets never reach a log: use redacted().
+
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+
+class Settings {
+ public:
+  static Settings& shared();
+  // Harness hook: load another file (or the default one when empty) and apply the environment again.
+  static void reload(const std::string& path = "");
+  // Tests: set one key in memory.
+  void set(const std::string& key, const std::string& value);
+
+  std::string get(const std::string& key, const std::string& fallback = "") const;
+  // The user-API base URL with its scheme and without a trailing slash.
+  std::string userApiBase() const { return get("user_api_base"); }
+  // "***" for keys listed as secret in the file's "secret_keys", else the value: for anything shown or logged.
+  std::string redacted(const std::string& key) const;
+  bool isSecret(const std::string& key) const;
+  // Every key with secrets shown as "***": for the shell's settings listing.
+  Value listing() const;
+
+ private:
+  void load(const std::string& path);
+  mutable std::mutex mutex_;
+  Value values_ = Value::object();
+  Value secretKeys_ = Value::array();
+};
+
+}  // namespace selvaro

@@ -1,0 +1,34 @@
+#pragma once
+// Payloads of replies and notifications: JSON values, read leniently so that no reply can throw.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace selvaro {
+
+using Value = nlohmann::json;
+
+// Parses without throwing; nullopt when the text is not one JSON value (surrounding white space allowed).
+std::optional<Value> parseJson(std::string_view text);
+// Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
+std::string toJsonText(const Value& v);
+
+// Lenient reads of a member of an object (a non-object or missing key gives the fallback).
+// Texts and numbers convert into each other the way the phone platform's value getters do:
+// "12" reads as 12, 12 reads as "12", true reads as 1 and "1".
+std::string getString(const Value& object, std::string_view key, const std::string& fallback = "");
+long long getInt(const Value& object, std::string_view key, long long fallback = 0);
+double getDouble(const Value& object, std::string_view key, double fallback = 0);
+bool getBool(const Value& object, std::string_view key, bool fallback = false);
+const Value* getMember(const Value& object, std::string_view key);  // null when absent
+
+// The same conversions for a value itself.
+std::string textOf(const Value& v);  // "" for null, objects and arrays; numbers in their shortest decimal form
+std::optional<long long> intOf(const Value& v);
+std::optional<double> doubleOf(const Value& v);
+bool boolOf(const Value& v);  // the platform's boolValue: numbers non-zero, texts "YES"/"true"/non-zero number
+
+}  // namespace selvaro

@@ -1,0 +1,171 @@
+#include "platform/loop/RunLoop.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/loop/GlobalQueue.h"
+
+namespace selvaro {
+
+double SystemClock::now() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+std::mutex g_mainMutex;
+std::unique_ptr<RunLoop> g_main;
+}  // namespace
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), owner_(std::this_thread::get_id()) {}
+
+RunLoop::~RunLoop() = default;
+
+RunLoop& RunLoop::main() {
+  std::lock_guard<std::mutex> lock(g_mainMutex);
+  if (!g_main) g_main = std::make_unique<RunLoop>(std::make_shared<SystemClock>());
+  return *g_main;
+}
+
+void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
+  if (auto* pool = GlobalQueue::existing()) pool->waitIdle();
+  std::unique_ptr<RunLoop> old;
+  {
+    std::lock_guard<std::mutex> lock(g_mainMutex);
+    old = std::move(g_main);
+    g_main = std::make_unique<RunLoop>(std::move(clock));
+  }
+  // Pending tasks of the old loop are released here, outside the lock, since they may post.
+  old.reset();
+}
+
+void RunLoop::post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+TaskHandle RunLoop::postAfter(double seconds, std::function<void()> task) {
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  double due = clock_->now() + (seconds > 0 ? seconds : 0);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    timers_.emplace(std::make_pair(due, seq_++), Timer{std::move(task), cancelled});
+  }
+  wake_.notify_all();
+  return TaskHandle(cancelled);
+}
+
+void RunLoop::quit() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool RunLoop::popDueTimer(std::function<void()>& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  double now = clock_->now();
+  while (!timers_.empty()) {
+    auto it = timers_.begin();
+    if (it->first.first > now) return false;
+    Timer t = std::move(it->second);
+    timers_.erase(it);
+    if (t.cancelled->load()) continue;
+    out = std::move(t.task);
+    return true;
+  }
+  return false;
+}
+
+bool RunLoop::runReady() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch.swap(tasks_);
+  }
+  bool ran = !batch.empty();
+  for (auto& task : batch) {
+    task();
+    task = nullptr;  // release captures before the next task runs
+  }
+  std::function<void()> timer;
+  while (popDueTimer(timer)) {
+    ran = true;
+    timer();
+    timer = nullptr;
+  }
+  return ran;
+}
+
+void RunLoop::runUntilIdle() {
+  for (;;) {
+    bool ran = runReady();
+    auto* pool = GlobalQueue::existing();
+    if (pool && !pool->idle()) {
+      pool->waitIdle();
+      continue;
+    }
+    if (!ran) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (tasks_.empty()) return;
+    }
+  }
+}
+
+double RunLoop::nextTimerDue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [key, timer] : timers_)
+    if (!timer.cancelled->load()) return key.first;
+  return -1;
+}
+
+void RunLoop::advance(double seconds) {
+  auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+  if (!manual) throw std::logic_error("RunLoop::advance needs a ManualClock");
+  double target = manual->now() + seconds;
+  runUntilIdle();
+  for (;;) {
+    double due = nextTimerDue();
+    if (due < 0 || due > target) break;
+    if (due > manual->now()) manual->setNow(due);
+    runUntilIdle();
+  }
+  manual->setNow(target);
+  runUntilIdle();
+}
+
+void RunLoop::run() {
+  for (;;) {
+    runReady();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (quit_) {
+      quit_ = false;
+      return;
+    }
+    if (!tasks_.empty()) continue;
+    double wait = 0.5;
+    for (auto& [key, timer] : timers_) {
+      if (timer.cancelled->load()) continue;
+      wait = std::min(wait, key.first - clock_->now());
+      break;
+    }
+    if (wait > 0) wake_.wait_for(lock, std::chrono::duration<double>(wait));
+  }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+  for (;;) {
+    runUntilIdle();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (tasks_.empty()) wake_.wait_for(lock, std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace selvaro

@@ -1,0 +1,73 @@
+#pragma once
+// The main thread's run loop: every reply handler, notification, timer and screen change runs on it.
+// The app runs it on the real clock; tests drive it on a ManualClock with advance() and runUntilIdle().
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/loop/Clock.h"
+#include "platform/loop/TaskHandle.h"
+
+namespace selvaro {
+
+class RunLoop {
+ public:
+  explicit RunLoop(std::shared_ptr<Clock> clock);
+  ~RunLoop();
+
+  // The process-wide main loop, on the real clock until a harness replaces it.
+  static RunLoop& main();
+  // Harness hook: a fresh main loop on the given clock, bound to the calling thread. Any pending task is dropped.
+  static void resetMain(std::shared_ptr<Clock> clock);
+
+  // Any thread.
+  void post(std::function<void()> task);
+  TaskHandle postAfter(double seconds, std::function<void()> task);
+  void quit();
+  double now() const { return clock_->now(); }
+  Clock& clock() const { return *clock_; }
+  bool isLoopThread() const { return std::this_thread::get_id() == owner_; }
+
+  // Loop thread only.
+  void run();  // until quit()
+  // Runs posted tasks and due timers (and waits for the global queue) until nothing is ready.
+  void runUntilIdle();
+  // Manual clock only: moves time forward, firing every timer due on the way in due order.
+  void advance(double seconds);
+  // Real time: runs the loop until done() holds or the time-out passes; true when done() held.
+  // For replies that come from real sockets on other threads.
+  bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+  // Time of the earliest pending timer, or a negative number when there is none.
+  double nextTimerDue();
+
+ private:
+  struct Timer {
+    std::function<void()> task;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+  };
+  bool runReady();  // true when anything ran
+  bool popDueTimer(std::function<void()>& out);
+
+  std::shared_ptr<Clock> clock_;
+  std::thread::id owner_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::map<std::pair<double, uint64_t>, Timer> timers_;
+  uint64_t seq_ = 0;
+  bool quit_ = false;
+};
+
+// Shorthands for the main loop, in the platform's dispatch idiom.
+inline void dispatchMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+inline TaskHandle dispatchMainAfter(double seconds, std::function<void()> task) {
+  return RunLoop::main().postAfter(seconds, std::move(task));
+}
+
+}  // namespace selvaro
