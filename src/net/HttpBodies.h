@@ -13,6 +13,8 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // application/x-www-form-urlencoded, UTF-8, fields in the given order.
 std::string formEncode(const FormFields& fields);
+// The reverse, for servers and tests: '+' reads as a space, a field without '=' has an empty value.
+FormFields formDecode(const std::string& body);
 std::string percentEncode(const std::string& text);  // RFC 3986 unreserved characters stay as they are
 std::string percentDecode(const std::string& text);
 

@@ -1,0 +1,72 @@
+#pragma once
+// The base of every user-API endpoint service: signs a parameter dictionary, posts it as a form, reads the
+// reply envelope, handles session expiry and server errors itself, and hands only the payload to the
+// subclass's processResponseObject. Also the multipart avatar upload, a GET of an absolute URL and a raw
+// image download. A pending request keeps its service alive until the reply has been handled.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/api/BaseServiceDelegate.h"
+#include "net/HttpTransport.h"
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+
+// A request's fields; every value a text. Sorted by name, as the form writer sends them.
+using Params = std::map<std::string, std::string>;
+using SignatureArray = std::vector<std::string>;
+
+class SLbaseService : public std::enable_shared_from_this<SLbaseService> {
+ public:
+  SLbaseService() = default;
+  virtual ~SLbaseService() = default;
+  SLbaseService(const SLbaseService&) = delete;
+  SLbaseService& operator=(const SLbaseService&) = delete;
+
+  // All on the main thread.
+  void postAPII(const std::string& path, const SignatureArray& array, const Params& params);
+  void updatePicAndGetUrl(const std::string& imagePath, const std::string& uploadUrl, const Params& params,
+                          const SignatureArray& array);
+  void getAPI(const std::string& url);
+  void downLoadingPic(const std::string& url);
+  void postAPI(const std::string& path, const Params& params, const SignatureArray& array);
+
+  // Hooks: the base does nothing with a payload and shows the network message on a failure.
+  virtual void processResponseObject(const Value& payload);
+  virtual void processResponseObjectFailed(const ServiceError& error);
+  // The raw bytes of downLoadingPic; only the avatar service answers it.
+  virtual void onResponseDownloadingPicSuccess(const std::string& bytes);
+
+  std::shared_ptr<BaseServiceDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<BaseServiceDelegate> d) { delegate_ = std::move(d); }
+
+  // One service shared by the whole hierarchy, created as T on the first call; safe under concurrent calls.
+  template <typename T>
+  static std::shared_ptr<SLbaseService> instance() {
+    return sharedInstanceSlot([] { return std::shared_ptr<SLbaseService>(std::make_shared<T>()); });
+  }
+
+  // The text a failed request shows.
+  static constexpr const char* kNetworkMessage = "请求错误,请检查您的网络!";
+
+ protected:
+  // The user-API URL of a path, from the settings.
+  static std::string userApiUrl(const std::string& path);
+  // The caller's params with "signature" computed from the array (replacing any given one).
+  static Params signedParams(const Params& params, const SignatureArray& array);
+
+ private:
+  static std::shared_ptr<SLbaseService> sharedInstanceSlot(const std::function<std::shared_ptr<SLbaseService>()>& make);
+  void handleEnvelope(const Value& reply);
+  void handleUploadReply(const Value& reply);
+  void keep(std::unique_ptr<HttpRequestHandle> handle);
+
+  std::weak_ptr<BaseServiceDelegate> delegate_;
+  std::vector<std::unique_ptr<HttpRequestHandle>> pending_;
+};
+
+}  // namespace selvaro

@@ -1,0 +1,37 @@
+#pragma once
+// The app's HttpTransport over libcurl: one multi handle driven by one network thread, so connections to a host
+// are reused across requests; replies are posted to the main run loop.
+
+#include <cstddef>
+#include <memory>
+#include <thread>
+
+#include "net/HttpTransport.h"
+
+namespace selvaro {
+
+class CurlTransport : public HttpTransport {
+ public:
+  struct Options {
+    size_t maxReplyBytes = kMaxReplyBytes;  // tests lower it to see the cap work
+  };
+
+  CurlTransport();
+  explicit CurlTransport(Options options);
+  // Stops the network thread; requests in flight and replies not yet delivered are dropped.
+  ~CurlTransport() override;
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  // Main thread.
+  std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) override;
+  // Any thread; a transfer of its own, outside the network thread.
+  HttpResponse sendSync(HttpRequest request) override;
+
+ private:
+  class Core;
+  std::shared_ptr<Core> core_;
+  std::thread thread_;
+};
+
+}  // namespace selvaro

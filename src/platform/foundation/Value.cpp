@@ -1,0 +1,192 @@
+#include "platform/foundation/Value.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace selvaro {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+size_t skipSpace(std::string_view s, size_t i = 0) {
+  while (i < s.size() && isSpace(s[i])) ++i;
+  return i;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The platform's integerValue of a text: leading white space, an optional sign, then as many digits as there are;
+// anything after them is ignored and an overflow saturates. Null when no digit starts the text.
+std::optional<long long> leadingInteger(std::string_view s) {
+  size_t i = skipSpace(s);
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i >= s.size() || !isDigit(s[i])) return std::nullopt;
+  unsigned long long magnitude = 0;
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
+  for (; i < s.size() && isDigit(s[i]); ++i) {
+    unsigned digit = static_cast<unsigned>(s[i] - '0');
+    if (magnitude > (limit - digit) / 10) return negative ? LLONG_MIN : LLONG_MAX;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (negative) return magnitude == limit ? LLONG_MIN : -static_cast<long long>(magnitude);
+  return static_cast<long long>(magnitude);
+}
+
+// The platform's doubleValue of a text: a leading decimal number (with exponent), the rest ignored.
+std::optional<double> leadingDouble(std::string_view s) {
+  size_t i = skipSpace(s);
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // Only decimal forms: from_chars would also take "inf" and "nan".
+  if (i >= s.size() || !(isDigit(s[i]) || (s[i] == '.' && i + 1 < s.size() && isDigit(s[i + 1])))) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const char* first = s.data() + i;
+  auto [end, ec] = std::from_chars(first, s.data() + s.size(), value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Clamp as strtod does: a negative exponent (or no whole part at all) means too small, else too large.
+    std::string_view number(first, static_cast<size_t>(end - first));
+    size_t e = number.find_first_of("eE");
+    bool tiny = e != std::string_view::npos ? number.substr(e + 1).starts_with('-')
+                                              : number.find_first_not_of('0') == number.find('.');
+    value = tiny ? 0.0 : HUGE_VAL;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+long long saturatingTruncate(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9223372036854775807.0) return LLONG_MAX;
+  if (d <= -9223372036854775808.0) return LLONG_MIN;
+  return static_cast<long long>(d);
+}
+
+std::string shortestDecimal(double d) {
+  if (!std::isfinite(d)) return "";
+  // Whole numbers print without ".0", as the platform's description of a number does.
+  if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  return Value(d).dump();  // shortest text that reads back as the same double
+}
+
+}  // namespace
+
+std::optional<Value> parseJson(std::string_view text) {
+  Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+std::string toJsonText(const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); }
+
+const Value* getMember(const Value& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string getString(const Value& object, std::string_view key, const std::string& fallback) {
+  const Value* v = getMember(object, key);
+  if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return fallback;
+  return textOf(*v);
+}
+
+long long getInt(const Value& object, std::string_view key, long long fallback) {
+  const Value* v = getMember(object, key);
+  if (!v) return fallback;
+  return intOf(*v).value_or(fallback);
+}
+
+double getDouble(const Value& object, std::string_view key, double fallback) {
+  const Value* v = getMember(object, key);
+  if (!v) return fallback;
+  return doubleOf(*v).value_or(fallback);
+}
+
+bool getBool(const Value& object, std::string_view key, bool fallback) {
+  const Value* v = getMember(object, key);
+  if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return fallback;
+  return boolOf(*v);
+}
+
+std::string textOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::string:
+      return v.get_ref<const std::string&>();
+    case Value::value_t::number_integer:
+      return std::to_string(v.get<long long>());
+    case Value::value_t::number_unsigned:
+      return std::to_string(v.get<unsigned long long>());
+    case Value::value_t::number_float:
+      return shortestDecimal(v.get<double>());
+    case Value::value_t::boolean:
+      return v.get<bool>() ? "1" : "0";
+    default:
+      return "";
+  }
+}
+
+std::optional<long long> intOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::string:
+      return leadingInteger(v.get_ref<const std::string&>());
+    case Value::value_t::number_integer:
+      return v.get<long long>();
+    case Value::value_t::number_unsigned: {
+      auto u = v.get<unsigned long long>();
+      return u > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(u);
+    }
+    case Value::value_t::number_float:
+      return saturatingTruncate(v.get<double>());
+    case Value::value_t::boolean:
+      return v.get<bool>() ? 1 : 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<double> doubleOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::string:
+      return leadingDouble(v.get_ref<const std::string&>());
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+      return v.get<double>();
+    case Value::value_t::boolean:
+      return v.get<bool>() ? 1.0 : 0.0;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool boolOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::string: {
+      // The platform's boolValue: "Y", "y", "T" or "t" first, or a number whose first significant digit is 1-9.
+      const auto& s = v.get_ref<const std::string&>();
+      size_t i = skipSpace(s);
+      if (i < s.size() && (s[i] == 'Y' || s[i] == 'y' || s[i] == 'T' || s[i] == 't')) return true;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      while (i < s.size() && s[i] == '0') ++i;
+      return i < s.size() && s[i] >= '1' && s[i] <= '9';
+    }
+    case Value::value_t::number_integer:
+      return v.get<long long>() != 0;
+    case Value::value_t::number_unsigned:
+      return v.get<unsigned long long>() != 0;
+    case Value::value_t::number_float:
+      return v.get<double>() != 0.0;
+    case Value::value_t::boolean:
+      return v.get<bool>();
+    default:
+      return false;
+  }
+}
+
+}  // namespace selvaro
