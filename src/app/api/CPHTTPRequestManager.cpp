@@ -85,6 +85,11 @@ std::unique_ptr<HttpRequestHandle> CPHTTPRequestManager::POST(const std::string&
   return start(makeFormPost(url, fields), std::move(success), std::move(failure));
 }
 
+std::unique_ptr<HttpRequestHandle> CPHTTPRequestManager::POSTJson(const std::string& url, const std::string& jsonText,
+                                                                  Success success, Failure failure) const {
+  return start(makeJsonPost(url, jsonText), std::move(success), std::move(failure));
+}
+
 std::unique_ptr<HttpRequestHandle> CPHTTPRequestManager::POSTMultipart(const std::string& url,
                                                                        std::vector<MultipartPart> parts,
                                                                        Success success, Failure failure) const {

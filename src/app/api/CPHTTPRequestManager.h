@@ -25,6 +25,8 @@ class CPHTTPRequestManager {
   // The reply handlers run on the main loop unless the returned handle was released first.
   std::unique_ptr<HttpRequestHandle> POST(const std::string& url, const FormFields& fields, Success success,
                                           Failure failure) const;
+  std::unique_ptr<HttpRequestHandle> POSTJson(const std::string& url, const std::string& jsonText, Success success,
+                                              Failure failure) const;
   std::unique_ptr<HttpRequestHandle> POSTMultipart(const std::string& url, std::vector<MultipartPart> parts,
                                                    Success success, Failure failure) const;
   std::unique_ptr<HttpRequestHandle> GET(const std::string& url, Success success, Failure failure) const;
@@ -33,7 +35,8 @@ class CPHTTPRequestManager {
   bool read(const HttpResponse& response, Value& out, ServiceError& error) const;
 
   static const std::vector<std::string>& formReplyTypes();    // application/json, text/html, text/plain
-  static const std::vector<std::string>& uploadReplyTypes();  // also text/json and text/javascript
+  // Also text/json and text/javascript: the upload and the operations API.
+  static const std::vector<std::string>& uploadReplyTypes();
 
  private:
   std::unique_ptr<HttpRequestHandle> start(HttpRequest request, Success success, Failure failure) const;

@@ -172,4 +172,13 @@ void SLbaseService::processResponseObjectFailed(const ServiceError&) {
 
 void SLbaseService::onResponseDownloadingPicSuccess(const std::string&) {}
 
+void SLbaseService::forwardFailure(const ServiceError& error) {
+  auto target = delegate();
+  if (auto* receiver = answering<OnResponseFailed>(target)) receiver->onResponseFailed(error);
+}
+
+void SLbaseService::showWaiting(const char* text) { Selvaro::sharedInstance().showUIPromptMessage(text, true); }
+void SLbaseService::hideAllPrompts() { hideAllHuds(); }
+void SLbaseService::showConfirmation(const char* text) { toast(text); }
+
 }  // namespace selvaro

@@ -54,6 +54,27 @@ class SLbaseService : public std::enable_shared_from_this<SLbaseService> {
   static constexpr const char* kNetworkMessage = "请求错误,请检查您的网络!";
 
  protected:
+  // The success path every endpoint service shares: hide the HUDs (unless told not to); then, only when the
+  // delegate is set and answers I, build the reply object, show the confirmation toast, and send the callback.
+  // A delegate that lacks the callback gets neither the object nor the toast.
+  template <typename I, typename Arg, typename Build>
+  void answer(void (I::*callback)(Arg), Build&& build, const char* confirmation = nullptr, bool hideHuds = true) {
+    if (hideHuds) hideAllPrompts();
+    auto target = delegate();
+    if (!target) return;
+    I* receiver = answering<I>(target);
+    if (receiver == nullptr) return;
+    auto object = build();
+    if (confirmation != nullptr) showConfirmation(confirmation);
+    (receiver->*callback)(object);
+  }
+  // The failure path of the services that hand a failure to the screen without a message.
+  void forwardFailure(const ServiceError& error);
+  // The spinner a request shows while it runs.
+  static void showWaiting(const char* text);
+  static void hideAllPrompts();
+  static void showConfirmation(const char* text);
+
   // The user-API URL of a path, from the settings.
   static std::string userApiUrl(const std::string& path);
   // The caller's params with "signature" computed from the array (replacing any given one).
