@@ -81,8 +81,8 @@ void NotificationCenter::post(const std::string& name, std::any object, Value us
   for (const auto& e : entries_)
     if (e.name == name) snapshot.emplace_back(e.id, e.handler);
   for (auto& [id, handler] : snapshot) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                               [](const Entry& e, uint64_t v) { return e.id < v; });
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
     if (it == entries_.end() || it->id != id) continue;
     // The snapshot keeps the handler alive even if it stops observing while it runs.
     (*handler)(note);
@@ -91,7 +91,8 @@ void NotificationCenter::post(const std::string& name, std::any object, Value us
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
 }
 
 }  // namespace selvaro

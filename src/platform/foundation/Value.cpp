@@ -52,7 +52,7 @@ std::optional<double> leadingDouble(std::string_view s) {
     std::string_view number(first, static_cast<size_t>(end - first));
     size_t e = number.find_first_of("eE");
     bool tiny = e != std::string_view::npos ? number.substr(e + 1).starts_with('-')
-                                              : number.find_first_not_of('0') == number.find('.');
+                                            : number.find_first_not_of('0') == number.find('.');
     value = tiny ? 0.0 : HUGE_VAL;
   } else if (ec != std::errc()) {
     return std::nullopt;

@@ -126,15 +126,17 @@ double RunLoop::nextTimerDue() {
 void RunLoop::advance(double seconds) {
   auto* manual = dynamic_cast<ManualClock*>(clock_.get());
   if (!manual) throw std::logic_error("RunLoop::advance needs a ManualClock");
+  // Sums of decimal steps are not exact in binary: postAfter(0.6) must fire after advance(0.3) twice.
+  constexpr double kSlack = 1e-6;
   double target = manual->now() + seconds;
   runUntilIdle();
   for (;;) {
     double due = nextTimerDue();
-    if (due < 0 || due > target) break;
+    if (due < 0 || due > target + kSlack) break;
     if (due > manual->now()) manual->setNow(due);
     runUntilIdle();
   }
-  manual->setNow(target);
+  if (target > manual->now()) manual->setNow(target);
   runUntilIdle();
 }
 

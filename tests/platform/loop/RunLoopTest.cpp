@@ -1,5 +1,3 @@
-#include "platform/loop/RunLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/loop/GlobalQueue.h"
+#include "platform/loop/RunLoop.h"
 
 namespace selvaro {
 namespace {
@@ -56,6 +55,16 @@ TEST_F(RunLoopTest, AdvanceFiresDueTimersInOrderAtTheirOwnTime) {
   loop.advance(0.1);
   EXPECT_EQ(fired_, (Fired{{"late", 10}}));
   EXPECT_LT(loop.nextTimerDue(), 0);
+}
+
+TEST_F(RunLoopTest, AdvanceInDecimalStepsReachesATimerDueAtTheirSum) {
+  auto& loop = RunLoop::main();
+  loop.postAfter(0.6, record("due"));
+  loop.advance(0.3);
+  EXPECT_TRUE(fired_.empty());
+  loop.advance(0.3);  // 1000.3 + 0.3 falls a hair short of 1000 + 0.6 in binary
+  ASSERT_EQ(fired_.size(), 1u);
+  EXPECT_NEAR(fired_[0].second, 0.6, 1e-9);
 }
 
 TEST_F(RunLoopTest, ScopedTaskCancelsWhenDestroyedOrReset) {

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Settings.h"
+
+namespace selvaro {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Files::writeAtomic(file_, R"({
+      "_about": "notes",
+      "secret_keys": ["app_secret", "env_only_secret", 7],
+      "user_api_base": "http://127.0.0.1:1",
+      "timeout_seconds": 60,
+      "ratio": 0.5,
+      "flag": true,
+      "nested": {"a": 1},
+      "app_secret": "s3cr3t-value"
+    })"));
+  }
+  void TearDown() override { Settings::reload(); }
+
+  TempDir dir_;
+  std::string file_ = dir_ / "settings.json";
+  ScopedEnv noConfig_{"SELVARO_CONFIG", nullptr};
+};
+
+TEST_F(SettingsTest, ReadsTextAndNumbersAndHidesSecrets) {
+  Settings::reload(file_);
+  auto& s = Settings::shared();
+  EXPECT_EQ(s.userApiBase(), "http://127.0.0.1:1");
+  EXPECT_EQ(s.get("timeout_seconds"), "60");
+  EXPECT_EQ(s.get("ratio"), "0.5");
+  for (const char* notAKey : {"_about", "secret_keys", "flag", "nested", "missing"}) {
+    EXPECT_EQ(s.get(notAKey, "fb"), "fb") << notAKey;
+  }
+  EXPECT_EQ(s.get("app_secret"), "s3cr3t-value");
+  EXPECT_TRUE(s.isSecret("app_secret"));
+  EXPECT_FALSE(s.isSecret("user_api_base"));
+  EXPECT_EQ(s.redacted("app_secret"), "***");
+  EXPECT_EQ(s.redacted("user_api_base"), "http://127.0.0.1:1");
+  Value listing = s.listing();
+  EXPECT_EQ(listing, (Value{{"user_api_base", "http://127.0.0.1:1"},
+                            {"timeout_seconds", "60"},
+                            {"ratio", "0.5"},
+                            {"app_secret", "***"}}));
+  EXPECT_EQ(toJsonText(listing).find("s3cr3t"), std::string::npos);
+
+  s.set("user_api_base", "http://127.0.0.1:2");
+  EXPECT_EQ(s.userApiBase(), "http://127.0.0.1:2");
+}
+
+TEST_F(SettingsTest, EnvironmentOverridesSingleKeys) {
+  ScopedEnv host("SELVARO_USER_API_BASE", "https://api.example.test");
+  ScopedEnv secret("SELVARO_ENV_ONLY_SECRET", "from-env");
+  ScopedEnv unknown("SELVARO_NOT_IN_FILE", "x");
+  Settings::reload(file_);
+  auto& s = Settings::shared();
+  EXPECT_EQ(s.userApiBase(), "https://api.example.test");
+  EXPECT_EQ(s.get("app_secret"), "s3cr3t-value");
+  // A secret may be kept out of the file and given only by the environment.
+  EXPECT_EQ(s.get("env_only_secret"), "from-env");
+  EXPECT_EQ(s.listing()["env_only_secret"], "***");
+  EXPECT_EQ(s.get("not_in_file", "fb"), "fb");
+}
+
+TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
+  {
+    ScopedEnv config("SELVARO_CONFIG", file_.c_str());
+    Settings::reload();
+    EXPECT_EQ(Settings::shared().userApiBase(), "http://127.0.0.1:1");
+  }
+  Settings::reload();
+  EXPECT_TRUE(Settings::shared().userApiBase().starts_with("http"));
+  EXPECT_TRUE(Settings::shared().isSecret("signing_salt"));
+
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "corrupt.json", "{\"user_api_base\": "));
+  for (std::string path : {dir_ / "missing.json", dir_ / "corrupt.json", dir_.path()}) {
+    SCOPED_TRACE(path);
+    Settings::reload(path);
+    EXPECT_EQ(Settings::shared().get("user_api_base", "fb"), "fb");
+    EXPECT_EQ(Settings::shared().listing(), Value::object());
+  }
+}
+
+}  // namespace
+}  // namespace selvaro

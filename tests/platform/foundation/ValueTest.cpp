@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+namespace {
+
+TEST(ValueTest, ParseNeverThrows) {
+  EXPECT_EQ(parseJson(" {\"a\": [1, 2]}\n"), (Value{{"a", {1, 2}}}));
+  EXPECT_EQ(parseJson("null"), Value());
+  for (const char* bad : {"", "{", "{\"a\":1} x", "[1,]", "'a'", "{\"a\":1}{}", "nul", "\"\\ud800\""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(parseJson(bad).has_value());
+  }
+}
+
+TEST(ValueTest, DumpReplacesInvalidUtf8) {
+  EXPECT_EQ(toJsonText(Value{{"k",
+                              "a\xff"
+                              "b"}}),
+            "{\"k\":\"a\xef\xbf\xbd"
+            "b\"}");
+  EXPECT_EQ(toJsonText(Value{{"t", "青枞"}}), "{\"t\":\"青枞\"}");
+}
+
+// One row per stored value: how each lenient getter reads it.
+TEST(ValueTest, LenientGetters) {
+  struct Case {
+    const char* json;
+    std::string text;
+    long long integer;
+    double real;
+    bool boolean;
+  };
+  const Case kCases[] = {
+      {R"("12")", "12", 12, 12, true},
+      {R"(" -12abc")", " -12abc", -12, -12, true},
+      {R"("abc")", "abc", -1, -1, false},  // not a number: the fallback
+      {R"("1.75")", "1.75", 1, 1.75, true},
+      {R"("0.5")", "0.5", 0, 0.5, false},
+      {R"("2e3")", "2e3", 2, 2000, true},
+      {R"("00")", "00", 0, 0, false},
+      {R"("YES")", "YES", -1, -1, true},
+      {R"("true")", "true", -1, -1, true},
+      {R"("no")", "no", -1, -1, false},
+      {R"("")", "", -1, -1, false},
+      {R"("99999999999999999999")", "99999999999999999999", LLONG_MAX, 1e20, true},
+      {"12", "12", 12, 12, true},
+      {"12.0", "12", 12, 12, true},
+      {"1.5", "1.5", 1, 1.5, true},
+      {"-1.9", "-1.9", -1, -1.9, true},
+      {"0.1", "0.1", 0, 0.1, true},
+      {"0", "0", 0, 0, false},
+      {"1e300", "1e+300", LLONG_MAX, 1e300, true},
+      {"18446744073709551615", "18446744073709551615", LLONG_MAX, 18446744073709551615.0, true},
+      {"true", "1", 1, 1, true},
+      {"false", "0", 0, 0, false},
+      {"null", "fb", -1, -1, false},
+      {"[1]", "fb", -1, -1, false},
+      {R"({"a":1})", "fb", -1, -1, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json);
+    Value object = {{"k", *parseJson(c.json)}};
+    EXPECT_EQ(getString(object, "k", "fb"), c.text);
+    EXPECT_EQ(getInt(object, "k", -1), c.integer);
+    EXPECT_DOUBLE_EQ(getDouble(object, "k", -1), c.real);
+    EXPECT_EQ(getBool(object, "k"), c.boolean);
+  }
+}
+
+TEST(ValueTest, MissingMembersAndNonObjectsGiveTheFallback) {
+  for (const Value& holder : {Value{{"other", 1}}, Value(), Value::array({1}), Value("k")}) {
+    SCOPED_TRACE(holder.dump());
+    EXPECT_EQ(getMember(holder, "k"), nullptr);
+    EXPECT_EQ(getString(holder, "k", "fb"), "fb");
+    EXPECT_EQ(getInt(holder, "k", 7), 7);
+    EXPECT_EQ(getDouble(holder, "k", 0.5), 0.5);
+    EXPECT_TRUE(getBool(holder, "k", true));
+  }
+  EXPECT_EQ(textOf(Value()), "");
+  EXPECT_EQ(textOf(Value::object()), "");
+  EXPECT_FALSE(intOf(Value()).has_value());
+  EXPECT_FALSE(doubleOf(Value::array()).has_value());
+}
+
+}  // namespace
+}  // namespace selvaro
