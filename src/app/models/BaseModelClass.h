@@ -5,6 +5,7 @@
 // A subclass declares `static const ModelClass& modelClass()` (its table, own members only, naming its superclass)
 // and overrides classOf() to return it; accessors read the members by reply key.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>

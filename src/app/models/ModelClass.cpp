@@ -2,8 +2,7 @@
 
 namespace selvaro {
 
-ModelClass::ModelClass(std::string name, ModelClassRef superclass, std::vector<ModelMember> ownMembers,
-                       Factory make)
+ModelClass::ModelClass(std::string name, ModelClassRef superclass, std::vector<ModelMember> ownMembers, Factory make)
     : name_(std::move(name)),
       superclass_(superclass ? &superclass() : nullptr),
       own_(std::move(ownMembers)),

@@ -38,9 +38,7 @@ struct ModelMember {
   static ModelMember text(std::string name) { return {std::move(name), MemberKind::Text}; }
   static ModelMember list(std::string name) { return {std::move(name), MemberKind::List}; }
   static ModelMember dictionary(std::string name) { return {std::move(name), MemberKind::Dictionary}; }
-  static ModelMember model(std::string name, ModelClassRef cls) {
-    return {std::move(name), MemberKind::Model, 0, cls};
-  }
+  static ModelMember model(std::string name, ModelClassRef cls) { return {std::move(name), MemberKind::Model, 0, cls}; }
   static ModelMember modelList(std::string name, ModelClassRef element) {
     return {std::move(name), MemberKind::ModelList, 0, element};
   }
