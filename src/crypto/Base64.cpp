@@ -25,8 +25,9 @@ std::string base64Encode(std::string_view bytes) {
     const size_t n = std::min(kEncodeChunk, bytes.size() - pos);
     const size_t start = out.size();
     out.resize(start + (n + 2) / 3 * 4 + 1);  // EVP_EncodeBlock writes a terminating NUL
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
-                                        reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
+                        reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
     out.resize(start + static_cast<size_t>(written));
   }
   return out;

@@ -47,14 +47,11 @@ std::optional<std::string> RsaSigner::sign(std::string_view bytes) const {
   if (EVP_DigestSignInit_ex(ctx.get(), nullptr, "SHA1", nullptr, nullptr, key_.get(), nullptr) != 1) {
     return fail<std::string>(nullptr, "");
   }
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t length = 0;
-  if (EVP_DigestSign(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     bytes.size()) != 1) {
-    return fail<std::string>(nullptr, "");
-  }
+  if (EVP_DigestSign(ctx.get(), nullptr, &length, data, bytes.size()) != 1) return fail<std::string>(nullptr, "");
   std::string signature(length, '\0');
-  if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
-                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1) {
+  if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data, bytes.size()) != 1) {
     return fail<std::string>(nullptr, "");
   }
   signature.resize(length);

@@ -1,8 +1,8 @@
-#include "crypto/Base64.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "crypto/Base64.h"
 
 namespace selvaro {
 namespace {
@@ -48,16 +48,16 @@ TEST(Base64, PaddingBytesAreNotReturned) {
 
 TEST(Base64, BadInputIsRejected) {
   const char* cases[] = {
-      "Zg",       // missing padding
-      "Zg=",      // length not a multiple of 4
-      "Z===",     // too much padding
-      "====",     // padding only
-      "Zg=a",     // data after padding
-      "Z=g=",     // padding in the middle
+      "Zg",         // missing padding
+      "Zg=",        // length not a multiple of 4
+      "Z===",       // too much padding
+      "====",       // padding only
+      "Zg=a",       // data after padding
+      "Z=g=",       // padding in the middle
       "Zm9vZm9\n",  // white space, even at the end
-      " Zm9vZm9",  // white space at the start
-      "Zm-v",     // URL-safe alphabet
-      "Zm9v*A==",  // not in the alphabet
+      " Zm9vZm9",   // white space at the start
+      "Zm-v",       // URL-safe alphabet
+      "Zm9v*A==",   // not in the alphabet
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

@@ -1,8 +1,8 @@
-#include "crypto/Digest.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "crypto/Digest.h"
 
 namespace selvaro {
 namespace {

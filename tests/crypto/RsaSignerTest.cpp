@@ -1,5 +1,3 @@
-#include "crypto/RsaSigner.h"
-
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -7,6 +5,8 @@
 
 #include <memory>
 #include <string>
+
+#include "crypto/RsaSigner.h"
 
 namespace selvaro {
 namespace {
@@ -103,7 +103,8 @@ TEST_F(RsaSignerTest, UnusableKeysGiveAnError) {
       {"empty", ""},
       {"garbage", "not a key"},
       {"truncated", good.substr(0, good.size() / 2)},
-      {"corrupted body", [&] {
+      {"corrupted body",
+       [&] {
          std::string bad = good;
          bad[good.size() / 2] = bad[good.size() / 2] == 'A' ? 'B' : 'A';
          return bad;

@@ -1,6 +1,6 @@
-#include "app/api/DigestHelpers.h"
-
 #include <gtest/gtest.h>
+
+#include "app/api/DigestHelpers.h"
 
 namespace selvaro {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/api/Signature.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <string>
 #include <vector>
+
+#include "app/api/Signature.h"
 
 namespace selvaro {
 namespace {
@@ -79,7 +79,7 @@ TEST(Signature, CanonicallyEqualTextsTieAndKeepTheirOrder) {
 
 TEST(Signature, InvalidUtf8IsSortedByBytesWithoutCrashing) {
   const std::string bad1 = "\xff\xfe";
-  const std::string bad2 = "a\xc3";          // truncated sequence
+  const std::string bad2 = "a\xc3";              // truncated sequence
   const std::string surrogate = "\xed\xa0\x80";  // an encoded surrogate is not UTF-8
   const std::string nul("a\0b", 3);
   Texts texts{bad1, "b", bad2, surrogate, "a", nul, "\u00e9"};

@@ -1,10 +1,10 @@
-#include "app/util/SLCommonUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "app/util/SLCommonUtils.h"
 
 namespace selvaro {
 namespace {
@@ -63,39 +63,36 @@ class DateFromString : public ::testing::TestWithParam<const char*> {
 TEST_P(DateFromString, LocalMidnightOfTheFirstTenCharacters) {
   struct Case {
     const char* text;
-    bool parses;
-    int year, month, day;
+    const char* localTime;  // nullptr: no date
   };
   const Case cases[] = {
-      {"2024-03-05", true, 2024, 3, 5},
-      {"2024-03-05 18:30:00", true, 2024, 3, 5},
-      {"2024-02-29xyz", true, 2024, 2, 29},
-      {"1999-12-31", true, 1999, 12, 31},
-      {"2024/03/05", false},
-      {"2024/03/05 18:30:00", false},
-      {"2024-3-05 ", false},
-      {"24-03-05", false},
-      {"2024-03-0", false},
-      {"", false},
-      {"2023-02-29", false},
-      {"2024-13-01", false},
-      {"2024-00-10", false},
-      {"2024-01-00", false},
-      {"+024-01-01", false},
+      {"2024-03-05", "2024-03-05 00:00:00"},
+      {"2024-03-05 18:30:00", "2024-03-05 00:00:00"},
+      {"2024-02-29xyz", "2024-02-29 00:00:00"},
+      {"1999-12-31", "1999-12-31 00:00:00"},
+      {"2024/03/05", nullptr},
+      {"2024/03/05 18:30:00", nullptr},
+      {"2024-3-05 ", nullptr},
+      {"24-03-05", nullptr},
+      {"2024-03-0", nullptr},
+      {"", nullptr},
+      {"2023-02-29", nullptr},
+      {"2024-13-01", nullptr},
+      {"2024-00-10", nullptr},
+      {"2024-01-00", nullptr},
+      {"+024-01-01", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto date = SLCommonUtils::dateFromString(c.text);
-    ASSERT_EQ(date.has_value(), c.parses);
+    ASSERT_EQ(date.has_value(), c.localTime != nullptr);
     if (!date) continue;
     const std::time_t t = date->time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
-    EXPECT_EQ(local.tm_year + 1900, c.year);
-    EXPECT_EQ(local.tm_mon + 1, c.month);
-    EXPECT_EQ(local.tm_mday, c.day);
-    EXPECT_EQ(local.tm_hour, 0);
-    EXPECT_EQ(local.tm_min, 0);
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    EXPECT_STREQ(text, c.localTime);
   }
 }
 
