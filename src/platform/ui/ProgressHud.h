@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/TaskHandle.h"
 #include "platform/ui/View.h"
 
 namespace selvaro {
@@ -25,11 +26,16 @@ class ProgressHud : public View {
   void setLabelText(std::string t) { label_ = std::move(t); }
   // Hides and removes it from its parent.
   void hide(bool animated);
+  // Hides it after the delay on the main loop (a toast); a later hide or hideAfter replaces this one.
+  void hideAfter(double seconds);
 
   std::string displayText() const override { return label_; }
   std::string kind() const override { return mode_ == Mode::Text ? "toast" : "spinner"; }
+  // "(spinner) text" or "(toast) text"; a spinner without text still draws.
+  std::string renderLine() const override;
 
  private:
+  ScopedTask hideTask_;
   Mode mode_ = Mode::Indeterminate;
   std::string label_;
 };

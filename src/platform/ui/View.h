@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/TargetActions.h"
+
 namespace selvaro {
 
 struct Rect {
@@ -18,7 +20,7 @@ class View : public std::enable_shared_from_this<View> {
  public:
   View() = default;
   explicit View(Rect frame) : frame_(frame) {}
-  virtual ~View() = default;
+  virtual ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
@@ -48,10 +50,29 @@ class View : public std::enable_shared_from_this<View> {
   virtual std::string displayText() const { return ""; }
   // The kind's short name for the renderer ("label", "button", ...).
   virtual std::string kind() const { return "view"; }
-  // Acts as a tap would; false when this view does not react to taps.
-  virtual bool tap() { return false; }
+  // The line TextRenderer draws for this view (may span lines); empty draws nothing, the children still draw.
+  // By default "(kind) text" for a view that shows a text.
+  virtual std::string renderLine() const;
+  // Whether a tap would do something now (the renderer numbers such views for the shell).
+  virtual bool acceptsTap() const { return !tapActions_.empty(); }
+  // Acts as a tap would; false when this view does not react to taps. By default runs the tap actions.
+  virtual bool tap();
+  // Floats above every screen and takes every touch while shown, so nothing beneath can be tapped (alerts).
+  virtual bool isModalOverlay() const { return false; }
+
+  // A tap recognizer on the view: the action runs on tap() while its target lives.
+  void addTapAction(std::weak_ptr<void> target, std::function<void()> action) {
+    tapActions_.add(std::move(target), std::move(action));
+  }
+  void removeTapActions() { tapActions_.clear(); }
+
   // Visible: not hidden, alpha above 0.01, and every ancestor visible too.
   bool visible() const;
+  // Not hidden and alpha above 0.01, whatever the ancestors.
+  bool shownSelf() const { return !hidden_ && alpha_ > 0.01; }
+  // This view and every ancestor take touches.
+  bool interactionEnabledInTree() const;
+  bool isDescendantOf(const View* ancestor) const;
 
   // Like the platform's block animation: the changes apply at once (the model values), and the completion
   // runs after the duration on the main run loop, with true.
@@ -71,6 +92,7 @@ class View : public std::enable_shared_from_this<View> {
   bool interaction_ = true;
   std::string accessibilityName_;
   std::string background_;
+  TargetActions tapActions_;
 };
 
 }  // namespace selvaro

@@ -1,0 +1,39 @@
+#include "platform/ui/Button.h"
+
+namespace selvaro {
+
+std::string Button::lookup(const std::map<ControlState, std::string>& m, ControlState s) {
+  auto it = m.find(s);
+  if (it != m.end() && !it->second.empty()) return it->second;
+  it = m.find(ControlState::Normal);
+  return it != m.end() ? it->second : "";
+}
+
+ControlState Button::state() const {
+  if (!enabled_) return ControlState::Disabled;
+  if (selected_) return ControlState::Selected;
+  return ControlState::Normal;
+}
+
+std::string Button::renderLine() const {
+  std::string face = currentTitle();
+  if (face.empty()) {
+    std::string image = currentImageName();
+    if (image.empty()) image = backgroundImageName(state());
+    if (!image.empty()) face = "<" + image + ">";
+  }
+  if (face.empty()) face = accessibilityName();
+  std::string line = "[" + face + "]";
+  if (!enabled_) line += " (disabled)";
+  if (selected_) line += " (selected)";
+  return line;
+}
+
+bool Button::tap() {
+  if (!enabled_ || !visible() || !userInteractionEnabled()) return false;
+  auto keep = weak_from_this().lock();  // an action may remove the button from the screen
+  actions_.run();
+  return true;
+}
+
+}  // namespace selvaro

@@ -1,0 +1,57 @@
+#pragma once
+// Finds what a person sees on the key window and acts on it, for the shell and the tests. Every call looks at
+// the window as it is now (through TextRenderer, so "#n" numbers match the text drawn), returns a value and never
+// throws. Taps reach only what a person could touch: nothing beneath an alert.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/TextRenderer.h"
+
+namespace selvaro {
+
+class AlertView;
+class ProgressHud;
+class ViewController;
+class Window;
+
+class Inspector {
+ public:
+  // The application's key window at each call.
+  Inspector() = default;
+  explicit Inspector(std::shared_ptr<Window> window) : window_(std::move(window)), fixed_(true) {}
+
+  Rendering rendering() const;
+  std::string render() const { return rendering().text; }
+
+  // The exact visible text first, then the accessibility name, then a visible text containing it; among equals
+  // the topmost layer, then tree order. Null when nothing matches.
+  std::shared_ptr<View> find(const std::string& text) const;
+  // "#n" taps the numbered element; a text taps what find would match among reachable views, or the nearest
+  // ancestor that takes the tap (a label inside a tappable row). False when nothing took it.
+  bool tap(const std::string& textOrNumber) const;
+  // A button of the newest alert (the only one a person can touch).
+  bool pressAlertButton(const std::string& title) const;
+
+  // The screen title, then every non-empty visible text in drawing order.
+  std::vector<std::string> visibleTexts() const;
+  // Some visible text contains it.
+  bool hasText(const std::string& text) const;
+  // The screen a person sees (a navigation stack's top, not the stack).
+  std::shared_ptr<ViewController> topViewController() const;
+  // Alerts shown on the window, oldest first.
+  std::vector<std::shared_ptr<AlertView>> alerts() const;
+  // Visible HUDs, in drawing order.
+  std::vector<std::shared_ptr<ProgressHud>> huds() const;
+
+ private:
+  std::shared_ptr<Window> window() const;
+  // Candidates for a text in priority order; only reachable ones when asked.
+  std::vector<std::shared_ptr<View>> matches(const Rendering& r, const std::string& text, bool reachableOnly) const;
+
+  std::shared_ptr<Window> window_;
+  bool fixed_ = false;
+};
+
+}  // namespace selvaro

@@ -1,0 +1,43 @@
+#pragma once
+// Draws the key window as text for the shell and the tests: the screen a person sees, headed by its title, then
+// each visible view in tree order as its renderLine, then the window-level views above it (alerts, HUDs).
+// Whatever a tap can reach gets a number "#n"; views beneath an alert are drawn without one.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace selvaro {
+
+class ViewController;
+class Window;
+
+struct RenderedElement {
+  std::shared_ptr<View> view;
+  int layer = 0;             // 0: the top screen's view, then each window-level view above it
+  int depth = 0;             // indentation level in the text
+  int number = 0;            // the "#n" of a view a tap can reach now, else 0
+  bool reachable = false;    // no modal overlay (an alert) above its layer
+  bool interactive = false;  // the view and its ancestors take touches
+};
+
+struct Rendering {
+  std::string text;
+  std::string title;                       // of the innermost visible screen
+  std::shared_ptr<ViewController> screen;  // that screen (a navigation stack's top, not the stack)
+  std::vector<RenderedElement> elements;   // every visible view, in drawing order
+  // The view numbered n, or null.
+  std::shared_ptr<View> numbered(int n) const;
+};
+
+class TextRenderer {
+ public:
+  static Rendering render(const std::shared_ptr<Window>& window);
+  // The application's key window.
+  static Rendering renderKeyWindow();
+  static std::string keyWindowText() { return renderKeyWindow().text; }
+};
+
+}  // namespace selvaro

@@ -1,0 +1,82 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/loop/RunLoop.h"
+
+namespace selvaro {
+
+View::~View() {
+  // Children may outlive their parent (a screen keeps its bar buttons); they must not point at it afterwards.
+  for (auto& child : subviews_) child->superview_ = nullptr;
+}
+
+bool View::isDescendantOf(const View* ancestor) const {
+  for (const View* v = this; v; v = v->superview_)
+    if (v == ancestor) return true;
+  return false;
+}
+
+void View::addSubview(std::shared_ptr<View> child) { insertSubview(std::move(child), subviews_.size() + 1); }
+
+void View::insertSubview(std::shared_ptr<View> child, size_t index) {
+  // A view cannot contain one of its own ancestors.
+  if (!child || isDescendantOf(child.get())) return;
+  if (child->superview_) child->removeFromSuperview();
+  index = std::min(index, subviews_.size());
+  child->superview_ = this;
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  child->didMoveToSuperview();
+}
+
+void View::removeFromSuperview() {
+  View* parent = superview_;
+  if (!parent) return;
+  std::shared_ptr<View> keep;  // the parent may hold the last reference to this view
+  auto& list = parent->subviews_;
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; });
+  if (it != list.end()) {
+    keep = std::move(*it);
+    list.erase(it);
+  }
+  superview_ = nullptr;
+  didMoveToSuperview();
+}
+
+void View::bringSubviewToFront(View* child) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [child](const auto& v) { return v.get() == child; });
+  if (it != subviews_.end()) std::rotate(it, it + 1, subviews_.end());
+}
+
+bool View::visible() const {
+  for (const View* v = this; v; v = v->superview_)
+    if (!v->shownSelf()) return false;
+  return true;
+}
+
+bool View::interactionEnabledInTree() const {
+  for (const View* v = this; v; v = v->superview_)
+    if (!v->interaction_) return false;
+  return true;
+}
+
+std::string View::renderLine() const {
+  std::string text = displayText();
+  if (text.empty()) return "";
+  return "(" + kind() + ") " + text;
+}
+
+bool View::tap() {
+  if (tapActions_.empty() || !visible() || !interaction_) return false;
+  auto keep = weak_from_this().lock();
+  tapActions_.run();
+  return true;
+}
+
+void View::animate(double seconds, const std::function<void()>& changes,
+                   std::function<void(bool finished)> completion) {
+  if (changes) changes();
+  if (completion) RunLoop::main().postAfter(seconds, [completion = std::move(completion)] { completion(true); });
+}
+
+}  // namespace selvaro

@@ -1,0 +1,164 @@
+#include "UiTestSupport.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Inspector.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/TextRenderer.h"
+#include "platform/ui/Window.h"
+
+namespace selvaro::testing {
+namespace {
+
+class HomeScreen : public ViewController {
+ public:
+  void init() override {
+    ViewController::init();
+    setTitle("首页");
+  }
+};
+
+// A small order screen: texts, an image, buttons, a tappable row, and views a person cannot see.
+class OrderScreen : public ViewController {
+ public:
+  void init() override {
+    ViewController::init();
+    setTitle("订单详情");
+    auto share = std::make_shared<Button>("分享");
+    share->addTarget(weak_from_this(), [this] { taps.push_back("share"); });
+    setRightBarButton(share);
+  }
+  void viewDidLoad() override {
+    auto root = view();
+    root->addSubview(std::make_shared<Label>("预定须知"));
+    auto row = std::make_shared<View>();
+    row->addTapAction(weak_from_this(), [this] { taps.push_back("row"); });
+    row->addSubview(std::make_shared<Label>("出发日期\n2024-05-01"));
+    root->addSubview(row);
+    auto hidden = std::make_shared<Label>("内部编号");
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    auto faded = std::make_shared<Button>("幽灵");
+    faded->setAlpha(0.01);
+    root->addSubview(faded);
+    root->addSubview(std::make_shared<ImageView>("banner.png"));
+    auto book = std::make_shared<Button>("预定");
+    book->setAccessibilityName("bookButton");
+    book->addTarget(weak_from_this(), [this] { taps.push_back("book"); });
+    root->addSubview(book);
+    auto cancel = std::make_shared<Button>("取消订单");
+    cancel->setEnabled(false);
+    root->addSubview(cancel);
+  }
+  std::vector<std::string> taps;
+};
+
+class ScreenTextTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    nav_ = ViewController::create<NavigationController>(ViewController::create<HomeScreen>());
+    window_ = showWindow(nav_);
+    order_ = ViewController::create<OrderScreen>();
+    nav_->pushViewController(order_, false);
+  }
+  std::shared_ptr<NavigationController> nav_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<OrderScreen> order_;
+};
+
+TEST_F(ScreenTextTest, DrawsTheScreenThenHudsAndAlertsAbove) {
+  EXPECT_EQ(TextRenderer::keyWindowText(),
+            "== 订单详情 ==\n"
+            "#1 [首页]\n"
+            "#2 [分享]\n"
+            "预定须知\n"
+            "#3 (view)\n"
+            "  出发日期\n"
+            "  2024-05-01\n"
+            "<banner.png>\n"
+            "#4 [预定]\n"
+            "[取消订单] (disabled)\n");
+
+  ProgressHud::showOn(*order_->view(), ProgressHud::Mode::Indeterminate, true)->setLabelText("加载中");
+  AlertView::create("提示", "确定要离开吗？", {}, "取消", {"确定"})->show();
+  // Beneath the alert nothing takes a number.
+  EXPECT_EQ(TextRenderer::keyWindowText(),
+            "== 订单详情 ==\n"
+            "[首页]\n"
+            "[分享]\n"
+            "预定须知\n"
+            "出发日期\n"
+            "2024-05-01\n"
+            "<banner.png>\n"
+            "[预定]\n"
+            "[取消订单] (disabled)\n"
+            "(spinner) 加载中\n"
+            "(alert)\n"
+            "  提示\n"
+            "  确定要离开吗？\n"
+            "  #1 [取消]\n"
+            "  #2 [确定]\n");
+
+  // A presented screen covers the stack; the alert stays above it.
+  auto sheet = ViewController::create<HomeScreen>();
+  sheet->setTitle("选择日期");
+  order_->presentViewController(sheet, false);
+  EXPECT_EQ(TextRenderer::keyWindowText(),
+            "== 选择日期 ==\n"
+            "(alert)\n"
+            "  提示\n"
+            "  确定要离开吗？\n"
+            "  #1 [取消]\n"
+            "  #2 [确定]\n");
+}
+
+TEST_F(ScreenTextTest, InspectorFindsAndTapsByTextNameAndNumber) {
+  Inspector inspector;
+  EXPECT_EQ(inspector.topViewController(), order_);
+  // An exact text beats a longer one that contains it, even earlier in the tree.
+  ASSERT_NE(inspector.find("预定"), nullptr);
+  EXPECT_EQ(inspector.find("预定")->kind(), "button");
+  EXPECT_EQ(inspector.find("bookButton"), inspector.find("预定"));
+  EXPECT_EQ(inspector.find("须知")->displayText(), "预定须知");
+  EXPECT_EQ(inspector.find("内部编号"), nullptr);  // hidden
+  EXPECT_TRUE(inspector.hasText("2024-05-01"));
+  EXPECT_FALSE(inspector.hasText("幽灵"));
+
+  EXPECT_TRUE(inspector.tap("预定"));
+  EXPECT_TRUE(inspector.tap("#4"));
+  EXPECT_TRUE(inspector.tap("bookButton"));
+  EXPECT_TRUE(inspector.tap("出发日期"));  // the label takes no touch: its row does
+  EXPECT_TRUE(inspector.tap("#2"));
+  EXPECT_EQ(order_->taps, (std::vector<std::string>{"book", "book", "book", "row", "share"}));
+  EXPECT_FALSE(inspector.tap("取消订单"));  // disabled
+  EXPECT_FALSE(inspector.tap("#99"));
+  EXPECT_FALSE(inspector.tap("#x"));
+  EXPECT_FALSE(inspector.tap("没有这个"));
+
+  auto alert = AlertView::create("提示", "", {}, "好");
+  alert->show();
+  EXPECT_FALSE(inspector.tap("预定"));  // the alert takes every touch
+  EXPECT_TRUE(inspector.tap("好"));
+  EXPECT_EQ(order_->taps.size(), 5u);
+
+  EXPECT_TRUE(inspector.tap("back"));
+  runLoop();
+  EXPECT_EQ(inspector.topViewController(), nav_->viewControllers().front());
+  EXPECT_EQ(inspector.visibleTexts(), (std::vector<std::string>{"首页"}));
+}
+
+TEST_F(ScreenTextTest, NoKeyWindowIsNotAnError) {
+  Application::reset();
+  Inspector inspector;
+  EXPECT_EQ(inspector.render(), "(no key window)\n");
+  EXPECT_EQ(inspector.find("预定"), nullptr);
+  EXPECT_FALSE(inspector.tap("#1"));
+  EXPECT_FALSE(inspector.pressAlertButton("好"));
+  EXPECT_EQ(inspector.topViewController(), nullptr);
+}
+
+}  // namespace
+}  // namespace selvaro::testing
