@@ -1,0 +1,27 @@
+#pragma once
+// Alipay without the Alipay app: records the orders and plays the Alipay app's answer as the "safepay" URL with
+// which it returns (handed to OutsideServices::returnToApp and returned).
+
+#include "sdk/CallLog.h"
+#include "sdk/alipay/AlipayClient.h"
+
+namespace selvaro {
+
+class SimulatedAlipayClient : public AlipayClient {
+ public:
+  void payOrder(const std::string& orderString, const std::string& fromScheme, ResultCallback callback) override;
+  void processOrderWithPaymentResult(const std::string& url, ResultCallback fallback) override;
+
+  // resultStatus: "9000" paid, "6001" cancelled, "4000" failed, ...
+  std::string answerPayment(const std::string& resultStatus, const std::string& memo = "");
+  bool paymentInProgress() const { return static_cast<bool>(pending_); }
+
+  CallLog& log() { return log_; }
+
+ private:
+  CallLog log_;
+  std::string fromScheme_ = "selvaro-alipay";
+  ResultCallback pending_;
+};
+
+}  // namespace selvaro
