@@ -18,13 +18,11 @@
 namespace selvaro {
 namespace {
 
-// Records what the base hands to its hooks; the failure hook still shows the base's message.
+// Records what the base hands to its hooks, leaving the HUDs as the base left them; the failure hook still
+// shows the base's message.
 class RecordingService : public SLbaseService {
  public:
-  void processResponseObject(const Value& payload) override {
-    payloads.push_back(payload);
-    Selvaro::sharedInstance().hideAllUIPromptMessage(true);
-  }
+  void processResponseObject(const Value& payload) override { payloads.push_back(payload); }
   void processResponseObjectFailed(const ServiceError& error) override {
     failures.push_back(error);
     SLbaseService::processResponseObjectFailed(error);
@@ -173,8 +171,12 @@ void checkOutcome(AppHarness& app, const ReplyCase& c, const RecordingService& s
   EXPECT_EQ(service.failures.size(), c.outcome == ReplyCase::Failure ? 1u : 0u);
   // Every toast hides itself, and a failure takes the rest of the HUDs with it 1.5 s later.
   app.advance(1.6);
-  for (const auto& hud : app.huds()) EXPECT_EQ(hud.rfind("toast:", 0), std::string::npos) << hud;
-  if (c.outcome == ReplyCase::Failure) EXPECT_TRUE(app.huds().empty());
+  for (const auto& hud : app.huds()) {
+    EXPECT_EQ(hud.rfind("toast:", 0), std::string::npos) << hud;
+  }
+  if (c.outcome == ReplyCase::Failure) {
+    EXPECT_TRUE(app.huds().empty());
+  }
 }
 
 TEST(ServiceBaseReply, EveryReplyKindOverTheFakeTransport) {
@@ -293,7 +295,9 @@ TEST(ServiceBaseOther, UploadReplyRules) {
     EXPECT_EQ(app.huds(), c.huds);
     EXPECT_EQ(postedTexts(recorder), c.posted);
     ASSERT_EQ(service->payloads.size(), c.processed ? 1u : 0u);
-    if (c.processed) EXPECT_EQ(service->payloads[0]["data"]["url"], "a");
+    if (c.processed) {
+      EXPECT_EQ(service->payloads[0]["data"]["url"], "a");
+    }
   }
 }
 
