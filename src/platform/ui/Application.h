@@ -1,16 +1,22 @@
 #pragma once
-// The application object: its key window (where screens, alerts and HUDs are shown) and the icon badge.
+// The application object: its key window (where screens, alerts and HUDs are shown), the icon badge, and the
+// delegate it drives through launch, foreground and background, notifications and returning URLs.
 
 #include <memory>
+#include <string>
 
+#include "platform/foundation/Value.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
 
 class Application {
  public:
+  enum class State { NotRunning, Active, Background };
+
   static Application& shared();
-  // Harness hook: no key window, badge 0.
+  // Harness hook: no key window, no delegate, badge 0.
   static void reset();
 
   std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
@@ -18,8 +24,21 @@ class Application {
   long applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(long n) { badge_ = n; }
 
+  // Creates the window with an empty placeholder screen, makes it key, then calls the delegate's launch.
+  bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Value::object());
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  State state() const { return state_; }
+  // Resign active, then entered background; and back: will enter foreground, then became active.
+  void enterBackground();
+  void enterForeground();
+  void terminate();
+  // Another app opened one of our URLs.
+  bool openURL(const std::string& url, const std::string& sourceApplication = "");
+
  private:
   std::shared_ptr<Window> keyWindow_;
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  State state_ = State::NotRunning;
   long badge_ = 0;
 };
 
