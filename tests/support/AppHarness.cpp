@@ -7,11 +7,13 @@
 
 #include "app/session/SLThirdSDKModel.h"
 #include "net/CurlTransport.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "sdk/OutsideServices.h"
 
 namespace selvaro {
 
@@ -26,6 +28,8 @@ AppHarness::AppHarness(Transport transport) {
   Settings::reload();
   SLThirdSDKModel::resetForTesting();
   Application::reset();
+  OutsideServices::reset();
+  UrlOpener::reset();
   if (transport == Transport::Fake) {
     fake_ = std::make_shared<FakeTransport>();
     HttpTransport::setShared(fake_);
@@ -44,6 +48,8 @@ AppHarness::~AppHarness() {
   fake_.reset();
   RunLoop::resetMain(std::make_shared<ManualClock>());
   NotificationCenter::resetDefault();
+  OutsideServices::reset();
+  UrlOpener::reset();
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Boots the app's process-wide state for a test: the main loop on a manual clock, fresh notification centre,
-// user defaults and flow state in a private temporary home, the default settings, a key window, and a
-// FakeTransport (or a real CurlTransport for loopback tests). Everything is put back in the destructor.
+// user defaults and flow state in a private temporary home, the default settings, fresh simulated outside services
+// and URL opener, a key window, and a FakeTransport (or a real CurlTransport for loopback tests). Everything is put
+// back in the destructor.
 
 #include <any>
 #include <memory>

@@ -18,6 +18,7 @@ void Application::reset() {
   app.delegate_.reset();
   app.state_ = State::NotRunning;
   app.badge_ = 0;
+  app.localNotifications_.clear();
   window.reset();
   delegate.reset();
 }

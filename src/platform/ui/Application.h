@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -16,13 +17,17 @@ class Application {
   enum class State { NotRunning, Active, Background };
 
   static Application& shared();
-  // Harness hook: no key window, no delegate, badge 0.
+  // Harness hook: no key window, no delegate, badge 0, no local notifications.
   static void reset();
 
   std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
   void setKeyWindow(std::shared_ptr<Window> w) { keyWindow_ = std::move(w); }
   long applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(long n) { badge_ = n; }
+  // Local notifications waiting to fire, oldest first.
+  void scheduleLocalNotification(const Value& notification) { localNotifications_.push_back(notification); }
+  void cancelAllLocalNotifications() { localNotifications_.clear(); }
+  const std::vector<Value>& scheduledLocalNotifications() const { return localNotifications_; }
 
   // Creates the window with an empty placeholder screen, makes it key, then calls the delegate's launch.
   bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Value::object());
@@ -40,6 +45,7 @@ class Application {
   std::shared_ptr<ApplicationDelegate> delegate_;
   State state_ = State::NotRunning;
   long badge_ = 0;
+  std::vector<Value> localNotifications_;
 };
 
 }  // namespace selvaro

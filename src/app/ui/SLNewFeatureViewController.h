@@ -1,0 +1,31 @@
+#pragma once
+// The first-run guide: three full-screen pictures side by side; an invisible area on the last one installs the
+// start screen as the window's root, which releases the guide.
+
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+
+namespace selvaro {
+
+class Button;
+
+class SLNewFeatureViewController : public ViewController {
+ public:
+  void viewDidLoad() override;
+  void createScrollView();
+  void btnClick();
+
+  // The pages' container, three screen widths wide.
+  std::shared_ptr<View> sv() const { return sv_; }
+  // The exit area on the third page.
+  std::shared_ptr<Button> enterButton() const { return enterButton_; }
+
+  static constexpr int kPages = 3;
+
+ private:
+  std::shared_ptr<View> sv_;
+  std::shared_ptr<Button> enterButton_;
+};
+
+}  // namespace selvaro
