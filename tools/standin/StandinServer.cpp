@@ -1,0 +1,186 @@
+#include "standin/StandinServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/api/Signature.h"
+#include "net/HttpBodies.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Settings.h"
+#include "standin/AccountEndpoints.h"
+#include "standin/VersionEndpoints.h"
+#include "standin/WeChatEndpoints.h"
+
+namespace selvaro {
+namespace {
+
+// The real server answers its JSON as HTML.
+constexpr const char* kEnvelopeType = "text/html; charset=utf-8";
+
+void writeEnvelope(httplib::Response& res, const StandinReply& reply) {
+  Value envelope = {{"err_code", reply.errCode}, {"err_msg", reply.errMsg}, {"data", reply.data}};
+  res.set_content(toJsonText(envelope), kEnvelopeType);
+}
+
+FormFields fieldsOf(const httplib::Request& req) {
+  if (req.is_multipart_form_data()) {
+    FormFields fields;
+    for (const auto& [name, part] : req.files)
+      if (part.filename.empty()) fields.emplace_back(name, part.content);
+    return fields;
+  }
+  if (mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
+    return formDecode(req.body);
+  return {};
+}
+
+// The signature array the caller must have built: the signed fields' values plus the salt or the nonce.
+// It is sorted before hashing, so the order rebuilt here does not matter.
+std::vector<std::string> signatureArray(const FormFields& fields, const std::optional<std::vector<std::string>>& only,
+                                        const std::string& secret) {
+  std::vector<std::string> array;
+  for (const auto& [name, value] : fields) {
+    if (name == "signature") continue;
+    if (only && std::find(only->begin(), only->end(), name) == only->end()) continue;
+    array.push_back(value);
+  }
+  array.push_back(secret);
+  return array;
+}
+
+void defaultLog(const std::string& line) {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+StandinServer::StandinServer(Value data, Options options)
+    : data_(std::move(data)), options_(std::move(options)), state_(data_) {
+  if (!options_.log) options_.log = defaultLog;
+  if (options_.update) state_.setUpdate(*options_.update);
+
+  server_.set_tcp_nodelay(true);
+  // The library's default (SO_REUSEPORT) would let a second stand-in share the port instead of failing to start.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+  server_.Get(".*", handler);
+  server_.Post(".*", handler);
+
+  // Each group adds its endpoints; a new group is one more line here.
+  addAccountEndpoints(*this);
+  addVersionEndpoints(*this);
+  addWeChatEndpoints(*this);
+}
+
+StandinServer::~StandinServer() { stop(); }
+
+std::optional<Value> StandinServer::loadData(const std::string& path, std::string* error) {
+  auto text = Files::read(path);
+  if (!text) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  auto data = parseJson(*text);
+  if (!data || !data->is_object()) {
+    if (error) *error = path + " is not a JSON object";
+    return std::nullopt;
+  }
+  return data;
+}
+
+bool StandinServer::start(int port) {
+  if (thread_.joinable()) return false;
+  if (port == 0) {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return false;
+  } else {
+    if (!server_.bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+  }
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // stop() only takes effect once the accept loop runs, so wait for it here rather than race it there.
+  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void StandinServer::stop() {
+  if (!thread_.joinable()) return;
+  server_.stop();
+  thread_.join();
+}
+
+std::string StandinServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void StandinServer::addForm(const std::string& path, StandinFormEndpoint endpoint) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  forms_[path] = std::move(endpoint);
+}
+
+void StandinServer::addRoute(const std::string& method, const std::string& path, StandinRawHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[{method, path}] = std::move(handler);
+}
+
+void StandinServer::log(const std::string& line) const { options_.log(line); }
+
+void StandinServer::trace(const std::string& line) const {
+  if (!options_.quiet) options_.log(line);
+}
+
+void StandinServer::dispatch(const httplib::Request& req, httplib::Response& res) {
+  std::optional<StandinFormEndpoint> form;
+  StandinRawHandler raw;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (req.method == "POST") {
+      if (auto it = forms_.find(req.path); it != forms_.end()) form = it->second;
+    }
+    if (!form) {
+      if (auto it = routes_.find({req.method, req.path}); it != routes_.end()) raw = it->second;
+    }
+  }
+  if (form) {
+    serveForm(req.path, *form, req, res);
+  } else if (raw) {
+    res.status = 200;
+    raw(req, res);
+    trace(req.method + " " + req.path + " -> " + std::to_string(res.status));
+  } else {
+    res.status = 404;
+    res.set_content("not found", "text/plain");
+    trace(req.method + " " + req.path + " -> 404");
+  }
+}
+
+void StandinServer::serveForm(const std::string& path, const StandinFormEndpoint& endpoint, const httplib::Request& req,
+                              httplib::Response& res) {
+  StandinCall call{req, fieldsOf(req), std::nullopt};
+  StandinReply reply;
+  std::string secret;
+  if (endpoint.access == StandinAccess::kSession) {
+    call.session = state_.findSession(call.field("username"), call.field("token"));
+    if (call.session) secret = call.session->nonce;
+  } else {
+    secret = Settings::shared().get("signing_salt");
+  }
+  if (endpoint.access == StandinAccess::kSession && !call.session) {
+    reply = StandinReply::error("102", "登录已过期,请重新登录");
+  } else if (const std::string signature = call.field("signature");
+             signature.empty() ||
+             signature != signatureOf(signatureArray(call.fields, endpoint.signedFields, secret))) {
+    reply = StandinReply::error("1001", "签名错误");
+  } else {
+    reply = endpoint.handler(call);
+  }
+  writeEnvelope(res, reply);
+  trace("POST " + path + " -> " + reply.errCode + (reply.errCode == "0" ? "" : " " + reply.errMsg));
+}
+
+}  // namespace selvaro

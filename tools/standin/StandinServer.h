@@ -1,0 +1,80 @@
+#pragma once
+// A local stand-in of the company's servers (user API, operations API, WeChat OAuth) on 127.0.0.1, checking
+// every signature as the real servers do. Endpoints live in groups (AccountEndpoints, VersionEndpoints, ...)
+// that register themselves with addForm/addRoute; the state of the run is in StandinState.
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "standin/StandinEndpoint.h"
+#include "standin/StandinState.h"
+
+namespace selvaro {
+
+struct StandinOptions {
+  std::optional<StandinUpdate> update;          // overrides the data's "version.update"
+  bool quiet = false;                           // only the lines a person needs (SMS codes, mode changes)
+  std::function<void(const std::string&)> log;  // one line each; default: standard output
+};
+
+class StandinServer {
+ public:
+  using Options = StandinOptions;
+
+  // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information.
+  explicit StandinServer(Value data, Options options = {});
+  ~StandinServer();
+  StandinServer(const StandinServer&) = delete;
+  StandinServer& operator=(const StandinServer&) = delete;
+
+  // The parsed data file, or nullopt with a message.
+  static std::optional<Value> loadData(const std::string& path, std::string* error = nullptr);
+
+  // Binds 127.0.0.1:port (0 = any free port) and serves on its own thread. False when the port is taken.
+  bool start(int port = 0);
+  void stop();  // any thread but a handler's; waits for the serving thread
+  int port() const { return port_; }
+  std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+
+  // Any thread, also while serving; a path registered again replaces the earlier endpoint.
+  void addForm(const std::string& path, StandinFormEndpoint endpoint);
+  void addForm(const std::string& path, StandinAccess access, StandinFormHandler handler) {
+    addForm(path, StandinFormEndpoint{access, std::move(handler), std::nullopt});
+  }
+  void addRoute(const std::string& method, const std::string& path, StandinRawHandler handler);
+
+  StandinState& state() { return state_; }
+  const Value& data() const { return data_; }
+
+  // Never give these a salt, secret, nonce, token or password.
+  void log(const std::string& line) const;    // always shown
+  void trace(const std::string& line) const;  // not in quiet mode
+
+ private:
+  void dispatch(const httplib::Request& req, httplib::Response& res);
+  void serveForm(const std::string& path, const StandinFormEndpoint& endpoint, const httplib::Request& req,
+                 httplib::Response& res);
+
+  const Value data_;
+  Options options_;
+  StandinState state_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, StandinFormEndpoint> forms_;                         // POST, by path
+  std::map<std::pair<std::string, std::string>, StandinRawHandler> routes_;  // method, path
+};
+
+}  // namespace selvaro
