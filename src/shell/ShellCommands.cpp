@@ -1,0 +1,506 @@
+#include "shell/ShellCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include "app/session/SessionRecord.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Inspector.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "sdk/OutsideServices.h"
+#include "sdk/alipay/SimulatedAlipayClient.h"
+#include "sdk/im/SimulatedImClient.h"
+#include "sdk/push/SimulatedPushClient.h"
+#include "sdk/qq/SimulatedQqClient.h"
+#include "sdk/wechat/SimulatedWeChatClient.h"
+#include "sdk/weibo/SimulatedWeiboClient.h"
+
+namespace selvaro {
+
+namespace {
+
+constexpr double kLongestWait = 3600;
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+bool isNumberedElement(const std::string& text) {
+  if (text.size() < 2 || text[0] != '#') return false;
+  return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool anyAlertShown() { return !Inspector().alerts().empty(); }
+
+CommandOutcome alertInTheWay() {
+  return CommandOutcome::failed("an alert is in the way: answer it first with `alert <button>`");
+}
+
+// A value for a listing: texts as they are, the rest as JSON; nested secrets masked.
+Value masked(const Value& v) {
+  if (v.is_object()) {
+    Value out = Value::object();
+    for (auto& [key, member] : v.items())
+      out[key] = ShellCommands::isSecretLookingKey(key) &&
+                         !(member.is_string() && member.get_ref<const std::string&>().empty())
+                     ? Value("***")
+                     : masked(member);
+    return out;
+  }
+  if (v.is_array()) {
+    Value out = Value::array();
+    for (auto& item : v) out.push_back(masked(item));
+    return out;
+  }
+  return v;
+}
+
+std::string shown(const Value& v) {
+  if (v.is_string()) {
+    const auto& text = v.get_ref<const std::string&>();
+    return text.empty() ? "\"\"" : text;
+  }
+  return toJsonText(v);
+}
+
+}  // namespace
+
+ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)> runFor)
+    : hooks_(hooks), runFor_(std::move(runFor)) {
+  commands_ = {
+      {"tap",
+       {"t"},
+       "tap <text|#n>",
+       "tap what shows the text, or the element numbered #n",
+       Draw::IfChanged,
+       &ShellCommands::tap},
+      {"type",
+       {"ty"},
+       "type <field|#n> <text>",
+       "type text into a field (quote a field name with blanks)",
+       Draw::IfChanged,
+       &ShellCommands::type},
+      {"select",
+       {"sel"},
+       "select <section> <row>",
+       "select a row of the table on the screen",
+       Draw::IfChanged,
+       &ShellCommands::select},
+      {"back",
+       {"b"},
+       "back",
+       "go back: the back button, or pop the navigation stack",
+       Draw::IfChanged,
+       &ShellCommands::back},
+      {"alert",
+       {"a"},
+       "alert <button title|index>",
+       "press a button of the newest alert (index 0 is cancel)",
+       Draw::IfChanged,
+       &ShellCommands::alert},
+      {"wait",
+       {"w"},
+       "wait <seconds>",
+       "let time pass: replies arrive and timers fire",
+       Draw::IfChanged,
+       &ShellCommands::wait},
+      {"background",
+       {"bg"},
+       "background",
+       "send the app to the background",
+       Draw::IfChanged,
+       &ShellCommands::background},
+      {"foreground",
+       {"fg"},
+       "foreground",
+       "bring the app back to the foreground",
+       Draw::IfChanged,
+       &ShellCommands::foreground},
+      {"answer",
+       {"ans"},
+       "answer <service> ...",
+       "make a simulated outside service answer (see `help answer`)",
+       Draw::IfChanged,
+       &ShellCommands::answer},
+      {"open",
+       {"o"},
+       "open <url>",
+       "an outside app opens this app with the URL",
+       Draw::IfChanged,
+       &ShellCommands::open},
+      {"defaults",
+       {"def"},
+       "defaults",
+       "show the user defaults (credentials as ***)",
+       Draw::Never,
+       &ShellCommands::defaults},
+      {"settings", {"set"}, "settings", "show the settings (secrets as ***)", Draw::Never, &ShellCommands::settings},
+      {"show", {"s"}, "show", "draw the screen again", Draw::Always, &ShellCommands::show},
+      {"help", {"h", "?"}, "help [command]", "list the commands, or explain one", Draw::Never, &ShellCommands::help},
+      {"quit", {"q", "exit"}, "quit", "leave the shell", Draw::Never, &ShellCommands::quit},
+  };
+}
+
+const ShellCommands::Command* ShellCommands::find(const std::string& name) const {
+  std::string key = lower(name);
+  for (const auto& c : commands_) {
+    if (c.name == key || std::find(c.aliases.begin(), c.aliases.end(), key) != c.aliases.end()) return &c;
+  }
+  return nullptr;
+}
+
+bool ShellCommands::isSecretLookingKey(const std::string& key) {
+  static const char* const kMarks[] = {"token", "nonce", "passwd", "password", "pwd", "secret", "cookie", "credential"};
+  std::string k = lower(key);
+  for (const char* mark : kMarks)
+    if (k.find(mark) != std::string::npos) return true;
+  return Settings::shared().isSecret(key);
+}
+
+std::string ShellCommands::defaultsListing() {
+  auto& store = UserDefaults::standard();
+  // The store has no listing of its keys: write it out and read the keys back, then add the session keys in
+  // case the disk refused. The values come from the store itself.
+  std::set<std::string> keys = {keys::kUsername,        keys::kToken,     keys::kNonce,
+                                keys::kAvatar,          keys::kRongToken, keys::kUserPasswd,
+                                keys::kChatLoginStatus, keys::kIsFirst,   keys::kForTest};
+  store.synchronize();
+  if (auto text = Files::read(store.filePath())) {
+    if (auto parsed = parseJson(*text); parsed && parsed->is_object())
+      for (auto& [key, v] : parsed->items()) keys.insert(key);
+  }
+  std::ostringstream out;
+  for (const auto& key : keys) {
+    if (!store.hasKey(key)) continue;
+    Value v = store.objectForKey(key);
+    std::string text;
+    if (auto bytes = store.dataForKey(key)) {
+      text = isSecretLookingKey(key) ? "***" : "<data " + std::to_string(bytes->size()) + " bytes>";
+    } else if (isSecretLookingKey(key)) {
+      text = v.is_string() && v.get_ref<const std::string&>().empty() ? "\"\"" : "***";
+    } else {
+      text = shown(masked(v));
+    }
+    out << key << " = " << text << "\n";
+  }
+  std::string listing = out.str();
+  return listing.empty() ? "(no user defaults)\n" : listing;
+}
+
+std::string ShellCommands::settingsListing() {
+  std::ostringstream out;
+  Value settings = Settings::shared().listing();
+  for (auto& [key, v] : settings.items()) out << key << " = " << shown(v) << "\n";
+  std::string listing = out.str();
+  return listing.empty() ? "(no settings)\n" : listing;
+}
+
+CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
+  if (c.args.empty()) return CommandOutcome::failed("usage: tap <text|#n>");
+  std::string target = c.rest(0);
+  Inspector inspector;
+  if (inspector.tap(target)) return CommandOutcome::done();
+  if (isNumberedElement(target)) {
+    if (!inspector.rendering().numbered(std::stoi(target.substr(1, 7)))) {
+      return CommandOutcome::failed("there is no " + target + " on the screen");
+    }
+    return CommandOutcome::failed(target + " did not take the tap");
+  }
+  if (inspector.find(target)) {
+    if (anyAlertShown()) return alertInTheWay();
+    return CommandOutcome::failed(inQuotes(target) + " does not respond to taps");
+  }
+  return CommandOutcome::failed("nothing on the screen shows " + inQuotes(target));
+}
+
+CommandOutcome ShellCommands::type(const ParsedCommand& c) {
+  if (c.args.size() < 2) return CommandOutcome::failed("usage: type <field|#n> <text>");
+  if (!hooks_.typeText) return CommandOutcome::failed("no such field: " + inQuotes(c.args[0]));
+  return hooks_.typeText(c.args[0], c.rest(1));
+}
+
+CommandOutcome ShellCommands::select(const ParsedCommand& c) {
+  auto section = c.args.size() == 2 ? CommandParser::parseInteger(c.args[0]) : std::nullopt;
+  auto row = c.args.size() == 2 ? CommandParser::parseInteger(c.args[1]) : std::nullopt;
+  if (!section || !row || *section < 0 || *row < 0) {
+    return CommandOutcome::failed("usage: select <section> <row> (numbers from 0)");
+  }
+  if (!hooks_.selectRow) return CommandOutcome::failed("there is no table on this screen");
+  return hooks_.selectRow(*section, *row);
+}
+
+CommandOutcome ShellCommands::back(const ParsedCommand& c) {
+  if (!c.args.empty()) return CommandOutcome::failed("usage: back");
+  if (anyAlertShown()) return alertInTheWay();
+  Inspector inspector;
+  Rendering r = inspector.rendering();
+  if (!r.screen) return CommandOutcome::failed("there is no screen");
+  auto nav = r.screen->navigationController();
+  // What a person would touch: the screen's own left button (it replaces the back button), else the bar's.
+  std::vector<std::shared_ptr<View>> candidates;
+  if (auto left = r.screen->leftBarButton()) candidates.push_back(left);
+  if (nav && nav->navigationBar()) candidates.push_back(nav->navigationBar()->backButton());
+  for (const auto& candidate : candidates) {
+    for (const auto& e : r.elements) {
+      if (e.view != candidate || !e.number) continue;
+      if (e.view->tap()) return CommandOutcome::done();
+    }
+  }
+  if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == r.screen) {
+    nav->popViewControllerAnimated(true);
+    return CommandOutcome::done();
+  }
+  return CommandOutcome::failed("there is nothing to go back to from this screen");
+}
+
+CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
+  if (c.args.empty()) return CommandOutcome::failed("usage: alert <button title|index>");
+  Inspector inspector;
+  auto alerts = inspector.alerts();
+  if (alerts.empty()) return CommandOutcome::failed("no alert is shown");
+  auto newest = alerts.back();
+  std::string which = c.rest(0);
+  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
+  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
+    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
+  }
+  std::string buttons;
+  for (int i = 0; i < newest->numberOfButtons(); ++i) {
+    if (i) buttons += ", ";
+    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
+  }
+  return CommandOutcome::failed("the alert has no button " + inQuotes(which) +
+                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+}
+
+CommandOutcome ShellCommands::wait(const ParsedCommand& c) {
+  auto seconds = c.args.size() == 1 ? CommandParser::parseNumber(c.args[0]) : std::nullopt;
+  if (!seconds || *seconds < 0 || *seconds > kLongestWait) {
+    return CommandOutcome::failed("usage: wait <seconds> (a number from 0 to 3600, e.g. wait 2.5)");
+  }
+  runFor_(*seconds);
+  return CommandOutcome::done();
+}
+
+CommandOutcome ShellCommands::background(const ParsedCommand& c) {
+  if (!c.args.empty()) return CommandOutcome::failed("usage: background");
+  auto& app = Application::shared();
+  if (app.state() != Application::State::Active) return CommandOutcome::failed("the app is not in the foreground");
+  app.enterBackground();
+  return CommandOutcome::done("the app is in the background");
+}
+
+CommandOutcome ShellCommands::foreground(const ParsedCommand& c) {
+  if (!c.args.empty()) return CommandOutcome::failed("usage: foreground");
+  auto& app = Application::shared();
+  if (app.state() != Application::State::Background) return CommandOutcome::failed("the app is not in the background");
+  app.enterForeground();
+  return CommandOutcome::done("the app is in the foreground");
+}
+
+namespace {
+
+constexpr const char* kAnswerUsage =
+    "usage:\n"
+    "  answer wechat auth <code> | wechat authfail <errCode> | wechat pay <errCode>\n"
+    "  answer qq login <openid> | qq fail [cancel]\n"
+    "  answer weibo auth <uid> | weibo fail <statusCode>\n"
+    "  answer alipay <resultStatus> [memo]\n"
+    "  answer push regid <id>\n"
+    "  answer im connect ok|error|badtoken | im unread <target> <n> | im message <sender> <text>";
+
+CommandOutcome badAnswer(const std::string& why) { return CommandOutcome::failed(why + "\n" + kAnswerUsage); }
+
+CommandOutcome notSimulated(const std::string& service) {
+  return CommandOutcome::failed(service + " is not simulated in this run");
+}
+
+std::optional<int> smallInteger(const std::string& text) {
+  auto n = CommandParser::parseInteger(text);
+  if (!n || *n < -1000000 || *n > 1000000) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+CommandOutcome answerWeChat(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedWeChat();
+  if (!client) return notSimulated("wechat");
+  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  if (what == "auth" && c.args.size() == 3) {
+    client->answerAuth(c.args[2]);
+    return CommandOutcome::done("wechat: authorised");
+  }
+  if (what == "authfail" && c.args.size() == 3) {
+    auto code = smallInteger(c.args[2]);
+    if (!code) return badAnswer("the error code must be a number");
+    client->answerAuthError(*code);
+    return CommandOutcome::done("wechat: authorisation refused with " + c.args[2]);
+  }
+  if (what == "pay" && c.args.size() == 3) {
+    auto code = smallInteger(c.args[2]);
+    if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
+    client->answerPay(*code);
+    return CommandOutcome::done("wechat: payment answered with " + c.args[2]);
+  }
+  return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
+}
+
+CommandOutcome answerQq(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedQq();
+  if (!client) return notSimulated("qq");
+  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  if (what == "login" && c.args.size() == 3) {
+    client->answerLogin(c.args[2]);
+    return CommandOutcome::done("qq: logged in");
+  }
+  if (what == "fail" && (c.args.size() == 2 || (c.args.size() == 3 && lower(c.args[2]) == "cancel"))) {
+    bool cancelled = c.args.size() == 3;
+    client->answerLoginFailed(cancelled);
+    return CommandOutcome::done(cancelled ? "qq: cancelled" : "qq: login failed");
+  }
+  return badAnswer("qq takes login <openid> or fail [cancel]");
+}
+
+CommandOutcome answerWeibo(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedWeibo();
+  if (!client) return notSimulated("weibo");
+  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  if (what == "auth" && c.args.size() == 3) {
+    client->answerAuth(c.args[2]);
+    return CommandOutcome::done("weibo: authorised");
+  }
+  if (what == "fail" && c.args.size() == 3) {
+    auto code = smallInteger(c.args[2]);
+    if (!code) return badAnswer("the status code must be a number (-1 cancelled, -3 denied)");
+    client->answerAuthFailed(*code);
+    return CommandOutcome::done("weibo: authorisation failed with " + c.args[2]);
+  }
+  return badAnswer("weibo takes auth <uid> or fail <statusCode>");
+}
+
+CommandOutcome answerAlipay(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedAlipay();
+  if (!client) return notSimulated("alipay");
+  if (c.args.size() < 2 || !CommandParser::parseInteger(c.args[1])) {
+    return badAnswer("alipay takes a result status such as 9000 (paid), 6001 (cancelled) or 4000 (failed)");
+  }
+  client->answerPayment(c.args[1], c.rest(2));
+  return CommandOutcome::done("alipay: answered " + c.args[1]);
+}
+
+CommandOutcome answerPush(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedPush();
+  if (!client) return notSimulated("push");
+  if (c.args.size() == 3 && lower(c.args[1]) == "regid") {
+    client->setRegistrationId(c.args[2]);
+    return CommandOutcome::done("push: registration id set");
+  }
+  return badAnswer("push takes regid <id>");
+}
+
+CommandOutcome answerIm(const ParsedCommand& c) {
+  auto client = OutsideServices::shared().simulatedIm();
+  if (!client) return notSimulated("im");
+  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  if (what == "connect" && c.args.size() == 3) {
+    std::string how = lower(c.args[2]);
+    SimulatedImClient::ConnectOutcome outcome;
+    if (how == "ok") {
+      outcome = SimulatedImClient::ConnectOutcome::kSuccess;
+    } else if (how == "error") {
+      outcome = SimulatedImClient::ConnectOutcome::kError;
+    } else if (how == "badtoken") {
+      outcome = SimulatedImClient::ConnectOutcome::kBadToken;
+    } else {
+      return badAnswer("im connect takes ok, error or badtoken");
+    }
+    if (!client->completeConnect(outcome)) return CommandOutcome::failed("im: no connect is waiting");
+    return CommandOutcome::done("im: connect answered " + how);
+  }
+  if (what == "unread" && c.args.size() == 4) {
+    auto n = smallInteger(c.args[3]);
+    if (!n || *n < 0) return badAnswer("the unread count must be a number from 0");
+    client->setUnreadCount(c.args[2], *n);
+    return CommandOutcome::done("im: " + c.args[2] + " has " + c.args[3] + " unread");
+  }
+  if (what == "message" && c.args.size() >= 4) {
+    client->simulateIncomingMessage(c.args[2], c.rest(3));
+    return CommandOutcome::done("im: message from " + c.args[2]);
+  }
+  return badAnswer("im takes connect ok|error|badtoken, unread <target> <n> or message <sender> <text>");
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::answer(const ParsedCommand& c) {
+  if (c.args.empty()) return badAnswer("answer needs a service");
+  std::string service = lower(c.args[0]);
+  if (service == "wechat") return answerWeChat(c);
+  if (service == "qq") return answerQq(c);
+  if (service == "weibo") return answerWeibo(c);
+  if (service == "alipay") return answerAlipay(c);
+  if (service == "push") return answerPush(c);
+  if (service == "im") return answerIm(c);
+  return badAnswer("no simulated service " + inQuotes(c.args[0]));
+}
+
+CommandOutcome ShellCommands::open(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: open <url>");
+  auto& app = Application::shared();
+  if (!app.delegate()) return CommandOutcome::failed("the app is not running");
+  if (!app.openURL(c.args[0], "")) return CommandOutcome::failed("the app did not handle the URL");
+  return CommandOutcome::done();
+}
+
+CommandOutcome ShellCommands::defaults(const ParsedCommand& c) {
+  if (!c.args.empty()) return CommandOutcome::failed("usage: defaults");
+  return CommandOutcome::done(defaultsListing());
+}
+
+CommandOutcome ShellCommands::settings(const ParsedCommand& c) {
+  if (!c.args.empty()) return CommandOutcome::failed("usage: settings");
+  return CommandOutcome::done(settingsListing());
+}
+
+CommandOutcome ShellCommands::show(const ParsedCommand&) { return CommandOutcome::done(); }
+
+CommandOutcome ShellCommands::help(const ParsedCommand& c) {
+  std::ostringstream out;
+  if (!c.args.empty()) {
+    const Command* command = find(c.args[0]);
+    if (!command) return CommandOutcome::failed("no command " + inQuotes(c.args[0]) + " (type help for the list)");
+    out << command->usage << "\n  " << command->summary << "\n";
+    if (!command->aliases.empty()) {
+      out << "  alias:";
+      for (const auto& a : command->aliases) out << " " << a;
+      out << "\n";
+    }
+    if (command->name == "answer") out << kAnswerUsage << "\n";
+    return CommandOutcome::done(out.str());
+  }
+  out << "commands (a short form after the slash):\n";
+  for (const auto& command : commands_) {
+    std::string head = command.usage;
+    if (!command.aliases.empty()) head.insert(command.name.size(), "/" + command.aliases.front());
+    out << "  " << head;
+    if (head.size() < 36) out << std::string(36 - head.size(), ' ');
+    out << "  " << command.summary << "\n";
+  }
+  out << "Elements are numbered #n on the screen; quote texts with blanks: tap \"Sign in\".\n";
+  return CommandOutcome::done(out.str());
+}
+
+CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome::quit(); }
+
+}  // namespace selvaro

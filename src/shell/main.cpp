@@ -1,0 +1,100 @@
+// selvaro: the app driven from a text shell. Reads commands from the terminal (with line editing), from a pipe,
+// or from a script file; piped and script lines are echoed so that the output reads as a transcript.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "net/HttpTransport.h"
+#include "platform/foundation/Settings.h"
+#include "platform/loop/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "sdk/OutsideServices.h"
+#include "shell/EditLineSource.h"
+#include "shell/Shell.h"
+
+namespace {
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: selvaro [--script FILE] [--config FILE]\n"
+               "  --script FILE  run the commands in FILE (one a line, # comments) instead of reading stdin\n"
+               "  --config FILE  settings file to use instead of the default (sets SELVARO_CONFIG)\n"
+               "Type `help` in the shell for its commands.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scriptPath;
+  std::string configPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (arg == "--script" && hasValue) {
+      scriptPath = argv[++i];
+    } else if (arg == "--config" && hasValue) {
+      configPath = argv[++i];
+    } else {
+      usage(stderr);
+      return 2;
+    }
+  }
+
+  std::ifstream script;
+  if (!scriptPath.empty()) {
+    script.open(scriptPath);
+    if (!script) {
+      std::fprintf(stderr, "selvaro: cannot read the script %s\n", scriptPath.c_str());
+      return 2;
+    }
+  }
+  if (!configPath.empty()) {
+    if (!std::ifstream(configPath)) {
+      std::fprintf(stderr, "selvaro: cannot read the settings file %s\n", configPath.c_str());
+      return 2;
+    }
+    setenv("SELVARO_CONFIG", configPath.c_str(), 1);
+  }
+  // Typed Chinese needs the terminal's character set in the line editor.
+  std::setlocale(LC_CTYPE, "");
+
+  using namespace selvaro;
+  // The real loop belongs to this thread: everything the app does runs here.
+  RunLoop::main();
+  Settings::shared();
+  // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
+  OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
+  Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
+
+  Shell shell(std::cout);
+  int code = 0;
+  if (script.is_open()) {
+    StreamLineSource source(script);
+    code = shell.run(source);
+  } else if (isatty(STDIN_FILENO)) {
+    EditLineSource source;
+    code = shell.run(source);
+  } else {
+    StreamLineSource source(std::cin);
+    code = shell.run(source);
+  }
+
+  Application::shared().terminate();
+  RunLoop::main().runUntilIdle();
+  // Screens and the network thread go while everything they use still exists.
+  Application::reset();
+  HttpTransport::setShared(nullptr);
+  RunLoop::main().runUntilIdle();
+  return code;
+}

@@ -1,0 +1,57 @@
+// The shell over the real application delegate, on the fake transport and the simulated outside services.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/session/SessionRecord.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "shell/Shell.h"
+#include "support/AppHarness.h"
+
+namespace selvaro {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(ShellAppTest, DrivesTheLaunchedAppAndNeverPrintsASecret) {
+  AppHarness harness;
+  UserDefaults::standard().setBool(keys::kIsFirst, true);
+  UserDefaults::standard().setString(keys::kUsername, "13800000000");
+  UserDefaults::standard().setString(keys::kNonce, "nonce-secret-1");
+  UserDefaults::standard().setString(keys::kToken, "token-secret-2");
+  UserDefaults::standard().setString(keys::kRongToken, "rong-secret-3");
+  Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
+  harness.runUntilIdle();
+
+  std::ostringstream out;
+  Shell shell(out);
+  std::istringstream in("settings\ndefaults\nbackground\nforeground\nshow\nquit\n");
+  StreamLineSource source(in);
+  EXPECT_EQ(shell.run(source), 0);
+
+  std::string text = out.str();
+  EXPECT_THAT(text, HasSubstr("青枞旅行"));
+  EXPECT_THAT(text, HasSubstr("username = 13800000000\n"));
+  EXPECT_THAT(text, HasSubstr("nonce = ***\n"));
+  for (const char* secret : {"nonce-secret-1", "token-secret-2", "rong-secret-3"})
+    EXPECT_THAT(text, Not(HasSubstr(secret))) << secret;
+  Value listing = Settings::shared().listing();
+  for (auto& [key, value] : listing.items()) {
+    if (!Settings::shared().isSecret(key)) continue;
+    SCOPED_TRACE(key);
+    EXPECT_THAT(text, HasSubstr(key + " = ***\n"));
+    std::string secret = Settings::shared().get(key);
+    if (!secret.empty()) {
+      EXPECT_THAT(text, Not(HasSubstr(secret)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace selvaro

@@ -1,0 +1,290 @@
+#include <gmock/gmock.h>
+
+#include "ShellTestSupport.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "sdk/OutsideServices.h"
+#include "sdk/im/SimulatedImClient.h"
+#include "sdk/push/SimulatedPushClient.h"
+
+namespace selvaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+size_t occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+TEST_F(ShellTest, TranscriptEchoesCommandsAndDrawsTheScreenWhenItChanges) {
+  std::string out = transcript(
+      "# open the detail screen and come back\n"
+      "\n"
+      "tap 下一步\n"
+      "   back\n"
+      "wait 1\n"
+      "show\n");
+  EXPECT_TRUE(inOrder(out, {"== 首页 ==\n欢迎\n#1 [下一步]\n#2 [提示]\n#3 [稍后]\n",  // drawn before any command
+                            "> tap 下一步\n== 详情 ==\n", "详情内容\n",               //
+                            "> back\n== 首页 ==\n",                                   //
+                            "> wait 1\n(screen unchanged)\n",                         //
+                            "> show\n== 首页 ==\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("comment")));
+  EXPECT_EQ(occurrences(out, "== 首页 =="), 3u);
+  EXPECT_EQ(occurrences(out, "> "), 4u);
+}
+
+TEST_F(ShellTest, TapsByTextByNumberAndByShortForm) {
+  for (const char* line : {"tap 下一步", "tap #1", "t #1", "TAP \"下一步\"", "tap 下一"}) {
+    SCOPED_TRACE(line);
+    std::string out = transcript(std::string(line) + "\nb\n");
+    EXPECT_TRUE(inOrder(out, {std::string("> ") + line + "\n== 详情 ==", "> b\n== 首页 =="}));
+  }
+}
+
+TEST_F(ShellTest, AnAlertTakesEveryTouchUntilAButtonIsPressed) {
+  std::string out = transcript(
+      "tap 提示\n"
+      "tap 下一步\n"
+      "back\n"
+      "alert 好的\n"
+      "alert 取消\n"
+      "tap 提示\n"
+      "a 1\n"
+      "tap 提示\n"
+      "tap #2\n");
+  EXPECT_TRUE(inOrder(out, {"> tap 提示\n", "(alert)\n  确认\n  要继续吗?\n  #1 [取消]\n  #2 [确定]\n",
+                            "> tap 下一步\nerror: an alert is in the way",  //
+                            "> back\nerror: an alert is in the way",        //
+                            "> alert 好的\nerror: the alert has no button \"好的\" (buttons: 0 取消, 1 确定)\n",
+                            "> alert 取消\n== 首页 ==\n按了 取消\n",  //
+                            "> a 1\n== 首页 ==\n按了 确定\n",         //
+                            "> tap #2\n== 首页 ==\n按了 确定\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("详情")));
+}
+
+TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"frobnicate", "unknown command: frobnicate (type help for the list)"},
+      {"tap", "error: usage: tap <text|#n>"},
+      {"tap 不存在", "error: nothing on the screen shows \"不存在\""},
+      {"tap 欢迎", "error: \"欢迎\" does not respond to taps"},
+      {"tap #99", "error: there is no #99 on the screen"},
+      {"tap \"下一步", "error: unclosed quote \""},
+      {"wait", "error: usage: wait <seconds>"},
+      {"wait soon", "error: usage: wait <seconds>"},
+      {"wait -1", "error: usage: wait <seconds>"},
+      {"wait 99999", "error: usage: wait <seconds>"},
+      {"select a b", "error: usage: select <section> <row>"},
+      {"select 0 1", "error: there is no table on this screen"},
+      {"type 手机号", "error: usage: type <field|#n> <text>"},
+      {"type 手机号 13800000000", "error: no such field: \"手机号\""},
+      {"type 欢迎 x", "error: \"欢迎\" is not a text field"},
+      {"alert 确定", "error: no alert is shown"},
+      {"back", "error: there is nothing to go back to from this screen"},
+      {"foreground", "error: the app is not in the background"},
+      {"open", "error: usage: open <url>"},
+      {"open other://x", "error: the app did not handle the URL"},
+      {"answer", "error: answer needs a service\nusage:"},
+      {"answer fax 1", "error: no simulated service \"fax\""},
+      {"answer wechat", "error: wechat takes auth <code>"},
+      {"answer wechat pay soon", "error: the error code must be a number"},
+      {"answer qq fail later", "error: qq takes login <openid> or fail [cancel]"},
+      {"answer weibo fail x", "error: the status code must be a number"},
+      {"answer alipay paid", "error: alipay takes a result status"},
+      {"answer push token x", "error: push takes regid <id>"},
+      {"answer im connect ok", "error: im: no connect is waiting"},
+      {"answer im connect maybe", "error: im connect takes ok, error or badtoken"},
+      {"answer im unread u1 -3", "error: the unread count must be a number from 0"},
+      {"answer im message u1", "error: im takes connect"},
+      {"help nosuch", "error: no command \"nosuch\""},
+      {"settings all", "error: usage: settings"},
+  };
+  std::ostringstream out;
+  Shell shell(out);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    out.str("");
+    EXPECT_TRUE(shell.execute(c.line, true));
+    EXPECT_TRUE(inOrder(out.str(), {"> " + c.line + "\n", c.message}));
+    EXPECT_THAT(out.str(), Not(HasSubstr("==")));  // nothing happened, so nothing is drawn
+  }
+  out.str("");
+  EXPECT_TRUE(shell.execute("show"));
+  EXPECT_THAT(out.str(), HasSubstr("== 首页 ==\n欢迎\n"));
+}
+
+TEST_F(ShellTest, SettingsShowSecretsAsStars) {
+  std::string out = transcript("settings\n");
+  std::vector<std::string> secretKeys;
+  Value listing = Settings::shared().listing();
+  for (auto& [key, value] : listing.items())
+    if (Settings::shared().isSecret(key)) secretKeys.push_back(key);
+  ASSERT_FALSE(secretKeys.empty());
+  for (const auto& key : secretKeys) {
+    SCOPED_TRACE(key);
+    EXPECT_THAT(out, HasSubstr(key + " = ***\n"));
+    EXPECT_THAT(out, Not(HasSubstr(Settings::shared().get(key))));
+  }
+  EXPECT_THAT(out, HasSubstr("user_api_base = " + Settings::shared().userApiBase() + "\n"));
+}
+
+TEST_F(ShellTest, DefaultsShowCredentialsAsStars) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setString("username", "张三");
+  defaults.setString("nonce", "nonce-4f1a");
+  defaults.setString("token", "token-77c2");
+  defaults.setString("userpasswd", "pw-secret-9");
+  defaults.setString("rongtoken", "rong-secret-3");
+  defaults.setString("avatar", "");
+  defaults.setBool("IsFirst", true);
+  defaults.setObject("thirdLogin", Value{{"openid", "o-1"}, {"access_token", "acc-secret-5"}});
+  defaults.setData("ImDeviceToken", "\x01\x02\x03");
+  defaults.setData("photo", "abc");
+
+  std::string out = transcript("defaults\n");
+  EXPECT_TRUE(inOrder(out, {"> defaults\n", "ImDeviceToken = ***\n", "IsFirst = true\n", "avatar = \"\"\n",
+                            "nonce = ***\n", "photo = <data 3 bytes>\n", "rongtoken = ***\n",
+                            "thirdLogin = {\"access_token\":\"***\",\"openid\":\"o-1\"}\n", "token = ***\n",
+                            "username = 张三\n", "userpasswd = ***\n"}));
+  for (const char* secret : {"nonce-4f1a", "token-77c2", "pw-secret-9", "rong-secret-3", "acc-secret-5"})
+    EXPECT_THAT(out, Not(HasSubstr(secret))) << secret;
+
+  // Signed out: the session keys hold empty texts, which the listing shows as such.
+  defaults.setString("nonce", "");
+  EXPECT_THAT(transcript("def\n"), HasSubstr("nonce = \"\"\n"));
+}
+
+TEST_F(ShellTest, WaitLetsTimersFire) {
+  std::string out = transcript("tap 稍后\nwait 2\nwait 1\n");
+  EXPECT_TRUE(inOrder(
+      out, {"> tap 稍后\n(screen unchanged)\n", "> wait 2\n(screen unchanged)\n", "> wait 1\n== 首页 ==\n时间到\n"}));
+}
+
+TEST_F(ShellTest, LifecycleAndUrlsReachTheDelegate) {
+  std::string out = transcript("background\nbg\nforeground\nopen selvaro://pay?result=ok\n");
+  EXPECT_THAT(delegate_->events, ElementsAre("background", "foreground", "open selvaro://pay?result=ok"));
+  EXPECT_TRUE(
+      inOrder(out, {"> background\nthe app is in the background\n", "> bg\nerror: the app is not in the foreground\n",
+                    "> foreground\nthe app is in the foreground\n"}));
+}
+
+TEST_F(ShellTest, AnswersComeBackThroughTheOutsideServices) {
+  OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url); });
+  struct Case {
+    std::string line;
+    std::string opened;  // start of the URL the app was opened with
+  };
+  const Case kCases[] = {
+      {"answer wechat auth CODE1", "open selvaro-wechat://oauth/?code=CODE1&errCode=0"},
+      {"answer wechat authfail -2", "open selvaro-wechat://oauth/?errCode=-2"},
+      {"answer wechat pay 0", "open selvaro-wechat://pay/?errCode=0"},
+      {"answer qq login OPEN1", "open selvaro-qq://"},
+      {"answer qq fail cancel", "open selvaro-qq://"},
+      {"answer weibo auth 5001", "open selvaro-weibo://"},
+      {"answer weibo fail -1", "open selvaro-weibo://"},
+      {"ans alipay 9000 paid", "open selvaro-alipay://safepay/?result="},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    delegate_->events.clear();
+    std::string out = transcript(c.line + "\n");
+    ASSERT_EQ(delegate_->events.size(), 1u);
+    EXPECT_EQ(delegate_->events[0].rfind(c.opened, 0), 0u) << delegate_->events[0];
+    EXPECT_THAT(out, Not(HasSubstr("error")));
+  }
+  EXPECT_THAT(delegate_->events, ElementsAre(HasSubstr("resultStatus")));
+}
+
+TEST_F(ShellTest, AnswersDriveTheSimulatedPushAndChat) {
+  auto im = OutsideServices::shared().simulatedIm();
+  ASSERT_TRUE(im);
+  int connected = 0;
+  im->init("app-key");
+  im->connectWithToken(
+      "t", [&](const std::string&) { ++connected; }, [](int) {}, [] {});
+
+  std::string out = transcript(
+      "answer push regid 1a2b\n"
+      "answer im connect ok\n"
+      "answer im unread kefu 3\n"
+      "answer im message kefu 您好 请问\n");
+  EXPECT_EQ(OutsideServices::shared().simulatedPush()->registrationId(), "1a2b");
+  EXPECT_EQ(connected, 1);
+  EXPECT_THAT(im->messages("kefu"), ElementsAre(::testing::Field(&ImMessage::text, "您好 请问")));
+  EXPECT_TRUE(inOrder(
+      out, {"push: registration id set", "im: connect answered ok", "im: kefu has 3 unread", "im: message from kefu"}));
+}
+
+// Text fields and tables come to the UI kit later; the shell reaches them through its hooks.
+class ShellHooksTest : public ShellTest {
+ protected:
+  void configure(Shell& shell) override {
+    shell.hooks().typeText = [this](const std::string& field, const std::string& text) {
+      typed.push_back(field + "=" + text);
+      return CommandOutcome::done();
+    };
+    shell.hooks().isSecureField = [](const std::string& field) { return field == "密码"; };
+    shell.hooks().selectRow = [this](long long section, long long row) {
+      selected.push_back(std::to_string(section) + ":" + std::to_string(row));
+      return CommandOutcome::done();
+    };
+  }
+  std::vector<std::string> typed;
+  std::vector<std::string> selected;
+};
+
+TEST_F(ShellHooksTest, TypingAndSelectionGoThroughTheHooksAndPasswordsStayOffTheTranscript) {
+  std::string out = transcript("type 手机号 138 0000\nty 密码 s3cret-pw\nsel 1 2\n");
+  EXPECT_THAT(typed, ElementsAre("手机号=138 0000", "密码=s3cret-pw"));
+  EXPECT_THAT(selected, ElementsAre("1:2"));
+  EXPECT_TRUE(inOrder(out, {"> type 手机号 138 0000\n", "> ty 密码 ***\n", "> sel 1 2\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("s3cret")));
+}
+
+TEST_F(ShellTest, QuitStopsReadingAndEndOfInputEndsTheSession) {
+  std::string out = transcript("quit\ntap 下一步\n");
+  EXPECT_THAT(out, HasSubstr("> quit\n"));
+  EXPECT_THAT(out, Not(HasSubstr("详情")));
+  EXPECT_THAT(transcript("exit\n"), HasSubstr("> exit\n"));
+  EXPECT_THAT(transcript(""), HasSubstr("== 首页 =="));
+}
+
+// As the program runs: the real clock, lines read on their own thread while the loop keeps running.
+class RealClockShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    RunLoop::resetMain(std::make_shared<SystemClock>());
+    launch(0.3);
+  }
+};
+
+TEST_F(RealClockShellTest, TimeRunsOnTheRealClock) {
+  std::ostringstream out;
+  Shell shell(out, Shell::Options{0.01});
+  std::istringstream in("tap 稍后\nwait 0.5\n");
+  StreamLineSource source(in);
+  EXPECT_EQ(shell.run(source), 0);
+  EXPECT_TRUE(inOrder(out.str(), {"> tap 稍后\n(screen unchanged)\n", "> wait 0.5\n== 首页 ==\n时间到\n"}));
+}
+
+TEST_F(RealClockShellTest, QuickRepliesShowInTheDrawingAfterTheCommand) {
+  launch(0.005);
+  std::ostringstream out;
+  Shell shell(out, Shell::Options{0.2});
+  std::istringstream in("tap 稍后\n");
+  StreamLineSource source(in);
+  EXPECT_EQ(shell.run(source), 0);
+  EXPECT_TRUE(inOrder(out.str(), {"> tap 稍后\n== 首页 ==\n时间到\n"}));
+}
+
+}  // namespace
+}  // namespace selvaro::testing
