@@ -6,7 +6,40 @@ const std::string& ImageView::currentImageName() const {
   return highlighted_ && !highlightedImage_.empty() ? highlightedImage_ : image_;
 }
 
+void ImageView::setImageName(std::string n) {
+  ++generation_;
+  request_.reset();
+  loading_ = false;
+  url_.clear();
+  loadedBytes_.reset();
+  image_ = std::move(n);
+}
+
+void ImageView::setImageWithURL(const std::string& url, std::string placeholderName) {
+  setImageName(std::move(placeholderName));
+  url_ = url;
+  auto loader = ImageLoader::shared();
+  if (url.empty() || !loader) return;
+  unsigned generation = generation_;
+  loading_ = true;
+  // The request dies with this view or with the next call, and a released request never calls back, so `this`
+  // is alive whenever the callback runs. The request is kept until then rather than released from inside its
+  // own callback.
+  auto request = loader->load(url, [this, generation](LoadedImage image) {
+    if (generation_ != generation) return;
+    loading_ = false;
+    if (image.ok()) loadedBytes_ = std::move(image.bytes);
+  });
+  if (generation_ == generation) request_ = std::move(request);
+}
+
+const std::string& ImageView::loadedImageBytes() const {
+  static const std::string kNone;
+  return loadedBytes_ ? *loadedBytes_ : kNone;
+}
+
 std::string ImageView::renderLine() const {
+  if (loadedBytes_) return "<image " + url_ + ">";
   const auto& name = currentImageName();
   return name.empty() ? "" : "<" + name + ">";
 }

@@ -1,8 +1,11 @@
 #pragma once
-// An image by name (what the bundle calls it), with an optional highlighted image.
+// An image by name (what the bundle calls it), with an optional highlighted image, or an image loaded from a
+// URL through the shared ImageLoader with a named placeholder shown until it arrives.
 
+#include <memory>
 #include <string>
 
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/View.h"
 
 namespace selvaro {
@@ -14,21 +17,38 @@ class ImageView : public View {
   explicit ImageView(std::string imageName) : ImageView() { image_ = std::move(imageName); }
 
   const std::string& imageName() const { return image_; }
-  void setImageName(std::string n) { image_ = std::move(n); }
+  // Also drops a pending URL load, so a late reply cannot cover the image chosen here.
+  void setImageName(std::string n);
   const std::string& highlightedImageName() const { return highlightedImage_; }
   void setHighlightedImageName(std::string n) { highlightedImage_ = std::move(n); }
   bool highlighted() const { return highlighted_; }
   void setHighlighted(bool h) { highlighted_ = h; }
-  // The image a person sees now.
+  // The image a person sees now (the placeholder while a URL loads).
   const std::string& currentImageName() const;
 
+  // Shows the placeholder at once, then the image at the URL once loaded; a failed load leaves the placeholder.
+  // A later call (or setImageName) replaces a pending one, whose reply is then dropped. Main thread.
+  void setImageWithURL(const std::string& url, std::string placeholderName);
+  // The URL of the last setImageWithURL (empty after setImageName), whether or not it has loaded.
+  const std::string& imageURL() const { return url_; }
+  bool imageLoaded() const { return loadedBytes_ != nullptr; }
+  // The encoded bytes of the loaded image; empty until loaded.
+  const std::string& loadedImageBytes() const;
+  bool imageLoading() const { return loading_; }
+
   std::string kind() const override { return "image"; }
+  // "<name>", or "<image URL>" once a URL's image has loaded.
   std::string renderLine() const override;
 
  private:
   std::string image_;
   std::string highlightedImage_;
   bool highlighted_ = false;
+  std::string url_;
+  std::shared_ptr<const std::string> loadedBytes_;
+  std::unique_ptr<ImageLoader::Request> request_;
+  unsigned generation_ = 0;
+  bool loading_ = false;
 };
 
 }  // namespace selvaro

@@ -1,0 +1,211 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "LoadersTestSupport.h"
+#include "crypto/Digest.h"
+#include "net/CurlTransport.h"
+#include "net/ImageCache.h"
+#include "support/net/FakeTransport.h"
+#include "support/net/LoopbackServer.h"
+
+namespace selvaro::testing {
+namespace {
+
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every regular file under the folder, as paths relative to it.
+std::vector<std::string> filesUnder(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), dir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class ImageCacheLoopbackTest : public LoadersTest {
+ protected:
+  void SetUp() override {
+    LoadersTest::SetUp();
+    server_.reply("/pic.png", 200, "image/png", "\x89PNG-pixels");
+  }
+  size_t requestsFor(const std::string& path) const {
+    size_t n = 0;
+    for (auto& r : server_.requests()) n += r.path == path;
+    return n;
+  }
+
+  LoopbackServer server_;
+  std::shared_ptr<CurlTransport> transport_ = std::make_shared<CurlTransport>();
+};
+
+TEST_F(ImageCacheLoopbackTest, MemoryThenDiskThenNetwork) {
+  const std::string url = server_.url("/pic.png");
+  ImageCache cache(transport_);
+  auto first = loadImage(cache, url);
+  ASSERT_TRUE(first.ok()) << first.error;
+  EXPECT_EQ(*first.bytes, "\x89PNG-pixels");
+  EXPECT_EQ(requestsFor("/pic.png"), 1u);
+
+  const std::string file = ImageCache::diskPath(url);
+  EXPECT_EQ(file, home_.path() + "/Caches/images/" + md5Hex(url));
+  EXPECT_EQ(Files::read(file).value_or(""), "\x89PNG-pixels");
+  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(modeOf(ImageCache::directory()), 0700u);
+  EXPECT_EQ(modeOf(home_.path() + "/Caches"), 0700u);
+
+  // What the disk holds now tells which layer answered.
+  ASSERT_TRUE(Files::writeAtomic(file, "from-disk"));
+  EXPECT_EQ(*loadImage(cache, url).bytes, "\x89PNG-pixels") << "memory comes first";
+  ImageCache restarted(transport_);
+  EXPECT_EQ(*loadImage(restarted, url).bytes, "from-disk") << "then the disk";
+  EXPECT_EQ(requestsFor("/pic.png"), 1u);
+
+  Files::remove(file);
+  restarted.clearMemory();
+  EXPECT_EQ(*loadImage(restarted, url).bytes, "\x89PNG-pixels") << "then the network";
+  EXPECT_EQ(requestsFor("/pic.png"), 2u);
+}
+
+TEST_F(ImageCacheLoopbackTest, AFailedLoadCachesNothing) {
+  server_.reply("/page.png", 200, "text/html; charset=utf-8", "<html>login first</html>");
+  server_.reply("/json.png", 200, "application/json", R"({"code":"102"})");
+  server_.reply("/empty.png", 200, "image/png", "");
+  server_.reply("/gone.png", 404, "image/png", "not here");
+  struct Case {
+    std::string url;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {server_.url("/page.png"), "not an image"},
+      {server_.url("/json.png"), "not an image"},
+      {server_.url("/empty.png"), "not an image"},
+      {server_.url("/gone.png"), "HTTP 404"},
+      {"file:///etc/passwd", "unsupported URL"},
+      {"ftp://127.0.0.1/x.png", "unsupported URL"},
+      {"", "unsupported URL"},
+  };
+  ImageCache cache(transport_);
+  for (auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    auto image = loadImage(cache, c.url);
+    EXPECT_FALSE(image.ok());
+    EXPECT_EQ(image.error, c.error);
+  }
+  EXPECT_EQ(server_.requestCount(), 4u);
+  EXPECT_TRUE(filesUnder(home_.path()).empty());
+
+  auto dead = loadImage(cache, "http://127.0.0.1:1/pic.png");
+  EXPECT_FALSE(dead.ok());
+  EXPECT_FALSE(dead.error.empty());
+}
+
+TEST_F(ImageCacheLoopbackTest, NothingInAUrlCanNameOrPlaceTheCacheFile) {
+  server_.reply("/etc/evil.png", 200, "image/png", "evil");
+  server_.reply("/b.png", 200, "image/png", "b");
+  const std::string urls[] = {
+      server_.url("/../../../etc/evil.png"),
+      server_.url("/b.png#/../../../../Documents/profile.json"),
+      server_.url("/pic.png?name=../../../../Documents/profile.json"),
+  };
+  ImageCache cache(transport_);
+  for (auto& url : urls) EXPECT_TRUE(loadImage(cache, url).ok()) << url;
+
+  auto files = filesUnder(home_.path());
+  ASSERT_EQ(files.size(), std::size(urls));
+  const std::regex hashed("Caches/images/[0-9a-f]{32}");
+  for (auto& f : files) EXPECT_TRUE(std::regex_match(f, hashed)) << f;
+}
+
+class ImageCacheFakeTest : public LoadersTest {
+ protected:
+  static HttpResponse png(std::string bytes) {
+    HttpResponse r;
+    r.status = 200;
+    r.contentType = "image/png";
+    r.body = std::move(bytes);
+    return r;
+  }
+  // Starts a load whose answer lands in `out`.
+  std::unique_ptr<ImageLoader::Request> start(ImageCache& cache, const std::string& url,
+                                              std::vector<std::string>& out) {
+    return cache.load(url, [&out](LoadedImage image) { out.push_back(image.ok() ? *image.bytes : image.error); });
+  }
+
+  std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
+};
+
+TEST_F(ImageCacheFakeTest, LoadsOfOneUrlShareADownloadThatEndsWithItsLastWaiter) {
+  ImageCache cache(transport_);
+  std::vector<std::string> a, b, c;
+  auto ra = start(cache, "http://img/x.png", a);
+  auto rb = start(cache, "http://img/x.png", b);
+  auto rc = start(cache, "http://img/x.png#frag", c);
+  EXPECT_EQ(transport_->requestCount(), 2u) << "a fragment is another cache key";
+  EXPECT_EQ(transport_->request(1).url, "http://img/x.png") << "the fragment stays here";
+
+  ra.reset();
+  transport_->respond(0, png("pixels"));
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(b, (std::vector<std::string>{"pixels"}));
+
+  rc.reset();
+  EXPECT_TRUE(transport_->released(1)) << "nobody waits: the download is cancelled";
+  auto again = start(cache, "http://img/x.png#frag", c);
+  EXPECT_EQ(transport_->requestCount(), 3u);
+  transport_->fail(2, "timed out");
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(c, (std::vector<std::string>{"timed out"}));
+}
+
+TEST_F(ImageCacheFakeTest, MemoryKeepsTheMostRecentlyUsedWithinItsBudget) {
+  ImageCache cache(transport_, 10);
+  std::vector<std::string> got;
+  auto fetch = [&](const std::string& url, const std::string& bytes) {
+    size_t before = transport_->requestCount();
+    auto r = start(cache, url, got);
+    if (transport_->requestCount() > before) transport_->respond(before, png(bytes));
+    RunLoop::main().runUntilIdle();
+    return transport_->requestCount() > before;
+  };
+  EXPECT_TRUE(fetch("http://img/a", "aaaa"));
+  EXPECT_TRUE(fetch("http://img/b", "bbbb"));
+  EXPECT_FALSE(fetch("http://img/a", ""));  // a is now the most recent
+  EXPECT_TRUE(fetch("http://img/c", "cccc"));
+  EXPECT_EQ(cache.memoryBytesUsed(), 8u);
+  EXPECT_TRUE(fetch("http://img/big", "0123456789abc"));
+  EXPECT_EQ(cache.memoryBytesUsed(), 8u) << "too big for memory, kept on disk only";
+
+  Files::remove(ImageCache::directory());
+  EXPECT_FALSE(fetch("http://img/a", ""));
+  EXPECT_FALSE(fetch("http://img/c", ""));
+  EXPECT_TRUE(fetch("http://img/b", "bbbb")) << "b was pushed out of memory";
+  EXPECT_TRUE(fetch("http://img/big", "0123456789abc"));
+}
+
+TEST_F(ImageCacheFakeTest, ReleasedRequestsAndADestroyedCacheNeverCallBack) {
+  std::vector<std::string> got;
+  auto cache = std::make_unique<ImageCache>(transport_);
+  auto pending = start(*cache, "http://img/slow.png", got);
+  cache.reset();
+  EXPECT_TRUE(transport_->released(0));
+  pending.reset();
+
+  ImageCache fresh(transport_);
+  auto r = start(fresh, "http://img/slow.png", got);
+  transport_->respond(1, png("pixels"));
+  RunLoop::main().runUntilIdle();
+  auto hit = start(fresh, "http://img/slow.png", got);
+  hit.reset();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(got, (std::vector<std::string>{"pixels"})) << "a memory hit released before its turn is dropped";
+}
+
+}  // namespace
+}  // namespace selvaro::testing
