@@ -13,6 +13,9 @@
 
 #include "app/AppDelegate.h"
 #include "net/HttpTransport.h"
+#include "net/NetLoaders.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/PageLoader.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   Settings::shared();
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
+  installNetLoaders();
   Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
 
   Shell shell(std::cout);
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
   RunLoop::main().runUntilIdle();
   // Screens and the network thread go while everything they use still exists.
   Application::reset();
+  PageLoader::setShared(nullptr);
+  ImageLoader::setShared(nullptr);
   HttpTransport::setShared(nullptr);
   RunLoop::main().runUntilIdle();
   return code;

@@ -13,6 +13,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "net/NetLoaders.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/PageLoader.h"
 #include "sdk/OutsideServices.h"
 
 namespace selvaro {
@@ -36,6 +39,7 @@ AppHarness::AppHarness(Transport transport) {
   } else {
     HttpTransport::setShared(std::make_shared<CurlTransport>());
   }
+  installNetLoaders();
   window_ = std::make_shared<Window>();
   Application::shared().setKeyWindow(window_);
 }
@@ -44,6 +48,8 @@ AppHarness::~AppHarness() {
   Application::reset();
   window_.reset();
   // The transport goes before the loop so no reply is posted to a loop that is being replaced.
+  PageLoader::setShared(nullptr);
+  ImageLoader::setShared(nullptr);
   HttpTransport::setShared(nullptr);
   fake_.reset();
   RunLoop::resetMain(std::make_shared<ManualClock>());
