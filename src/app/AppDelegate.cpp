@@ -4,11 +4,18 @@
 #include <vector>
 
 #include "app/api/SLVersonService.h"
+#include "app/api/services/AccountServices.h"
+#include "app/models/LLObjBuilder.h"
+#include "app/models/SLLoginObj.h"
+#include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
 #include "app/ui/SLBaseNavController.h"
 #include "app/ui/SLNewFeatureViewController.h"
+#include "app/util/SLCommonUtils.h"
 #include "catalogue/SLMainViewController.h"
+#include "net/HttpBodies.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/loop/GlobalQueue.h"
@@ -18,6 +25,35 @@
 #include "sdk/OutsideServices.h"
 
 namespace selvaro {
+namespace {
+
+// The host as the platform's URL object reports it: case kept, without user information or port.
+std::string hostOf(const std::string& url) {
+  auto sep = url.find("://");
+  if (sep == std::string::npos) return "";
+  std::string authority = url.substr(sep + 3, url.find_first_of("/?#", sep + 3) - (sep + 3));
+  if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+  if (auto colon = authority.rfind(':'); colon != std::string::npos && authority.find(']', colon) == std::string::npos)
+    authority.erase(colon);
+  return authority;
+}
+
+// The session record takes a value that was JSON null as absent; the builder hands a null on as its marker text.
+Value loginRecord(const SLLoginObj& login) {
+  Value record = Value::object();
+  auto put = [&record](const char* key, const std::optional<std::string>& text) {
+    if (!text) return;
+    record[key] = *text == LLObjBuilder::kNullText ? Value() : Value(*text);
+  };
+  put(keys::kNonce, login.nonce);
+  put(keys::kToken, login.token);
+  put(keys::kUsername, login.username);
+  put(keys::kAvatar, login.avatar);
+  put(keys::kRongToken, login.rongtoken);
+  return record;
+}
+
+}  // namespace
 
 bool AppDelegate::didFinishLaunchingWithOptions(const Value& launchOptions) {
   auto& defaults = UserDefaults::standard();
@@ -155,6 +191,86 @@ void AppDelegate::applicationWillEnterForeground() {
   if (token.empty()) return;
   OutsideServices::shared().im()->connectWithToken(
       token, [](const std::string&) {}, [](int) {}, [] {});
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
+  // The pay screen hears the result through the callback it gave with the order; nothing is left to do here.
+  if (hostOf(url) == "safepay")
+    OutsideServices::shared().alipay()->processOrderWithPaymentResult(url, [](const Value&) {});
+  return handleOpenURL(url);
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url) {
+  auto& services = OutsideServices::shared();
+  switch (SLThirdSDKModel::sharedInstance().sdkType) {
+    case SLThirdSDKModel::kWeChatLogin:
+    case SLThirdSDKModel::kWeChatPay:
+      return services.wechat()->handleOpenURL(url, weak_from_this());
+    case SLThirdSDKModel::kQQLogin:
+      return services.qq()->handleOpenURL(url);
+    default:
+      return services.weibo()->handleOpenURL(url, weak_from_this());
+  }
+}
+
+void AppDelegate::onResp(const WeChatResponse& response) {
+  auto& center = NotificationCenter::defaultCenter();
+  if (SLThirdSDKModel::sharedInstance().sdkType == SLThirdSDKModel::kWeChatPay) {
+    if (response.kind != WeChatResponse::Kind::kPay) return;
+    if (response.errCode == WeChatResponse::kSuccess) center.post(kWeiXinPaySucceed);
+    if (response.errCode == WeChatResponse::kUserCancel) center.post(kWeiXinPayFailed);
+    return;
+  }
+  if (response.kind != WeChatResponse::Kind::kAuth || response.errCode != WeChatResponse::kSuccess) return;
+  auto& settings = Settings::shared();
+  // The code comes from outside: encoded, it cannot add fields of its own to the request.
+  std::string query = "appid=" + percentEncode(settings.get("wechat_app_id")) +
+                      "&secret=" + percentEncode(settings.get("wechat_app_secret")) +
+                      "&code=" + percentEncode(response.code) + "&grant_type=authorization_code";
+  auto service = std::make_shared<SLWechatLoginService>();
+  service->setDelegate(std::static_pointer_cast<BaseServiceDelegate>(shared_from_this()));
+  service->getOpenIdForWeChat(query);
+}
+
+void AppDelegate::onResponseSuccess(const ServiceResult& result) {
+  if (SLThirdSDKModel::sharedInstance().sdkType != SLThirdSDKModel::kWeChatLogin) return;
+  const Value* unionid = getMember(result.payload, "unionid");
+  if (unionid == nullptr || unionid->is_null()) return;
+  std::string key = SLCommonUtils::emptyString(*unionid);
+  SLThirdSDKModel::sharedInstance().authkey = key;
+  signInWithOutsideAccount("weixin", key);
+}
+
+void AppDelegate::didReceiveWeiboResponse(const WeiboAuthResponse& response) {
+  if (response.statusCode != WeiboAuthResponse::kSuccess) return;
+  const Value* uid = getMember(response.userInfo, "uid");
+  std::string key = uid ? SLCommonUtils::emptyString(*uid) : "";
+  SLThirdSDKModel::sharedInstance().authkey = key;
+  signInWithOutsideAccount("weibo", key);
+}
+
+void AppDelegate::signInWithOutsideAccount(const std::string& authType, const std::string& authKey) {
+  std::string deviceToken = SLCommonUtils::emptyString(OutsideServices::shared().push()->registrationId());
+  if (deviceToken.empty()) deviceToken = authKey + "default";
+  Params params{{"devicetoken", deviceToken}, {"authtype", authType}, {"authkey", authKey}, {"type", "iOS"}};
+  SignatureArray array{authType, authKey, deviceToken, "iOS", Settings::shared().get("signing_salt")};
+  auto service = std::make_shared<SLLoginService>();
+  service->setDelegate(std::static_pointer_cast<BaseServiceDelegate>(shared_from_this()));
+  service->loginPost(params, array, "/user/auth");
+}
+
+void AppDelegate::onResponseSuccessLoginSDK(const ServiceResult& result) {
+  auto login = result.objectAs<SLLoginObj>();
+  if (!login) {
+    // Not a login record: the outside account has no account bound yet, and the chooser asks for a mobile number.
+    NotificationCenter::defaultCenter().post(kLoginPhoneOccur);
+    return;
+  }
+  Value record = loginRecord(*login);
+  const Value* token = getMember(record, keys::kToken);
+  if (token != nullptr && (token->is_null() || token->get_ref<const std::string&>().empty())) return;
+  SessionRecord::writeLogin(record, true);
+  NotificationCenter::defaultCenter().post(kLoginInAppDelegate, login);
 }
 
 }  // namespace selvaro

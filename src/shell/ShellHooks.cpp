@@ -1,17 +1,29 @@
 #include "shell/ShellHooks.h"
 
 #include "platform/ui/Inspector.h"
+#include "platform/ui/TextField.h"
 
 namespace selvaro {
 
 ShellHooks ShellHooks::defaults() {
   ShellHooks hooks;
-  // The UI kit has no text fields or tables yet: say what the person pointed at instead.
-  hooks.typeText = [](const std::string& field, const std::string&) {
-    if (Inspector().find(field)) return CommandOutcome::failed("\"" + field + "\" is not a text field");
-    return CommandOutcome::failed("no such field: \"" + field + "\"");
+  hooks.typeText = [](const std::string& field, const std::string& text) {
+    Inspector inspector;
+    auto target = inspector.findField(field);
+    if (!target) {
+      if (inspector.find(field)) return CommandOutcome::failed("\"" + field + "\" is not a text field");
+      return CommandOutcome::failed("no such field: \"" + field + "\"");
+    }
+    if (inspector.type(field, text)) return CommandOutcome::done();
+    // Say which key is missing, without repeating what was typed (it may be a password).
+    if (target->keyboardType() == KeyboardType::NumberPad)
+      return CommandOutcome::failed("\"" + field + "\" takes digits only");
+    return CommandOutcome::failed("\"" + field + "\" did not take the text");
   };
-  hooks.isSecureField = [](const std::string&) { return false; };
+  hooks.isSecureField = [](const std::string& field) {
+    auto target = Inspector().findField(field);
+    return target && target->secureTextEntry();
+  };
   hooks.selectRow = [](long long, long long) { return CommandOutcome::failed("there is no table on this screen"); };
   return hooks;
 }

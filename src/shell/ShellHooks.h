@@ -1,6 +1,6 @@
 #pragma once
-// What the shell asks of screen elements that the UI kit grows later (text fields, tables): each command that
-// needs one goes through a replaceable function, so typing and row selection work once the kit can do them.
+// What the shell asks of screen elements (text fields, tables): each command that needs one goes through a
+// replaceable function, so a test can stand in for it and row selection works once the kit has tables.
 
 #include <functional>
 #include <string>
@@ -20,7 +20,7 @@ struct CommandOutcome {
 };
 
 struct ShellHooks {
-  // Types `text` into the field named by its text, placeholder, accessibility name or "#n".
+  // Types `text` at the end of the field named by its text, placeholder, accessibility name or "#n".
   std::function<CommandOutcome(const std::string& field, const std::string& text)> typeText;
   // Whether that field hides what is typed (a password): the shell then never echoes the text.
   std::function<bool(const std::string& field)> isSecureField;

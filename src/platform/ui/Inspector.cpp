@@ -1,10 +1,13 @@
 #include "platform/ui/Inspector.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -71,6 +74,90 @@ bool Inspector::tap(const std::string& textOrNumber) const {
     }
   }
   return false;
+}
+
+std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
+  Rendering r = rendering();
+  if (int n = numberOf(field)) return std::dynamic_pointer_cast<TextField>(r.numbered(n));
+  if (field.empty()) return nullptr;
+  std::vector<std::pair<int, std::shared_ptr<TextField>>> fields;
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.interactive) continue;
+    if (auto f = std::dynamic_pointer_cast<TextField>(e.view)) fields.emplace_back(e.layer, f);
+  }
+  std::stable_sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  auto shownText = [](const TextField& f) { return f.secureTextEntry() ? std::string() : f.text(); };
+  auto contains = [](const std::string& s, const std::string& part) {
+    return !s.empty() && s.find(part) != std::string::npos;
+  };
+  for (auto&& pred : std::initializer_list<std::function<bool(const TextField&)>>{
+           [&](const TextField& f) { return f.placeholder() == field || shownText(f) == field; },
+           [&](const TextField& f) { return f.accessibilityName() == field; },
+           [&](const TextField& f) { return contains(f.placeholder(), field) || contains(shownText(f), field); }}) {
+    for (auto& [layer, f] : fields)
+      if (pred(*f)) return f;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The field with the focus a tap gives it; null when it has none.
+std::shared_ptr<TextField> focused(const std::shared_ptr<TextField>& field) {
+  if (!field || !field->enabled() || !field->visible()) return nullptr;
+  if (!field->isFirstResponder()) field->tap();
+  return field->isFirstResponder() ? field : nullptr;
+}
+
+// One UTF-8 character at a time.
+std::vector<std::string> keystrokes(const std::string& text) {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
+    n = std::min(n, text.size() - i);
+    keys.push_back(text.substr(i, n));
+    i += n;
+  }
+  return keys;
+}
+
+}  // namespace
+
+bool Inspector::type(const std::string& field, const std::string& text) const {
+  auto target = findField(field);
+  if (!target) return false;
+  auto keys = keystrokes(text);
+  for (auto& key : keys)
+    if (!target->keyboardOffers(key)) return false;
+  if (!focused(target)) return false;
+  // A refused key does nothing, as on the phone; the person goes on typing.
+  for (auto& key : keys) target->insertText(key);
+  return true;
+}
+
+bool Inspector::backspace(const std::string& field, int count) const {
+  auto target = focused(findField(field));
+  if (!target) return false;
+  for (int i = 0; i < count; ++i) target->deleteBackward();
+  return true;
+}
+
+bool Inspector::clear(const std::string& field) const {
+  auto target = focused(findField(field));
+  if (!target) return false;
+  // Stops when a key no longer shortens the text (the screen refused it).
+  for (size_t before = target->text().size(); !target->text().empty(); before = target->text().size()) {
+    target->deleteBackward();
+    if (target->text().size() >= before) break;
+  }
+  return true;
 }
 
 bool Inspector::pressAlertButton(const std::string& title) const {

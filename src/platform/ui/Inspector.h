@@ -13,6 +13,7 @@ namespace selvaro {
 
 class AlertView;
 class ProgressHud;
+class TextField;
 class ViewController;
 class Window;
 
@@ -31,6 +32,17 @@ class Inspector {
   // "#n" taps the numbered element; a text taps what find would match among reachable views, or the nearest
   // ancestor that takes the tap (a label inside a tappable row). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
+  // A text field a person can reach, named by "#n", its placeholder, its text (never a secure one's), its
+  // accessibility name, or a text or placeholder containing it; the topmost layer first. Null when none matches.
+  std::shared_ptr<TextField> findField(const std::string& field) const;
+  // Gives the field the focus as a tap would, then types text one character at a time through the field's
+  // delegate, so the screen's rules and limits apply to each key. False (nothing typed) when no field matches,
+  // the focus is refused, or the field's keyboard lacks one of the characters.
+  bool type(const std::string& field, const std::string& text) const;
+  // The delete key, count times, on the focused field; false when no field matches or the focus is refused.
+  bool backspace(const std::string& field, int count = 1) const;
+  // The delete key until the field is empty (or the screen stops the deleting).
+  bool clear(const std::string& field) const;
   // A button of the newest alert (the only one a person can touch).
   bool pressAlertButton(const std::string& title) const;
 

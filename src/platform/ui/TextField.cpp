@@ -1,0 +1,186 @@
+#include "platform/ui/TextField.h"
+
+#include <vector>
+
+namespace selvaro {
+
+namespace {
+
+// The focus of the whole process: the app shows one key window, so one holder is all the platform needs here.
+std::weak_ptr<TextField>& focusHolder() {
+  static std::weak_ptr<TextField> holder;
+  return holder;
+}
+
+// Byte length of the UTF-8 sequence starting at s[i]; a malformed byte counts as a character of its own.
+size_t sequenceLength(const std::string& s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  if (i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+// A code point beyond the basic plane takes two UTF-16 units.
+size_t unitsOf(size_t bytes) { return bytes == 4 ? 2 : 1; }
+
+struct Character {
+  size_t byte;   // where it starts in the UTF-8 text
+  size_t bytes;  // its length in bytes
+  size_t unit;   // where it starts in UTF-16 units
+};
+
+std::vector<Character> characters(const std::string& s) {
+  std::vector<Character> out;
+  size_t unit = 0;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = sequenceLength(s, i);
+    out.push_back({i, n, unit});
+    unit += unitsOf(n);
+    i += n;
+  }
+  return out;
+}
+
+// The byte offset of a UTF-16 offset; one inside a surrogate pair or past the end snaps forward.
+size_t byteOffset(const std::string& s, size_t unit) {
+  for (const auto& c : characters(s))
+    if (c.unit >= unit) return c.byte;
+  return s.size();
+}
+
+}  // namespace
+
+TextField::~TextField() = default;
+
+size_t TextField::utf16Length(const std::string& utf8) {
+  size_t units = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = sequenceLength(utf8, i);
+    units += unitsOf(n);
+    i += n;
+  }
+  return units;
+}
+
+std::shared_ptr<TextField> TextField::firstResponder() { return focusHolder().lock(); }
+
+bool TextField::isFirstResponder() const { return focusHolder().lock().get() == this; }
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  auto self = std::static_pointer_cast<TextField>(weak_from_this().lock());
+  if (!self) return false;  // only a field owned by the view tree can hold the focus
+  if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  if (auto current = firstResponder(); current && !current->resignFirstResponder()) return false;
+  focusHolder() = self;
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  focusHolder().reset();
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  return true;
+}
+
+bool TextField::endEditing(const View& root, bool force) {
+  auto current = firstResponder();
+  if (!current || !current->isDescendantOf(&root)) return true;
+  if (current->resignFirstResponder()) return true;
+  if (!force) return false;
+  focusHolder().reset();
+  if (auto d = current->delegate()) d->textFieldDidEndEditing(*current);
+  return true;
+}
+
+void TextField::setEnabled(bool e) {
+  enabled_ = e;
+  if (!e && isFirstResponder()) {
+    focusHolder().reset();
+    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  }
+}
+
+void TextField::didMoveToSuperview() {
+  // A field taken off the screen cannot keep the keyboard.
+  if (!superview() && isFirstResponder()) {
+    focusHolder().reset();
+    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  }
+}
+
+bool TextField::keyboardOffers(const std::string& character) const {
+  auto isDigit = character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+  switch (keyboard_) {
+    case KeyboardType::NumberPad:
+      return isDigit;
+    case KeyboardType::DecimalPad:
+      return isDigit || character == ".";
+    case KeyboardType::PhonePad:
+      return isDigit || character == "+" || character == "*" || character == "#" || character == " ";
+    case KeyboardType::Default:
+    case KeyboardType::EmailAddress:
+      break;
+  }
+  // A control character has no key.
+  return !(character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20);
+}
+
+bool TextField::change(TextRange range, const std::string& replacement) {
+  auto keep = weak_from_this().lock();  // the delegate may take the field off the screen
+  if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
+  size_t from = byteOffset(text_, range.location);
+  size_t to = byteOffset(text_, range.location + range.length);
+  if (to < from) to = from;
+  text_.replace(from, to - from, replacement);
+  return true;
+}
+
+bool TextField::insertText(const std::string& character) {
+  if (!enabled_ || character.empty() || !keyboardOffers(character)) return false;
+  return change({utf16Length(text_), 0}, character);
+}
+
+bool TextField::deleteBackward() {
+  if (!enabled_ || text_.empty()) return false;
+  auto chars = characters(text_);
+  const Character& last = chars.back();
+  return change({last.unit, unitsOf(last.bytes)}, "");
+}
+
+bool TextField::pressReturn() {
+  auto keep = weak_from_this().lock();
+  auto d = delegate();
+  return !d || d->textFieldShouldReturn(*this);
+}
+
+std::string TextField::displayText() const {
+  if (text_.empty()) return placeholder_;
+  if (!secure_) return text_;
+  std::string dots;
+  for (size_t i = 0, n = characters(text_).size(); i < n; ++i) dots += "•";
+  return dots;
+}
+
+std::string TextField::renderLine() const {
+  std::string line = "(field";
+  if (!placeholder_.empty()) line += ": " + placeholder_;
+  line += ")";
+  if (!text_.empty()) line += " " + displayText();
+  if (isFirstResponder()) line += " (editing)";
+  if (!enabled_) line += " (disabled)";
+  return line;
+}
+
+bool TextField::tap() {
+  if (!enabled_ || !visible() || !userInteractionEnabled()) return false;
+  becomeFirstResponder();
+  return true;
+}
+
+}  // namespace selvaro
