@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
@@ -18,7 +19,9 @@ void SLNewFeatureViewController::viewDidLoad() {
 
 void SLNewFeatureViewController::createScrollView() {
   Rect bounds = view()->frame();
-  sv_ = std::make_shared<View>(Rect{0, 0, bounds.width, bounds.height});
+  sv_ = std::make_shared<ScrollView>(Rect{0, 0, bounds.width, bounds.height});
+  sv_->setPagingEnabled(true);
+  sv_->setBounces(false);
   view()->addSubview(sv_);
   for (int n = 1; n <= kPages; ++n) {
     auto page = std::make_shared<ImageView>("宣传页" + std::to_string(n) + ".png");
@@ -33,6 +36,8 @@ void SLNewFeatureViewController::createScrollView() {
     enterButton_->addTarget(selfAs<SLNewFeatureViewController>(), &SLNewFeatureViewController::btnClick);
     page->addSubview(enterButton_);
   }
+  // Height 0: the pages only move sideways.
+  sv_->setContentSize({kPages * bounds.width, 0});
 }
 
 void SLNewFeatureViewController::btnClick() {

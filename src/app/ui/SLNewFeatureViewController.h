@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 namespace selvaro {
@@ -16,15 +17,15 @@ class SLNewFeatureViewController : public ViewController {
   void createScrollView();
   void btnClick();
 
-  // The pages' container, three screen widths wide.
-  std::shared_ptr<View> sv() const { return sv_; }
+  // The paging scroll view holding the pages side by side.
+  std::shared_ptr<ScrollView> sv() const { return sv_; }
   // The exit area on the third page.
   std::shared_ptr<Button> enterButton() const { return enterButton_; }
 
   static constexpr int kPages = 3;
 
  private:
-  std::shared_ptr<View> sv_;
+  std::shared_ptr<ScrollView> sv_;
   std::shared_ptr<Button> enterButton_;
 };
 
