@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
 #include "net/NetLoaders.h"
+#include "platform/device/Location.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/PageLoader.h"
 #include "sdk/OutsideServices.h"
@@ -32,6 +33,7 @@ AppHarness::AppHarness(Transport transport) {
   SLThirdSDKModel::resetForTesting();
   Application::reset();
   OutsideServices::reset();
+  LocationManager::reset();
   UrlOpener::reset();
   if (transport == Transport::Fake) {
     fake_ = std::make_shared<FakeTransport>();
@@ -55,6 +57,7 @@ AppHarness::~AppHarness() {
   RunLoop::resetMain(std::make_shared<ManualClock>());
   NotificationCenter::resetDefault();
   OutsideServices::reset();
+  LocationManager::reset();
   UrlOpener::reset();
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
