@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
+#include "standin/CatalogueEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
 
@@ -77,6 +78,7 @@ StandinServer::StandinServer(Value data, Options options)
   addAccountEndpoints(*this);
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
+  addCatalogueEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }
@@ -128,6 +130,11 @@ void StandinServer::addRoute(const std::string& method, const std::string& path,
   routes_[{method, path}] = std::move(handler);
 }
 
+void StandinServer::addRoutePrefix(const std::string& method, const std::string& prefix, StandinRawHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prefixRoutes_[{method, prefix}] = std::move(handler);
+}
+
 void StandinServer::log(const std::string& line) const { options_.log(line); }
 
 void StandinServer::trace(const std::string& line) const {
@@ -144,6 +151,16 @@ void StandinServer::dispatch(const httplib::Request& req, httplib::Response& res
     }
     if (!form) {
       if (auto it = routes_.find({req.method, req.path}); it != routes_.end()) raw = it->second;
+    }
+    if (!form && !raw) {
+      size_t longest = 0;
+      for (const auto& [key, handler] : prefixRoutes_) {
+        const auto& [method, prefix] = key;
+        if (method == req.method && prefix.size() > longest && req.path.compare(0, prefix.size(), prefix) == 0) {
+          longest = prefix.size();
+          raw = handler;
+        }
+      }
     }
   }
   if (form) {

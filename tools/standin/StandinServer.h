@@ -1,7 +1,7 @@
 #pragma once
-// A local stand-in of the company's servers (user API, operations API, WeChat OAuth) on 127.0.0.1, checking
-// every signature as the real servers do. Endpoints live in groups (AccountEndpoints, VersionEndpoints, ...)
-// that register themselves with addForm/addRoute; the state of the run is in StandinState.
+// A local stand-in of the company's servers (user API, operations API, mobile web pages, WeChat OAuth) on
+// 127.0.0.1, checking every signature as the real servers do. Endpoints live in groups (AccountEndpoints,
+// VersionEndpoints, ...) that register themselves with addForm/addRoute; the state of the run is in StandinState.
 
 #include <httplib.h>
 
@@ -52,6 +52,8 @@ class StandinServer {
     addForm(path, StandinFormEndpoint{access, std::move(handler), std::nullopt});
   }
   void addRoute(const std::string& method, const std::string& path, StandinRawHandler handler);
+  // Serves every path under `prefix` that has no endpoint or route of its own; the longest prefix wins.
+  void addRoutePrefix(const std::string& method, const std::string& prefix, StandinRawHandler handler);
 
   StandinState& state() { return state_; }
   const Value& data() const { return data_; }
@@ -73,8 +75,9 @@ class StandinServer {
   int port_ = 0;
 
   mutable std::mutex mutex_;
-  std::map<std::string, StandinFormEndpoint> forms_;                         // POST, by path
-  std::map<std::pair<std::string, std::string>, StandinRawHandler> routes_;  // method, path
+  std::map<std::string, StandinFormEndpoint> forms_;                               // POST, by path
+  std::map<std::pair<std::string, std::string>, StandinRawHandler> routes_;        // method, path
+  std::map<std::pair<std::string, std::string>, StandinRawHandler> prefixRoutes_;  // method, path prefix
 };
 
 }  // namespace selvaro

@@ -18,6 +18,17 @@ class FakeTransport::Handle : public HttpRequestHandle {
   std::shared_ptr<Pending> pending_;
 };
 
+FakeTransport::~FakeTransport() {
+  std::vector<Callback> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : entries_)
+      if (entry.pending) dropped.push_back(std::move(entry.pending->callback));
+  }
+  // Released outside the lock: a callback's captures may own handles that reach back here.
+  dropped.clear();
+}
+
 std::unique_ptr<HttpRequestHandle> FakeTransport::send(HttpRequest request, Callback callback) {
   auto pending = std::make_shared<Pending>();
   pending->callback = std::move(callback);

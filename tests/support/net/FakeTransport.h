@@ -16,6 +16,9 @@ namespace selvaro {
 
 class FakeTransport : public HttpTransport {
  public:
+  // Requests never answered are dropped, as a real transport drops them when it goes: their callbacks are released,
+  // so whatever they kept alive (a service waiting for its reply) goes too.
+  ~FakeTransport() override;
   std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) override;
   // Answered by the sync handler when one is set, else by the next queued reply, else with an error.
   HttpResponse sendSync(HttpRequest request) override;
