@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -44,7 +46,7 @@ class Exchange {
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  // False when curl could not take the request (out of memory, bad option); error() says why.
+  // False when curl has no handle to give (out of memory); finish() then reports the failure.
   bool setUp() {
     easy_ = curl_easy_init();
     if (!easy_) return false;
@@ -56,7 +58,7 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
@@ -66,6 +68,13 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
+    // curl judges low speed on a few seconds' average, so the bytes of a request just sent keep a silent server
+    // alive for seconds more; the progress callback watches for the last byte moved itself.
+    idleLimit_ = std::chrono::duration<double>(timeout);
+    lastMove_ = std::chrono::steady_clock::now();
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 
     for (const auto& [name, value] : request_.headers) {
       // "Name;" is curl's way to send a header with an empty value; "Name:" would remove it.
@@ -139,9 +148,28 @@ class Exchange {
     return length;
   }
 
+  static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* self = static_cast<Exchange*>(user);
+    auto now = std::chrono::steady_clock::now();
+    if (down != self->lastDown_ || up != self->lastUp_) {
+      self->lastDown_ = down;
+      self->lastUp_ = up;
+      self->lastMove_ = now;
+      return 0;
+    }
+    if (now - self->lastMove_ < self->idleLimit_) return 0;
+    self->idle_ = true;
+    return 1;  // aborts the transfer
+  }
+
   std::string describe(CURLcode code) const {
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
       return "reply larger than " + std::to_string(cap_) + " bytes";
+    }
+    if (idle_) {
+      char text[64];
+      snprintf(text, sizeof(text), "timed out (nothing moved for %g s)", idleLimit_.count());
+      return text;
     }
     std::string text = code == CURLE_OPERATION_TIMEDOUT ? "timed out" : curl_easy_strerror(code);
     if (errorText_[0] != '\0') text += std::string(" (") + errorText_ + ")";
@@ -155,6 +183,11 @@ class Exchange {
   curl_mime* mime_ = nullptr;
   std::string body_;
   bool tooLarge_ = false;
+  std::chrono::duration<double> idleLimit_{60.0};
+  std::chrono::steady_clock::time_point lastMove_;
+  curl_off_t lastDown_ = 0;
+  curl_off_t lastUp_ = 0;
+  bool idle_ = false;
   char errorText_[CURL_ERROR_SIZE];
 };
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace selvaro {
@@ -73,7 +74,8 @@ LoopbackServer::LoopbackServer() {
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("loopback server: no free port on 127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
-  // Requests made before the accept loop runs wait in the backlog, so there is nothing to wait for here.
+  // stop() only acts on a running server, so the destructor must not come before the accept loop starts.
+  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -103,7 +105,7 @@ void LoopbackServer::handle(RecordedRequest request, httplib::Response& response
   Handler handler;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(request);
+    if (keepRequests_) requests_.push_back(request);
     auto it = handlers_.find({request.method, request.path});
     if (it != handlers_.end()) handler = it->second;
   }
@@ -113,6 +115,11 @@ void LoopbackServer::handle(RecordedRequest request, httplib::Response& response
     return;
   }
   handler(request, response);
+}
+
+void LoopbackServer::keepRequests(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepRequests_ = keep;
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {

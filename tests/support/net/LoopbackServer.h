@@ -51,6 +51,8 @@ class LoopbackServer {
   // A fixed reply for every request to the path, any method.
   void reply(const std::string& path, int status, const std::string& contentType, const std::string& body);
 
+  // On by default; a benchmark turns it off so that memory stays flat.
+  void keepRequests(bool keep);
   std::vector<RecordedRequest> requests() const;
   size_t requestCount() const;
   RecordedRequest lastRequest() const;  // empty when none arrived
@@ -66,6 +68,7 @@ class LoopbackServer {
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> handlers_;
   std::vector<RecordedRequest> requests_;
+  bool keepRequests_ = true;
 };
 
 }  // namespace selvaro

@@ -1,0 +1,63 @@
+#pragma once
+// A TCP server on 127.0.0.1 that plays a fixed byte script on every connection, for the replies no real server
+// sends: malformed, cut short, too slow, or nothing at all.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace selvaro {
+
+class RawSocketServer {
+ public:
+  struct Step {
+    enum class Kind { kReadRequest, kWrite, kPause, kHold };
+    Kind kind;
+    std::string bytes;
+    double seconds = 0;
+  };
+  // Steps run in order; the connection closes after the last one.
+  struct Script {
+    Script& readRequest() { return add({Step::Kind::kReadRequest, "", 0}); }  // head and Content-Length body
+    Script& write(std::string bytes) { return add({Step::Kind::kWrite, std::move(bytes), 0}); }
+    Script& pause(double seconds) { return add({Step::Kind::kPause, "", seconds}); }
+    // Stays silent with the connection open until the client goes away or the server stops.
+    Script& hold() { return add({Step::Kind::kHold, "", 0}); }
+    Script& add(Step step) {
+      steps.push_back(std::move(step));
+      return *this;
+    }
+    std::vector<Step> steps;
+  };
+
+  explicit RawSocketServer(Script script);
+  ~RawSocketServer();
+  RawSocketServer(const RawSocketServer&) = delete;
+  RawSocketServer& operator=(const RawSocketServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path = "/") const;
+  int connectionCount() const { return connections_.load(); }
+  int closedCount() const { return closed_.load(); }  // connections whose script ended or whose client left
+  std::string received() const;                       // every byte read from clients so far
+
+ private:
+  void acceptLoop();
+  void play(int fd);
+  bool waitReadable(int fd, int timeoutMs);  // false on stop or time-out
+
+  Script script_;
+  int listenFd_ = -1;
+  int stopFds_[2] = {-1, -1};
+  int port_ = -1;
+  std::atomic<int> connections_{0};
+  std::atomic<int> closed_{0};
+  std::thread acceptThread_;
+  mutable std::mutex mutex_;
+  std::vector<std::thread> connectionThreads_;
+  std::string received_;
+};
+
+}  // namespace selvaro
