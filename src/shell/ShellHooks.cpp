@@ -1,6 +1,7 @@
 #include "shell/ShellHooks.h"
 
 #include "platform/ui/Inspector.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
 namespace selvaro {
@@ -24,7 +25,25 @@ ShellHooks ShellHooks::defaults() {
     auto target = Inspector().findField(field);
     return target && target->secureTextEntry();
   };
-  hooks.selectRow = [](long long, long long) { return CommandOutcome::failed("there is no table on this screen"); };
+  hooks.selectRow = [](long long section, long long row) {
+    Inspector inspector;
+    auto table = inspector.table();
+    if (!table) return CommandOutcome::failed("there is no table on this screen");
+    table->layoutIfNeeded();
+    int sections = table->numberOfSections();
+    if (section >= sections) {
+      return CommandOutcome::failed("the table has no section " + std::to_string(section) + " (it has " +
+                                    std::to_string(sections) + ")");
+    }
+    int rows = table->numberOfRowsInSection(static_cast<int>(section));
+    if (row >= rows) {
+      return CommandOutcome::failed("section " + std::to_string(section) + " has no row " + std::to_string(row) +
+                                    " (it has " + std::to_string(rows) + ")");
+    }
+    if (!inspector.selectRow(static_cast<int>(section), static_cast<int>(row)))
+      return CommandOutcome::failed("the table does not take taps");
+    return CommandOutcome::done();
+  };
   return hooks;
 }
 

@@ -3,6 +3,8 @@
 #include "ShellTestSupport.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/im/SimulatedImClient.h"
 #include "sdk/push/SimulatedPushClient.h"
@@ -248,6 +250,45 @@ TEST_F(ShellHooksTest, TypingAndSelectionGoThroughTheHooksAndPasswordsStayOffThe
   EXPECT_THAT(selected, ElementsAre("1:2"));
   EXPECT_TRUE(inOrder(out, {"> type 手机号 138 0000\n", "> ty 密码 ***\n", "> sel 1 2\n"}));
   EXPECT_THAT(out, Not(HasSubstr("s3cret")));
+}
+
+// Two sections of cities; picking one opens the detail screen.
+class CityListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  CityListScreen() { setTitle("城市"); }
+  void viewDidLoad() override {
+    auto table = std::make_shared<TableView>(Rect{0, 64, 375, 603});
+    auto self = std::dynamic_pointer_cast<CityListScreen>(shared_from_this());
+    table->setDataSource(self);
+    table->setDelegate(self);
+    view()->addSubview(table);
+  }
+  int numberOfSectionsInTableView(TableView&) override { return 2; }
+  int numberOfRowsInSection(TableView&, int section) override { return section == 0 ? 1 : 2; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->textLabel()->setText(p.section == 0 ? "北京" : p.row == 0 ? "安庆" : "阿坝");
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
+    picked.push_back(p.text());
+    navigationController()->pushViewController(std::make_shared<DetailScreen>(), true);
+  }
+  std::vector<std::string> picked;
+};
+
+TEST_F(ShellTest, SelectTapsARowOfTheTableOnTheScreen) {
+  auto cities = std::make_shared<CityListScreen>();
+  auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+  ASSERT_TRUE(nav);
+  nav->pushViewController(cities, false);
+  RunLoop::main().runUntilIdle();
+  std::string out = transcript("select 2 0\nselect 1 2\nselect 1 1\n");
+  EXPECT_THAT(cities->picked, ElementsAre("1.1"));
+  EXPECT_TRUE(inOrder(out, {"  #4 (row 1.1) 阿坝\n",  //
+                            "> select 2 0\nerror: the table has no section 2 (it has 2)\n",
+                            "> select 1 2\nerror: section 1 has no row 2 (it has 2)\n",  //
+                            "> select 1 1\n== 详情 ==\n"}));
 }
 
 TEST_F(ShellTest, QuitStopsReadingAndEndOfInputEndsTheSession) {

@@ -60,17 +60,18 @@ std::optional<std::vector<Placemark>> Geocoder::loadPlaces(const std::string& pa
   for (const auto& entry : *list) {
     const Value* lat = getMember(entry, "latitude");
     const Value* lon = getMember(entry, "longitude");
-    auto latitude = lat ? doubleOf(*lat) : std::nullopt;
-    auto longitude = lon ? doubleOf(*lon) : std::nullopt;
-    if (!latitude || !longitude || !validPosition(*latitude, *longitude)) continue;
+    // A missing or unreadable coordinate reads as NaN, which no valid position has.
+    const double latitude = lat ? doubleOf(*lat).value_or(NAN) : NAN;
+    const double longitude = lon ? doubleOf(*lon).value_or(NAN) : NAN;
+    if (!validPosition(latitude, longitude)) continue;
     Placemark p;
     p.name = getString(entry, "name");
     p.country = getString(entry, "country");
     p.administrativeArea = getString(entry, "administrativeArea");
     p.locality = getString(entry, "locality");
     p.ISOcountryCode = getString(entry, "ISOcountryCode");
-    p.latitude = *latitude;
-    p.longitude = *longitude;
+    p.latitude = latitude;
+    p.longitude = longitude;
     places.push_back(std::move(p));
   }
   return places;

@@ -7,6 +7,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -158,6 +160,52 @@ bool Inspector::clear(const std::string& field) const {
     if (target->text().size() >= before) break;
   }
   return true;
+}
+
+namespace {
+
+bool overlaps(Rect a, Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether some scroll view around v has moved it out of its frame. Views without a size (frames nobody set)
+// count as in sight.
+bool scrolledAway(const View& v) {
+  Rect r = v.frame();
+  if (r.width <= 0 || r.height <= 0) return false;
+  for (const View* parent = v.superview(); parent; parent = parent->superview()) {
+    Point origin;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(parent)) {
+      origin = scroll->contentOffset();
+      Rect f = scroll->frame();
+      if (f.width > 0 && f.height > 0 && !overlaps(r, {origin.x, origin.y, f.width, f.height})) return true;
+    }
+    Rect f = parent->frame();
+    r.x += f.x - origin.x;
+    r.y += f.y - origin.y;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<TableView> Inspector::table() const {
+  Rendering r = rendering();
+  std::shared_ptr<TableView> found;
+  int foundLayer = -1;
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
+    auto t = std::dynamic_pointer_cast<TableView>(e.view);
+    if (!t || scrolledAway(*t)) continue;
+    found = t;
+    foundLayer = e.layer;
+  }
+  return found;
+}
+
+bool Inspector::selectRow(int section, int row) const {
+  auto t = table();
+  return t && t->selectRow({section, row});
 }
 
 bool Inspector::pressAlertButton(const std::string& title) const {

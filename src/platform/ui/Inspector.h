@@ -13,6 +13,7 @@ namespace selvaro {
 
 class AlertView;
 class ProgressHud;
+class TableView;
 class TextField;
 class ViewController;
 class Window;
@@ -45,6 +46,12 @@ class Inspector {
   bool clear(const std::string& field) const;
   // A button of the newest alert (the only one a person can touch).
   bool pressAlertButton(const std::string& title) const;
+  // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach and that no
+  // scroll view around it has moved out of sight (the other page of a pager). Null when there is none.
+  std::shared_ptr<TableView> table() const;
+  // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
+  // or the table takes no taps.
+  bool selectRow(int section, int row) const;
 
   // The screen title, then every non-empty visible text in drawing order.
   std::vector<std::string> visibleTexts() const;

@@ -1,0 +1,171 @@
+// A table on a screen as the shell and the tests see it: the rows in view drawn and numbered for taps, section
+// headers and the index, and rows picked by a tap or by section and row.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/loop/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Inspector.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace selvaro {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Cities in two groups with an index, as the city selection lists them.
+class CityScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  void init() override {
+    ViewController::init();
+    setTitle("选择城市");
+  }
+  void viewDidLoad() override {
+    table = std::make_shared<TableView>(Rect{0, 64, 375, 200});
+    auto self = std::dynamic_pointer_cast<CityScreen>(shared_from_this());
+    table->setDataSource(self);
+    table->setDelegate(self);
+    view()->addSubview(table);
+  }
+
+  int numberOfSectionsInTableView(TableView&) override { return 2; }
+  int numberOfRowsInSection(TableView&, int section) override { return section == 0 ? 1 : 2; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tv, const IndexPath& p) override {
+    auto cell = tv.dequeueReusableCellWithIdentifier("wantCell");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "wantCell");
+    for (auto& child : std::vector(cell->contentView()->subviews()))
+      if (std::dynamic_pointer_cast<Button>(child)) child->removeFromSuperview();  // the previous row's button
+    cell->setAccessoryType(TableViewCellAccessoryType::None);
+    cell->detailTextLabel()->setText("");
+    if (p.section == 0) {
+      cell->textLabel()->setText("北京");
+      cell->detailTextLabel()->setText("beijing");
+    } else if (p.row == 0) {
+      cell->textLabel()->setText("安庆");
+      cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    } else {
+      cell->textLabel()->setText("阿坝");
+      auto star = std::make_shared<Button>("收藏");
+      star->addTarget(weak_from_this(), [this] { picked.push_back("star"); });
+      cell->contentView()->addSubview(star);
+    }
+    return cell;
+  }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
+    return section == 0 ? "   热门城市" : "   A";
+  }
+  std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return {"#", "A"}; }
+  void didSelectRowAtIndexPath(TableView&, const IndexPath& p) override { picked.push_back(p.text()); }
+
+  std::shared_ptr<TableView> table;
+  std::vector<std::string> picked;
+};
+
+class TableRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::resetMain(std::make_shared<ManualClock>());
+    Application::reset();
+    screen = ViewController::create<CityScreen>();
+    window = std::make_shared<Window>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+  }
+  void TearDown() override {
+    Application::reset();
+    RunLoop::resetMain(std::make_shared<ManualClock>());
+  }
+
+  std::shared_ptr<CityScreen> screen;
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(TableRenderTest, RowsInViewAreDrawnUnderTheirHeadersAndNumberedForTaps) {
+  EXPECT_EQ(Inspector().render(),
+            "== 选择城市 ==\n"
+            "(table) index: # A\n"
+            "  (header)    热门城市\n"
+            "  #1 (row 0.0) 北京 | beijing\n"
+            "  (header)    A\n"
+            "  #2 (row 1.0) 安庆 >\n"
+            "  #3 (row 1.1) 阿坝\n"
+            "    #4 [收藏]\n");
+
+  // A shorter frame shows fewer rows and says that more lie below; scrolled down, the plain table keeps the
+  // header of the section at the top pinned there.
+  screen->table->setFrame({0, 64, 375, 100});
+  EXPECT_EQ(Inspector().render(),
+            "== 选择城市 ==\n"
+            "(table) index: # A (more below)\n"
+            "  (header)    热门城市\n"
+            "  #1 (row 0.0) 北京 | beijing\n"
+            "  (header)    A\n");
+  screen->table->setContentOffset({0, 100});
+  EXPECT_EQ(Inspector().render(),
+            "== 选择城市 ==\n"
+            "(table) index: # A (more above)\n"
+            "  (header)    A\n"
+            "  #1 (row 1.0) 安庆 >\n"
+            "  #2 (row 1.1) 阿坝\n"
+            "    #3 [收藏]\n");
+}
+
+TEST_F(TableRenderTest, APersonPicksRowsByTextByNumberOrBySectionAndRow) {
+  Inspector inspector;
+  EXPECT_TRUE(inspector.hasText("beijing"));
+  EXPECT_TRUE(inspector.tap("北京"));
+  EXPECT_TRUE(inspector.tap("#4"));  // the button inside the row takes the tap, not the row
+  screen->table->setFrame({0, 64, 375, 100});
+  EXPECT_TRUE(inspector.selectRow(1, 1));  // out of view: scrolled in first
+  EXPECT_FALSE(inspector.selectRow(1, 2));
+  EXPECT_FALSE(inspector.selectRow(2, 0));
+  EXPECT_THAT(screen->picked, ElementsAre("0.0", "star", "1.1"));
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(row 1.1) 阿坝 (selected)"));
+}
+
+TEST_F(TableRenderTest, TheTableOnTheShownPageOfAPagerIsTheOnePicked) {
+  auto pager = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+  pager->setPagingEnabled(true);
+  pager->setContentSize({750, 667});
+  auto left = std::make_shared<TableView>(Rect{0, 0, 375, 667});
+  auto right = std::make_shared<TableView>(Rect{375, 0, 375, 667});
+  pager->addSubview(left);
+  pager->addSubview(right);
+  screen->view()->addSubview(pager);
+  Inspector inspector;
+  EXPECT_EQ(inspector.table(), screen->table) << "the first table in drawing order";
+  screen->table->setHidden(true);
+  EXPECT_EQ(inspector.table(), left);
+  pager->setContentOffset({375, 0});
+  EXPECT_EQ(inspector.table(), right);
+  right->setUserInteractionEnabled(false);
+  EXPECT_EQ(inspector.table(), nullptr);
+}
+
+TEST_F(TableRenderTest, TheLoadMoreFooterShowsWhenScrolledToAndTakesATap) {
+  int loads = 0;
+  auto footer = std::make_shared<LoadMoreFooter>([&loads] { ++loads; });
+  screen->table->setLoadMoreFooter(footer);
+  Inspector inspector;
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("#5 (load-more) 加载更多\n"));
+  EXPECT_TRUE(inspector.tap("加载更多"));
+  EXPECT_EQ(loads, 1);
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("  (load-more) 正在加载...\n"));
+  screen->table->setFrame({0, 64, 375, 100});
+  EXPECT_FALSE(inspector.hasText("正在加载"));
+}
+
+}  // namespace
+}  // namespace selvaro
