@@ -2,6 +2,7 @@
 // The app-version validation on the operations API. The application delegate reaches it through the service
 // base's shared instance; it uses none of the user-API machinery.
 
+#include "app/AppVersion.h"
 #include "app/api/SLNetWorkManager.h"
 #include "app/api/SLbaseService.h"
 
@@ -13,7 +14,7 @@ class SLVersonService : public SLbaseService {
   void postVerson(SLNetWorkManager::ResultListener resultListener, SLNetWorkManager::FailureListener failureListener);
 
   static constexpr const char* kPath = "/api/appversion/validate";
-  static constexpr const char* kVersionNo = "3.1.1";  // this client's version, as the server knows it
+  static constexpr const char* kVersionNo = kAppShortVersion;
 };
 
 }  // namespace selvaro

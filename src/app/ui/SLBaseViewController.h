@@ -28,6 +28,10 @@ class SLBaseViewController : public ViewController, public BaseServiceDelegate, 
   std::shared_ptr<View> tableViewMain;
   std::shared_ptr<LocationManager> locationManager;
 
+ protected:
+  // For a screen that stops observing every notification when it disappears: ends "login_view_occur" too.
+  void stopObservingLoginViewOccur() { loginViewOccur_.reset(); }
+
  private:
   ObserverToken loginViewOccur_;
 };

@@ -1,0 +1,16 @@
+#include "trips/SLCheckTravelMainViewController.h"
+
+#include <memory>
+
+#include "platform/ui/Label.h"
+
+namespace selvaro {
+
+void SLCheckTravelMainViewController::viewDidLoad() {
+  SLBaseViewController::viewDidLoad();
+  setTitle(kTitle);
+  view()->setBackgroundColor("white");
+  view()->addSubview(std::make_shared<Label>(kTitle));
+}
+
+}  // namespace selvaro
