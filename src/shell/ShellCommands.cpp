@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/session/SessionRecord.h"
+#include "platform/device/CodeReader.h"
+#include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -140,6 +142,18 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "an outside app opens this app with the URL",
        Draw::IfChanged,
        &ShellCommands::open},
+      {"scan",
+       {"sc"},
+       "scan <png file>",
+       "show the camera a picture: a running code reader reads the codes in it",
+       Draw::IfChanged,
+       &ShellCommands::scan},
+      {"locate",
+       {"loc"},
+       "locate <latitude> <longitude>",
+       "move the simulated position of the device (degrees, e.g. locate 35.68 139.76)",
+       Draw::IfChanged,
+       &ShellCommands::locate},
       {"defaults",
        {"def"},
        "defaults",
@@ -461,6 +475,47 @@ CommandOutcome ShellCommands::open(const ParsedCommand& c) {
   if (!app.delegate()) return CommandOutcome::failed("the app is not running");
   if (!app.openURL(c.args[0], "")) return CommandOutcome::failed("the app did not handle the URL");
   return CommandOutcome::done();
+}
+
+namespace {
+
+// Long enough for the results posted by the camera or the location stand-in to arrive before the drawing.
+constexpr double kDeliveryMoment = 0.05;
+
+// A plain decimal number of degrees within the bound: no hexadecimal, no exponent, no "inf" or "nan".
+std::optional<double> degrees(const std::string& text, double bound) {
+  if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
+  auto value = CommandParser::parseNumber(text);
+  if (!value || *value < -bound || *value > bound) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::scan(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: scan <png file> (quote a name with blanks)");
+  if (anyAlertShown()) return alertInTheWay();
+  std::string error;
+  auto codes = CodeReader::showImageFileToCamera(c.args[0], &error);
+  if (!codes) return CommandOutcome::failed("cannot scan " + inQuotes(c.args[0]) + ": " + error);
+  runFor_(kDeliveryMoment);
+  if (codes->empty()) return CommandOutcome::done("no code in the picture");
+  std::string out;
+  for (const auto& code : *codes)
+    out += std::string(metadataObjectTypeName(code.type)) + ": " + code.stringValue + "\n";
+  return CommandOutcome::done(out);
+}
+
+CommandOutcome ShellCommands::locate(const ParsedCommand& c) {
+  auto latitude = c.args.size() == 2 ? degrees(c.args[0], 90) : std::nullopt;
+  auto longitude = c.args.size() == 2 ? degrees(c.args[1], 180) : std::nullopt;
+  if (!latitude || !longitude) {
+    return CommandOutcome::failed(
+        "usage: locate <latitude> <longitude> (decimal degrees, latitude -90 to 90, longitude -180 to 180)");
+  }
+  LocationManager::setSimulatedLocation(Location{*latitude, *longitude});
+  runFor_(kDeliveryMoment);
+  return CommandOutcome::done("the device is at " + c.args[0] + ", " + c.args[1]);
 }
 
 CommandOutcome ShellCommands::defaults(const ParsedCommand& c) {

@@ -50,6 +50,8 @@ class ShellCommands {
   CommandOutcome foreground(const ParsedCommand& c);
   CommandOutcome answer(const ParsedCommand& c);
   CommandOutcome open(const ParsedCommand& c);
+  CommandOutcome scan(const ParsedCommand& c);
+  CommandOutcome locate(const ParsedCommand& c);
   CommandOutcome defaults(const ParsedCommand& c);
   CommandOutcome settings(const ParsedCommand& c);
   CommandOutcome show(const ParsedCommand& c);

@@ -1,0 +1,15 @@
+#include "booking/SLReserveSpliceViewController.h"
+
+#include <memory>
+
+#include "platform/ui/Label.h"
+
+namespace selvaro {
+
+void SLReserveSpliceViewController::viewDidLoad() {
+  setTitle(kTitle);
+  view()->setBackgroundColor("white");
+  view()->addSubview(std::make_shared<Label>(kTitle));
+}
+
+}  // namespace selvaro
