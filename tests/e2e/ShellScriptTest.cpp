@@ -65,3 +65,48 @@ TEST(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
 
 }  // namespace
 }  // namespace selvaro
+
+namespace selvaro {
+namespace {
+
+// The road of a new user: the guide, the start screen, the trip panel while signed out, the SMS code (read from
+// the stand-in's log, as a person reads it off the phone), the login, and the trip list it opens.
+TEST(ShellScript, GuideStartScreenAndSmsCodeLogin) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  std::string home = tempHome();
+
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), "", true);
+  shell.send(
+      "tap #1\n"
+      "tap 查看我的旅行\n"
+      "tap 手机号码登录\n"
+      "type 请输入手机号 13912345678\n"
+      "tap 立即获取\n"
+      "wait 1\n");
+  std::string codeLine = standin.waitForLine("SMS code for 13912345678: ", 30);
+  ASSERT_FALSE(codeLine.empty()) << standin.output() << shell.output();
+  std::string code = codeLine.substr(codeLine.rfind(' ') + 1);
+  ASSERT_TRUE(shell.waitForLine("秒后重新发送", 30).size()) << shell.output();
+  shell.send("type 请输入验证码 " + code + "\ntap 登录\nwait 2\ndefaults\nquit\n");
+  shell.closeInput();
+  ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  size_t login = out.find("> tap 登录");
+  ASSERT_NE(login, std::string::npos) << out;
+  // Signed in: the flow closed and the trip list opened over the start screen.
+  EXPECT_NE(out.find("== 查看我的旅行 ==", login), std::string::npos) << out.substr(login);
+  size_t defaults = out.find("> defaults", login);
+  ASSERT_NE(defaults, std::string::npos);
+  EXPECT_NE(out.find("username = 13912345678", defaults), std::string::npos) << out.substr(defaults);
+  EXPECT_NE(out.find("nonce = ***", defaults), std::string::npos) << "the session secret is never shown";
+  EXPECT_EQ(out.find("userpasswd = " + code), std::string::npos);
+
+  std::string cleanup = "rm -rf '" + home + "'";
+  EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace selvaro

@@ -12,7 +12,10 @@
 namespace selvaro {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env, const std::string& input) {
+                           const std::map<std::string, std::string>& env, const std::string& input,
+                           bool keepInputOpen) {
+  // A program that ends early must not take the test with it when the test writes to it.
+  signal(SIGPIPE, SIG_IGN);
   int out[2];
   int in[2];
   if (pipe(out) != 0) return;
@@ -41,12 +44,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   close(in[0]);
   close(out[1]);
   out_ = out[0];
-  // The input is small (a script); a pipe buffer holds it whole.
-  if (!input.empty()) {
-    ssize_t ignored = write(in[1], input.data(), input.size());
-    (void)ignored;
-  }
-  close(in[1]);
+  in_ = in[1];
+  send(input);
+  if (!keepInputOpen) closeInput();
+}
+
+void ChildProcess::send(const std::string& text) {
+  // The input is small (script lines); a pipe buffer holds it whole.
+  if (in_ < 0 || text.empty()) return;
+  ssize_t ignored = write(in_, text.data(), text.size());
+  (void)ignored;
+}
+
+void ChildProcess::closeInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
 }
 
 ChildProcess::~ChildProcess() {
@@ -61,6 +73,7 @@ ChildProcess::~ChildProcess() {
       }
     }
   }
+  closeInput();
   if (out_ >= 0) close(out_);
 }
 

@@ -12,14 +12,18 @@ namespace selvaro {
 
 class ChildProcess {
  public:
-  // Starts `program args...` with extra environment variables; stdin is /dev/null unless input is given.
+  // Starts `program args...` with extra environment variables and the given input on stdin, which is then closed
+  // unless keepInputOpen (for a conversation: send() more, then closeInput()).
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& env = {}, const std::string& input = "");
+               const std::map<std::string, std::string>& env = {}, const std::string& input = "",
+               bool keepInputOpen = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  void send(const std::string& text);
+  void closeInput();
   // Reads output until a line contains the text (returns that line) or the time-out passes (returns "").
   std::string waitForLine(const std::string& text, double seconds);
   // Reads everything until the program exits or the time-out passes; the exit code, or -1.
@@ -30,6 +34,7 @@ class ChildProcess {
   bool readSome(double seconds);
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   std::string output_;
   size_t scanned_ = 0;
   int status_ = -1;
