@@ -1,0 +1,81 @@
+#pragma once
+// A navigation stack on the key window over the fake transport, with a plain root screen, for the product list
+// and the city selection; replies are answered by path, so image loads in between do not get in the way.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/SLBaseNavController.h"
+#include "net/HttpBodies.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Inspector.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/AppHarness.h"
+
+namespace selvaro {
+
+class ListsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = ViewController::create<ViewController>();
+    nav = ViewController::create<SLBaseNavController>(root);
+    app.window()->setRootViewController(nav);
+    app.window()->makeKeyAndVisible();
+    app.runUntilIdle();
+  }
+
+  // A request never answered keeps its service (and so its screen) alive through the fake's callback.
+  void TearDown() override {
+    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
+    app.runUntilIdle();
+  }
+
+  void push(const std::shared_ptr<ViewController>& screen) {
+    nav->pushViewController(screen, false);
+    app.runUntilIdle();
+  }
+
+  static std::string salt() { return Settings::shared().get("signing_salt"); }
+
+  // Indices into the fake transport's requests of those posted to the path.
+  std::vector<size_t> requestsTo(const std::string& path) {
+    std::vector<size_t> out;
+    auto all = app.fake().requests();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const auto& url = all[i].url;
+      if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) out.push_back(i);
+    }
+    return out;
+  }
+  std::map<std::string, std::string> formOf(size_t index) {
+    std::map<std::string, std::string> out;
+    for (auto& [name, value] : formDecode(app.fake().request(index).body)) out[name] = value;
+    return out;
+  }
+  // A success envelope around data, for the latest request to the path.
+  void answer(const std::string& path, const Value& data) {
+    auto indices = requestsTo(path);
+    ASSERT_FALSE(indices.empty()) << "no request to " << path;
+    Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", data}};
+    app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
+    app.runUntilIdle();
+  }
+  void failLatest(const std::string& path) {
+    auto indices = requestsTo(path);
+    ASSERT_FALSE(indices.empty()) << "no request to " << path;
+    app.fake().fail(indices.back(), "connection refused");
+    app.runUntilIdle();
+  }
+
+  AppHarness app;
+  Inspector inspector;
+  std::shared_ptr<ViewController> root;
+  std::shared_ptr<SLBaseNavController> nav;
+};
+
+}  // namespace selvaro
