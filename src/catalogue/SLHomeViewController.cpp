@@ -243,6 +243,8 @@ void SLHomeViewController::geocoded(const std::vector<Placemark>& placemarks, st
     if (!self) return;
     self->view();
     self->headerView_->setCountry_info(self->locationModel_);
+    // The bar is hidden; the screen's title only names it for the text renderer, so it follows the header.
+    self->setTitle(self->locationModel_->name());
     if (!self->isQuit_) self->requestCityTheme();
   });
 }
@@ -263,6 +265,7 @@ void SLHomeViewController::locationFailed() {
   setCountry_info(city);
   view();
   headerView_->setCountry_info(city);
+  setTitle(city->name());
   tableView0_->reloadData();
 }
 
@@ -270,7 +273,7 @@ void SLHomeViewController::locationFailed() {
 
 void SLHomeViewController::viewDidLoad() {
   SLBaseViewController::viewDidLoad();
-  setTitle(kTitle);
+  setTitle(country_info_ ? country_info_->name() : std::string(kTitle));
   const Rect bounds = screen();
   auto root = view();
   std::weak_ptr<SLHomeViewController> weak = selfAs<SLHomeViewController>();

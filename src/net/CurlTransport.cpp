@@ -236,6 +236,25 @@ class CurlTransport::Core {
   }
   uint64_t nextId() { return nextId_.fetch_add(1) + 1; }
 
+  // Main thread: remembers a request's ticket so that a transport going away can drop its callback.
+  void issued(const std::shared_ptr<Ticket>& ticket) {
+    if (issued_.size() >= 64) {
+      issued_.erase(std::remove_if(issued_.begin(), issued_.end(), [](const auto& w) { return w.expired(); }),
+                    issued_.end());
+    }
+    issued_.push_back(ticket);
+  }
+  // Main thread, after the network thread stopped: a reply that will never come releases what its callback holds
+  // (often the very object that holds the request's handle).
+  void dropCallbacks() {
+    std::vector<HttpTransport::Callback> dropped;
+    for (auto& weak : issued_) {
+      if (auto ticket = weak.lock()) dropped.push_back(std::move(ticket->callback));
+    }
+    issued_.clear();
+    dropped.clear();
+  }
+
   // The network thread.
   void run() {
     for (;;) {
@@ -317,6 +336,7 @@ class CurlTransport::Core {
   std::vector<uint64_t> cancels_;
   bool stopping_ = false;
   std::unordered_map<CURL*, Transfer> active_;  // network thread only
+  std::vector<std::weak_ptr<Ticket>> issued_;     // main thread only
 };
 
 namespace {
@@ -352,12 +372,14 @@ CurlTransport::~CurlTransport() {
     core_->stop();
     thread_.join();
   }
+  core_->dropCallbacks();
 }
 
 std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Callback callback) {
   auto ticket = std::make_shared<Ticket>();
   ticket->id = core_->nextId();
   ticket->callback = std::move(callback);
+  core_->issued(ticket);
   auto handle = std::make_unique<CurlRequestHandle>(ticket, [weak = std::weak_ptr<Core>(core_)](uint64_t id) {
     if (auto core = weak.lock()) core->cancel(id);
   });
