@@ -110,3 +110,62 @@ TEST(ShellScript, GuideStartScreenAndSmsCodeLogin) {
 
 }  // namespace
 }  // namespace selvaro
+
+namespace selvaro {
+namespace {
+
+// The road into booking: sign in with the own account, locate in Tokyo, the city home, a service type's product
+// list, a product's page, and "立即预定" opening the booking form that the product's type calls for.
+TEST(ShellScript, LocateBrowseAndReachTheBookingForm) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  std::string home = tempHome();
+
+  const std::string script =
+      "tap #1\n"
+      "tap 查看我的旅行\n"
+      "tap 青枞账号登录\n"
+      "type 请输入用户名/手机/邮箱 traveller\n"
+      "type 请输入密码 secret123\n"
+      "tap 登录\n"
+      "wait 2\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 2\n"
+      "tap 包车畅游\n"
+      "wait 2\n"
+      "select 0 0\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "quit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  auto after = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  EXPECT_NE(after("tap 登录").find("== 查看我的旅行 =="), std::string::npos) << out;
+  // Located: the city home is named after the place, with its hot car tours.
+  std::string cityHome = after("tap 我在旅行中");
+  EXPECT_NE(cityHome.find("== 東京都 =="), std::string::npos) << cityHome.substr(0, 3000);
+  EXPECT_NE(cityHome.find("东京经典"), std::string::npos);
+  // The chartered-car list, the product's page and, after the type came back, the booking form.
+  EXPECT_NE(after("tap 包车畅游").find("== 包车畅游 =="), std::string::npos);
+  std::string page = after("select 0 0");
+  EXPECT_NE(page.find("== 行程详情 =="), std::string::npos);
+  EXPECT_NE(page.find("(web) "), std::string::npos);
+  std::string booking = after("tap 立即预定");
+  EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
+  EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
+
+  std::string cleanup = "rm -rf '" + home + "'";
+  EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace selvaro

@@ -137,6 +137,8 @@ void SLHomeHeaderView::setButtonItemsWithArray(const std::vector<std::string>& c
     auto button = std::make_shared<Button>();
     button->setBackgroundImage(type.picture);
     button->setTag(type.tag);
+    // The button shows only a picture; its caption names it for whoever cannot see the picture.
+    button->setAccessibilityName(type.caption);
     Button* raw = button.get();
     button->addAction([this, raw] { serviceButtonTapped(*raw); });
     auto caption = std::make_shared<Label>(type.caption);
