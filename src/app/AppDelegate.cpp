@@ -12,6 +12,7 @@
 #include "app/ui/SLBaseNavController.h"
 #include "app/ui/SLNewFeatureViewController.h"
 #include "app/util/SLCommonUtils.h"
+#include "app/session/OutsideSignIn.h"
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
 #include "platform/device/UrlOpener.h"
@@ -36,21 +37,6 @@ std::string hostOf(const std::string& url) {
   if (auto colon = authority.rfind(':'); colon != std::string::npos && authority.find(']', colon) == std::string::npos)
     authority.erase(colon);
   return authority;
-}
-
-// The session record takes a value that was JSON null as absent; the builder hands a null on as its marker text.
-Value loginRecord(const SLLoginObj& login) {
-  Value record = Value::object();
-  auto put = [&record](const char* key, const std::optional<std::string>& text) {
-    if (!text) return;
-    record[key] = *text == LLObjBuilder::kNullText ? Value() : Value(*text);
-  };
-  put(keys::kNonce, login.nonce);
-  put(keys::kToken, login.token);
-  put(keys::kUsername, login.username);
-  put(keys::kAvatar, login.avatar);
-  put(keys::kRongToken, login.rongtoken);
-  return record;
 }
 
 }  // namespace
@@ -250,27 +236,9 @@ void AppDelegate::didReceiveWeiboResponse(const WeiboAuthResponse& response) {
 }
 
 void AppDelegate::signInWithOutsideAccount(const std::string& authType, const std::string& authKey) {
-  std::string deviceToken = SLCommonUtils::emptyString(OutsideServices::shared().push()->registrationId());
-  if (deviceToken.empty()) deviceToken = authKey + "default";
-  Params params{{"devicetoken", deviceToken}, {"authtype", authType}, {"authkey", authKey}, {"type", "iOS"}};
-  SignatureArray array{authType, authKey, deviceToken, "iOS", Settings::shared().get("signing_salt")};
-  auto service = std::make_shared<SLLoginService>();
-  service->setDelegate(std::static_pointer_cast<BaseServiceDelegate>(shared_from_this()));
-  service->loginPost(params, array, "/user/auth");
+  OutsideSignIn::post(authType, authKey, std::static_pointer_cast<BaseServiceDelegate>(shared_from_this()));
 }
 
-void AppDelegate::onResponseSuccessLoginSDK(const ServiceResult& result) {
-  auto login = result.objectAs<SLLoginObj>();
-  if (!login) {
-    // Not a login record: the outside account has no account bound yet, and the chooser asks for a mobile number.
-    NotificationCenter::defaultCenter().post(kLoginPhoneOccur);
-    return;
-  }
-  Value record = loginRecord(*login);
-  const Value* token = getMember(record, keys::kToken);
-  if (token != nullptr && (token->is_null() || token->get_ref<const std::string&>().empty())) return;
-  SessionRecord::writeLogin(record, true);
-  NotificationCenter::defaultCenter().post(kLoginInAppDelegate, login);
-}
+void AppDelegate::onResponseSuccessLoginSDK(const ServiceResult& result) { OutsideSignIn::handleReply(result); }
 
 }  // namespace selvaro

@@ -1,5 +1,7 @@
 #include "app/session/SessionRecord.h"
 
+#include "app/models/LLObjBuilder.h"
+#include "app/models/SLLoginObj.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace selvaro {
@@ -27,6 +29,19 @@ void SessionRecord::writeLogin(const Value& reply, bool withRongToken) {
   // A store written by an older build may still hold the typed secret.
   if (defaults.hasKey(keys::kUserPasswd)) defaults.setString(keys::kUserPasswd, "");
   defaults.synchronize();
+}
+
+Value SessionRecord::valuesOf(const SLLoginObj& login) {
+  Value record = Value::object();
+  auto put = [&record](const char* key, const std::optional<std::string>& text) {
+    if (text && *text != LLObjBuilder::kNullText) record[key] = *text;
+  };
+  put(keys::kNonce, login.nonce);
+  put(keys::kToken, login.token);
+  put(keys::kUsername, login.username);
+  put(keys::kAvatar, login.avatar);
+  put(keys::kRongToken, login.rongtoken);
+  return record;
 }
 
 void SessionRecord::logout() {

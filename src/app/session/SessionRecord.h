@@ -20,6 +20,8 @@ inline constexpr const char* kIsFirst = "IsFirst";
 inline constexpr const char* kForTest = "fortest";
 }  // namespace keys
 
+class SLLoginObj;
+
 class SessionRecord {
  public:
   // Missing or null values read as the empty text.
@@ -35,6 +37,9 @@ class SessionRecord {
   // a value the reply lacks, or holds as null, removes its key. Then the store goes to disk at once.
   // The typed password or code is never stored: the old key is only cleared.
   static void writeLogin(const Value& reply, bool withRongToken);
+  // A login result as writeLogin takes it: a missing property stays missing, and so does a JSON null, which the
+  // reply-object builder hands over as its null text.
+  static Value valuesOf(const SLLoginObj& login);
   // Every session key becomes the empty text (the keys stay), then the store goes to disk at once.
   static void logout();
 };

@@ -45,21 +45,6 @@ double textWidth(const std::string& text) {
   return width;
 }
 
-// The reply as the session record reads it: a missing property stays missing, and so does a JSON null, which
-// the builder hands over as its null text.
-Value loginRecord(const SLLoginObj& login) {
-  Value record = Value::object();
-  auto put = [&record](const char* key, const std::optional<std::string>& value) {
-    if (value && *value != LLObjBuilder::kNullText) record[key] = *value;
-  };
-  put(keys::kNonce, login.nonce);
-  put(keys::kToken, login.token);
-  put(keys::kUsername, login.username);
-  put(keys::kAvatar, login.avatar);
-  put(keys::kRongToken, login.rongtoken);
-  return record;
-}
-
 }  // namespace
 
 // The running countdown: ticks on the global queue, one at a time, each one scheduling the next. It holds the
@@ -344,7 +329,7 @@ void SLLoginByPhoneViewController::dismissSelfView(const std::shared_ptr<SLLogin
   loginObj_ = login;
   textAccount_->setText("");
   // The typed password or code is not kept.
-  SessionRecord::writeLogin(loginRecord(*login), true);
+  SessionRecord::writeLogin(SessionRecord::valuesOf(*login), true);
   NotificationCenter::defaultCenter().post(kLoginSucceed);
   dismissViewControllerAnimated(true, [] {
     if (SLThirdSDKModel::sharedInstance().isLoginToTravel)

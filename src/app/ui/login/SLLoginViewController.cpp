@@ -3,6 +3,7 @@
 #include "app/api/services/AccountServices.h"
 #include "app/models/LLObjBuilder.h"
 #include "app/models/SLLoginObj.h"
+#include "app/session/OutsideSignIn.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
 #include "app/util/SLCommonUtils.h"
@@ -13,23 +14,6 @@
 #include "sdk/OutsideServices.h"
 
 namespace selvaro {
-namespace {
-
-// The session record takes a value that was JSON null as absent; the builder hands a null on as its marker text.
-Value loginRecord(const SLLoginObj& login) {
-  Value record = Value::object();
-  auto put = [&record](const char* key, const std::optional<std::string>& text) {
-    if (text && *text != LLObjBuilder::kNullText) record[key] = *text;
-  };
-  put(keys::kNonce, login.nonce);
-  put(keys::kToken, login.token);
-  put(keys::kUsername, login.username);
-  put(keys::kAvatar, login.avatar);
-  put(keys::kRongToken, login.rongtoken);
-  return record;
-}
-
-}  // namespace
 
 const std::vector<std::string>& SLLoginViewController::qqPermissions() {
   static const std::vector<std::string> kPermissions = {"get_user_info",
@@ -124,34 +108,14 @@ void SLLoginViewController::pressLoginPhone() {
 
 void SLLoginViewController::tencentDidLogin(const QqAuthorization& authorization) {
   if (authorization.accessToken.empty()) return;
-  const std::string& openId = authorization.openId;
-  std::string deviceToken;
-  if (auto push = OutsideServices::shared().push()) deviceToken = push->registrationId();
-  deviceToken =
-      SLCommonUtils::isEmptyString(deviceToken) ? openId + "default" : SLCommonUtils::emptyString(deviceToken);
-  SLThirdSDKModel::sharedInstance().authkey = openId;
-
-  Params params{{"devicetoken", deviceToken}, {"authtype", "qq"}, {"authkey", openId}, {"type", "iOS"}};
-  SignatureArray array{"qq", openId, deviceToken, "iOS", Settings::shared().get("signing_salt")};
-  loginService_ = std::make_shared<SLLoginService>();
-  loginService_->setDelegate(selfAs<BaseServiceDelegate>());
-  loginService_->loginPost(params, array, "/user/auth");
+  SLThirdSDKModel::sharedInstance().authkey = authorization.openId;
+  loginService_ = OutsideSignIn::post("qq", authorization.openId, selfAs<BaseServiceDelegate>());
 }
 
 void SLLoginViewController::tencentDidNotLogin(bool /*cancelled*/) {}
 
 void SLLoginViewController::onResponseSuccessLoginSDK(const ServiceResult& result) {
-  auto login = result.objectAs<SLLoginObj>();
-  if (!login) {
-    // Not a login record: the QQ account is bound to no account yet, so the form asks for a mobile number.
-    NotificationCenter::defaultCenter().post(kLoginPhoneOccur);
-    return;
-  }
-  Value record = loginRecord(*login);
-  // A token that was JSON null counts as empty.
-  if (login->token && (login->token->empty() || *login->token == LLObjBuilder::kNullText)) return;
-  SessionRecord::writeLogin(record, true);
-  NotificationCenter::defaultCenter().post(kLoginInAppDelegate, login);
+  OutsideSignIn::handleReply(result);
 }
 
 }  // namespace selvaro
