@@ -5,6 +5,7 @@
 #include "app/models/SLProListItemModel.h"
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
+#include "catalogue/CatalogueTopBar.h"
 #include "catalogue/SLWebViewController.h"
 #include "catalogue/home/SLProductListCell.h"
 #include "platform/foundation/Settings.h"
@@ -20,9 +21,6 @@ namespace selvaro {
 
 namespace {
 
-constexpr double kTopBar = 64;
-constexpr const char* kTint = "#E20049";  // RGB 226, 0, 73
-constexpr const char* kLineGrey = "#D3D3D3";
 
 // The list's service, which also tells the screen when a page could not be fetched at all, so that a pull can
 // ask for it again instead of leaving the footer loading for good. The network message shows as for any service.
@@ -61,7 +59,7 @@ void SLProductListViewController::viewDidLoad() {
   view()->setBackgroundColor("#F0F0F0");
   setTitle(titleForTheme(theme_));
 
-  proListTable_ = std::make_shared<TableView>(Rect{0, kTopBar, screen.width, screen.height - kTopBar});
+  proListTable_ = std::make_shared<TableView>(Rect{0, CatalogueTopBar::kHeight, screen.width, screen.height - CatalogueTopBar::kHeight});
   proListTable_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   proListTable_->setRowHeight(kRowHeight);
   proListTable_->setTableHeaderView(std::make_shared<View>(Rect{0, 0, screen.width, 10}));
@@ -74,30 +72,10 @@ void SLProductListViewController::viewDidLoad() {
 }
 
 void SLProductListViewController::buildTopBar() {
-  Rect screen = Window::screenBounds();
-  auto bar = std::make_shared<View>(Rect{0, 0, screen.width, kTopBar});
-  bar->setBackgroundColor("white");
-
-  auto arrow = std::make_shared<ImageView>("back");
-  arrow->setFrame({10, 32, 12, 20});
-  bar->addSubview(arrow);
-  auto back = std::make_shared<Button>("返回");
-  back->setFrame({20, 27, 50, 30});
-  back->setTitleColor(kTint);
-  back->addTarget(selfAs<SLBaseViewController>(), &SLBaseViewController::backAction);
-  bar->addSubview(back);
-
-  titleLabel_ = std::make_shared<Label>(titleForTheme(theme_));
-  titleLabel_->setFrame({screen.width / 2 - 100, 27, 200, 30});
-  titleLabel_->setFontSize(18);
-  titleLabel_->setTextColor(kTint);
-  titleLabel_->setTextAlignment(TextAlignment::Center);
-  bar->addSubview(titleLabel_);
-
-  auto line = std::make_shared<View>(Rect{0, kTopBar - 1, screen.width, 1});
-  line->setBackgroundColor(kLineGrey);
-  bar->addSubview(line);
-  view()->addSubview(bar);
+  std::weak_ptr<SLProductListViewController> weak = selfAs<SLProductListViewController>();
+  titleLabel_ = CatalogueTopBar::addTo(*view(), titleForTheme(theme_), [weak] {
+                  if (auto self = weak.lock()) self->backAction();
+                }).title;
 }
 
 void SLProductListViewController::loadProductList() {

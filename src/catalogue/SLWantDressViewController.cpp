@@ -6,6 +6,7 @@
 #include "app/api/services/CatalogueServices.h"
 #include "app/models/SLCountryInfoModel.h"
 #include "app/util/Selvaro.h"
+#include "catalogue/CatalogueTopBar.h"
 #include "catalogue/SLHomeViewController.h"
 #include "platform/device/Geocoder.h"
 #include "platform/foundation/Settings.h"
@@ -24,9 +25,7 @@ namespace selvaro {
 
 namespace {
 
-constexpr double kTopBar = 64;
 constexpr double kPanelHeight = 64;
-constexpr const char* kTint = "#E20049";        // RGB 226, 0, 73
 constexpr const char* kButtonTint = "#DC0268";  // RGB 220, 2, 104
 constexpr const char* kHeaderGrey = "#E9E9E9";  // RGB 233, 233, 233
 constexpr const char* kLightGrey = "#AAAAAA";
@@ -71,7 +70,7 @@ void SLWantDressViewController::viewDidLoad() {
   setTitle(kTitle);
   view()->setBackgroundColor("white");
 
-  tableView_ = std::make_shared<TableView>(Rect{0, kTopBar, screen.width, screen.height - kTopBar});
+  tableView_ = std::make_shared<TableView>(Rect{0, CatalogueTopBar::kHeight, screen.width, screen.height - CatalogueTopBar::kHeight});
   tableView_->setHidden(true);
   tableView_->setTableHeaderView(buildPlacePanel());
   tableView_->setDataSource(selfAs<TableViewDataSource>());
@@ -84,30 +83,10 @@ void SLWantDressViewController::viewDidLoad() {
 }
 
 void SLWantDressViewController::buildTopBar() {
-  Rect screen = Window::screenBounds();
-  auto bar = std::make_shared<View>(Rect{0, 0, screen.width, kTopBar});
-  bar->setBackgroundColor("white");
-
-  auto arrow = std::make_shared<ImageView>("back");
-  arrow->setFrame({10, 32, 12, 20});
-  bar->addSubview(arrow);
-  auto back = std::make_shared<Button>("返回");
-  back->setFrame({20, 27, 50, 30});
-  back->setTitleColor(kTint);
-  back->addTarget(selfAs<SLWantDressViewController>(), &SLWantDressViewController::backButtonAction);
-  bar->addSubview(back);
-
-  auto title = std::make_shared<Label>(kTitle);
-  title->setFrame({screen.width / 2 - 100, 27, 200, 30});
-  title->setFontSize(18);
-  title->setTextColor(kTint);
-  title->setTextAlignment(TextAlignment::Center);
-  bar->addSubview(title);
-
-  auto line = std::make_shared<View>(Rect{0, kTopBar - 1, screen.width, 1});
-  line->setBackgroundColor(kLineGrey);
-  bar->addSubview(line);
-  view()->addSubview(bar);
+  std::weak_ptr<SLWantDressViewController> weak = selfAs<SLWantDressViewController>();
+  CatalogueTopBar::addTo(*view(), kTitle, [weak] {
+    if (auto self = weak.lock()) self->backButtonAction();
+  });
 }
 
 std::shared_ptr<View> SLWantDressViewController::buildPlacePanel() {

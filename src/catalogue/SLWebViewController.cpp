@@ -9,6 +9,7 @@
 #include "booking/SLReserveCateAndTicketViewController.h"
 #include "booking/SLReserveSpliceViewController.h"
 #include "booking/SLReserveWifiViewController.h"
+#include "catalogue/CatalogueTopBar.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
@@ -23,9 +24,7 @@ namespace selvaro {
 
 namespace {
 
-constexpr double kTopBar = 64;
 constexpr double kReserveBarHeight = 45;
-constexpr const char* kBarTint = "#E20049";      // RGB 226, 0, 73
 constexpr const char* kReserveTint = "#EC3B6E";  // RGB 236, 59, 110
 constexpr const char* kOrderEvent = "下单";
 constexpr const char* kOtherType = "其他类型";
@@ -88,7 +87,7 @@ void SLWebViewController::viewDidLoad() {
   Rect screen = Window::screenBounds();
 
   webView_ = std::make_shared<WebView>();
-  webView_->setFrame({0, kTopBar, screen.width, screen.height - kTopBar});
+  webView_->setFrame({0, CatalogueTopBar::kHeight, screen.width, screen.height - CatalogueTopBar::kHeight});
   webView_->setScalesPageToFit(true);
   webView_->setDelegate(selfAs<WebViewDelegate>());
   root->addSubview(webView_);
@@ -100,38 +99,18 @@ void SLWebViewController::viewDidLoad() {
 }
 
 void SLWebViewController::buildTopBar() {
-  auto root = view();
-  Rect screen = Window::screenBounds();
-  auto bar = std::make_shared<View>(Rect{0, 0, screen.width, kTopBar});
-  bar->setBackgroundColor("white");
-  root->addSubview(bar);
-
-  auto arrow = std::make_shared<ImageView>("back");
-  arrow->setFrame({10, 32, 12, 20});
-  bar->addSubview(arrow);
-
-  auto back = std::make_shared<Button>("返回");
-  back->setTitleColor(kBarTint);
-  back->setFrame({20, 27, 50, 30});
-  back->addTarget(selfAs<SLWebViewController>(), &SLWebViewController::backAction);
-  bar->addSubview(back);
-
+  std::weak_ptr<SLWebViewController> weak = selfAs<SLWebViewController>();
+  auto top = CatalogueTopBar::addTo(*view(), kTitle, [weak] {
+    if (auto self = weak.lock()) self->backAction();
+  });
   closeBtn_ = std::make_shared<Button>("关闭");
-  closeBtn_->setTitleColor(kBarTint);
+  closeBtn_->setTitleColor(CatalogueTopBar::kTint);
   closeBtn_->setFrame({70, 27, 50, 30});
   closeBtn_->setHidden(true);
-  closeBtn_->addTarget(selfAs<SLWebViewController>(), &SLWebViewController::closeAction);
-  bar->addSubview(closeBtn_);
-
-  auto title = std::make_shared<Label>(kTitle);
-  title->setTextColor(kBarTint);
-  title->setTextAlignment(TextAlignment::Center);
-  title->setFrame({screen.width / 2 - 60, 27, 120, 30});
-  bar->addSubview(title);
-
-  auto line = std::make_shared<View>(Rect{0, kTopBar - 1, screen.width, 1});
-  line->setBackgroundColor("lightGray");
-  bar->addSubview(line);
+  closeBtn_->addAction([weak] {
+    if (auto self = weak.lock()) self->closeAction();
+  });
+  top.bar->addSubview(closeBtn_);
 }
 
 void SLWebViewController::viewDidDisappear(bool animated) {

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/device/PngCodec.h"
+#include "platform/device/ZXingFormat.h"
 
 namespace selvaro {
 
@@ -14,24 +15,6 @@ namespace {
 
 bool isLinear(MetadataObjectType type) { return type != MetadataObjectType::QRCode; }
 
-ZXing::BarcodeFormat zxingFormat(MetadataObjectType type) {
-  switch (type) {
-    case MetadataObjectType::QRCode:
-      return ZXing::BarcodeFormat::QRCode;
-    case MetadataObjectType::EAN13:
-      return ZXing::BarcodeFormat::EAN13;
-    case MetadataObjectType::EAN8:
-      return ZXing::BarcodeFormat::EAN8;
-    case MetadataObjectType::Code128:
-      return ZXing::BarcodeFormat::Code128;
-    case MetadataObjectType::Code39:
-    case MetadataObjectType::Code39Mod43:
-      return ZXing::BarcodeFormat::Code39;
-    case MetadataObjectType::Code93:
-      return ZXing::BarcodeFormat::Code93;
-  }
-  return ZXing::BarcodeFormat::None;
-}
 
 }  // namespace
 
