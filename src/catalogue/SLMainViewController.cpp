@@ -91,30 +91,30 @@ void SLMainViewController::buildPanels() {
   std::weak_ptr<SLMainViewController> weak = selfAs<SLMainViewController>();
   panels_.clear();
   double y = 0;
-  for (const auto& spec : kPanels) {
-    auto panel = std::make_shared<ImageView>(spec.picture);
+  for (const auto& entry : kPanels) {
+    auto panel = std::make_shared<ImageView>(entry.picture);
     panel->setFrame({0, y, screen.width, height});
-    panel->setTag(spec.tag);
+    panel->setTag(entry.tag);
     panel->setUserInteractionEnabled(true);
-    int tag = spec.tag;
+    int tag = entry.tag;
     panel->addTapAction(weak, [weak, tag] {
       if (auto self = weak.lock()) self->tapPanel(tag);
     });
     y += height + 1;
 
     double cx = screen.width / 2;
-    auto icon = std::make_shared<ImageView>(spec.icon);
+    auto icon = std::make_shared<ImageView>(entry.icon);
     icon->setFrame(centredAt(cx, height / 2 - 30, 50, 50));
     panel->addSubview(icon);
     double captionY = height / 2 + 15;
-    auto caption = std::make_shared<Label>(spec.caption);
+    auto caption = std::make_shared<Label>(entry.caption);
     caption->setFrame(centredAt(cx, captionY, screen.width, 30));
     caption->setTextColor("white");
     caption->setFontSize(23);
     caption->setTextAlignment(TextAlignment::Center);
     panel->addSubview(caption);
 
-    if (spec.tag == kLocatedPanel) {
+    if (entry.tag == kLocatedPanel) {
       locateButton_ = std::make_shared<Button>("立即定位");
       locateButton_->setFrame(centredAt(cx, captionY + 40, 130, 40));
       locateButton_->setBackgroundColor("clear");
@@ -127,7 +127,7 @@ void SLMainViewController::buildPanels() {
         self->openLocatedCity();
       });
       panel->addSubview(locateButton_);
-    } else if (spec.tag == kSelectionPanel) {
+    } else if (entry.tag == kSelectionPanel) {
       auto small = std::make_shared<View>(centredAt(cx, captionY + 35, 230, 43));
       small->setAccessibilityName("SLMainSmallView");
       small->setUserInteractionEnabled(false);
