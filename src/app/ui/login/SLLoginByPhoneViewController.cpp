@@ -6,6 +6,7 @@
 #include "app/models/SLLoginObj.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/login/KeyboardShift.h"
 #include "app/util/SLCommonUtils.h"
 #include "app/util/Selvaro.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -152,29 +153,18 @@ bool SLLoginByPhoneViewController::textFieldShouldChangeCharacters(TextField&, T
 }
 
 bool SLLoginByPhoneViewController::textFieldShouldBeginEditing(TextField&) {
-  shiftContent(-kKeyboardShift);
+  KeyboardShift::move(viewBackGround_, -KeyboardShift::kDistance);
   return true;
 }
 
 bool SLLoginByPhoneViewController::textFieldShouldEndEditing(TextField&) {
-  shiftContent(kKeyboardShift);
+  KeyboardShift::move(viewBackGround_, KeyboardShift::kDistance);
   return true;
 }
 
 bool SLLoginByPhoneViewController::textFieldShouldReturn(TextField&) {
   pressEndEdit();
   return true;
-}
-
-void SLLoginByPhoneViewController::shiftContent(double dy) {
-  auto content = viewBackGround_;
-  if (!content) return;
-  View::animate(0.3, [&] {
-    Rect f = content->frame();
-    f.x = (Window::screenBounds().width - f.width) / 2;
-    f.y += dy;
-    content->setFrame(f);
-  });
 }
 
 void SLLoginByPhoneViewController::pressEndEdit() {

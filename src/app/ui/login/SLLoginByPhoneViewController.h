@@ -71,14 +71,12 @@ class SLLoginByPhoneViewController : public ViewController,
   static constexpr const char* kChangeToTravelList = "CHANGETOTRAVELLIST";
   static constexpr int kCountdownSeconds = 60;
   static constexpr double kErrorSeconds = 3.0;
-  static constexpr double kKeyboardShift = 115;
 
  private:
   struct Countdown;
   static void tick(std::shared_ptr<Countdown> countdown);
   void showCountdown(int seconds);
   void endCountdown();
-  void shiftContent(double dy);
   void handleLoginReply(const ServiceResult& result);
 
   bool mobileForm_ = true;

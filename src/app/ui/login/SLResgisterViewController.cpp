@@ -2,6 +2,7 @@
 
 #include "app/api/services/AccountServices.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/login/KeyboardShift.h"
 #include "app/util/SLCommonUtils.h"
 #include "app/util/Selvaro.h"
 #include "platform/foundation/Settings.h"
@@ -99,29 +100,18 @@ bool SLResgisterViewController::textFieldShouldChangeCharacters(TextField&, Text
 }
 
 bool SLResgisterViewController::textFieldShouldBeginEditing(TextField&) {
-  shiftContent(-kKeyboardShift);
+  KeyboardShift::move(viewBackGround_, -KeyboardShift::kDistance);
   return true;
 }
 
 bool SLResgisterViewController::textFieldShouldEndEditing(TextField&) {
-  shiftContent(kKeyboardShift);
+  KeyboardShift::move(viewBackGround_, KeyboardShift::kDistance);
   return true;
 }
 
 bool SLResgisterViewController::textFieldShouldReturn(TextField&) {
   pressClose();
   return true;
-}
-
-void SLResgisterViewController::shiftContent(double dy) {
-  auto content = viewBackGround_;
-  if (!content) return;
-  View::animate(0.3, [&] {
-    Rect f = content->frame();
-    f.x = (Window::screenBounds().width - f.width) / 2;
-    f.y += dy;
-    content->setFrame(f);
-  });
 }
 
 void SLResgisterViewController::pressClose() {

@@ -45,10 +45,8 @@ class SLResgisterViewController : public ViewController,
   std::shared_ptr<SLResgisterService> registerService() const { return registerService_; }
 
   static constexpr double kConfirmSeconds = 1.5;
-  static constexpr double kKeyboardShift = 115;
 
  private:
-  void shiftContent(double dy);
 
   std::shared_ptr<TextField> textAccount_;
   std::shared_ptr<TextField> textPwd1_;
