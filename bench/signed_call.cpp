@@ -53,6 +53,13 @@ void BM_SignedCallClientWork(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedCallClientWork)->Unit(benchmark::kMicrosecond);
 
+// The share of the reply's parse alone, for reading the figure above.
+void BM_ParseFiveKbReplyOnly(benchmark::State& state) {
+  const std::string reply = fiveKbReply();
+  for (auto _ : state) benchmark::DoNotOptimize(parseJson(reply));
+}
+BENCHMARK(BM_ParseFiveKbReplyOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_SignatureOnly(benchmark::State& state) {
   SignatureArray array{"12", "3", "1", "locals", "东京", "salt~", "username", "token1"};
   for (auto _ : state) benchmark::DoNotOptimize(signatureOf(array));

@@ -79,8 +79,9 @@ void SLbaseService::postAPI(const std::string& path, const Params& params, const
 void SLbaseService::handleEnvelope(const Value& reply) {
   auto code = errCodeOf(reply);
   if (code == "0") {
+    static const Value kNoData;
     const Value* data = getMember(reply, "data");
-    processResponseObject(data ? *data : Value());
+    processResponseObject(data ? *data : kNoData);  // both sides lvalues: the payload is not copied
     return;
   }
   if (code == "102") {
