@@ -35,7 +35,8 @@ bool hasHeader(const HttpRequest& request, const char* name) {
 // One exchange's curl state and the bytes curl writes into it. Owned by one thread at a time.
 class Exchange {
  public:
-  Exchange(HttpRequest request, size_t maxReplyBytes) : request_(std::move(request)), cap_(maxReplyBytes) {
+  Exchange(HttpRequest request, const CurlTransport::Options& options)
+      : request_(std::move(request)), cap_(options.maxReplyBytes), caFile_(options.caFile) {
     errorText_[0] = '\0';
   }
   ~Exchange() {
@@ -58,6 +59,14 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // Certificate and host name checks are on, whatever the curl build's defaults. A CA file replaces the system's
+    // store rather than adding to it, so that a transport given a private CA trusts that CA alone.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) {
+      curl_easy_setopt(e, CURLOPT_CAINFO, caFile_.c_str());
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
@@ -129,7 +138,13 @@ class Exchange {
     response.status = status;
     if (type) response.contentType = type;
     response.body = std::move(body_);
-    if (status == 0) response.error = "no HTTP reply";
+    if (status == 0) {
+      response.error = "no HTTP reply";
+      return response;
+    }
+    char* effective = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective) response.effectiveUrl = effective;
     return response;
   }
 
@@ -178,6 +193,7 @@ class Exchange {
 
   HttpRequest request_;
   size_t cap_;
+  std::string caFile_;
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   curl_mime* mime_ = nullptr;
@@ -203,7 +219,7 @@ struct Ticket {
 
 class CurlTransport::Core {
  public:
-  explicit Core(Options options) : options_(options), multi_(curl_multi_init()) {}
+  explicit Core(Options options) : options_(std::move(options)), multi_(curl_multi_init()) {}
   ~Core() {
     if (multi_) curl_multi_cleanup(multi_);
   }
@@ -363,7 +379,7 @@ CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 
 CurlTransport::CurlTransport(Options options) {
   initCurlOnce();
-  core_ = std::make_shared<Core>(options);
+  core_ = std::make_shared<Core>(std::move(options));
   if (core_->ready()) thread_ = std::thread([core = core_.get()] { core->run(); });
 }
 
@@ -383,7 +399,7 @@ std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Call
   auto handle = std::make_unique<CurlRequestHandle>(ticket, [weak = std::weak_ptr<Core>(core_)](uint64_t id) {
     if (auto core = weak.lock()) core->cancel(id);
   });
-  auto exchange = std::make_unique<Exchange>(std::move(request), core_->options().maxReplyBytes);
+  auto exchange = std::make_unique<Exchange>(std::move(request), core_->options());
   if (!core_->ready() || !exchange->setUp()) {
     HttpResponse failed = exchange->finish(CURLE_FAILED_INIT);
     RunLoop::main().post([ticket, failed = std::move(failed)]() mutable {
@@ -399,7 +415,7 @@ std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Call
 }
 
 HttpResponse CurlTransport::sendSync(HttpRequest request) {
-  Exchange exchange(std::move(request), core_->options().maxReplyBytes);
+  Exchange exchange(std::move(request), core_->options());
   if (!exchange.setUp()) return exchange.finish(CURLE_FAILED_INIT);
   return exchange.finish(curl_easy_perform(exchange.easy()));
 }

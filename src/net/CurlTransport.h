@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "net/HttpTransport.h"
@@ -14,6 +15,8 @@ class CurlTransport : public HttpTransport {
  public:
   struct Options {
     size_t maxReplyBytes = kMaxReplyBytes;  // tests lower it to see the cap work
+    // PEM certificates to trust for https instead of the system's store (a private CA); empty = the system's.
+    std::string caFile;
   };
 
   CurlTransport();

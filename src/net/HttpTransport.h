@@ -33,6 +33,9 @@ struct HttpResponse {
   std::string contentType;  // the Content-Type header as sent
   std::string body;
   std::string error;  // set when the exchange failed below HTTP (no connection, time-out, body too large)
+  // The URL of the final reply, after any redirects; empty when no reply arrived. Given a default so that the
+  // four-value initialisers of replies stay complete.
+  std::string effectiveUrl = {};
   bool transportOk() const { return error.empty() && status != 0; }
 };
 

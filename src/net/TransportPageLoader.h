@@ -14,7 +14,8 @@ class TransportPageLoader : public PageLoader {
  public:
   explicit TransportPageLoader(std::shared_ptr<HttpTransport> transport = nullptr);
 
-  // Main thread. Any HTTP reply is a page (an error status included); a failed exchange carries its error.
+  // Main thread. Any HTTP reply is a page (an error status included); a failed exchange carries its error. A reply
+  // that a redirect brought from elsewhere names that address as the page's finalUrl.
   std::unique_ptr<Request> load(const std::string& url, Callback callback) override;
 
  private:

@@ -5,10 +5,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/session/SessionRecord.h"
 #include "platform/device/CodeReader.h"
 #include "platform/device/Location.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -185,16 +183,8 @@ bool ShellCommands::isSecretLookingKey(const std::string& key) {
 
 std::string ShellCommands::defaultsListing() {
   auto& store = UserDefaults::standard();
-  // The store has no listing of its keys: write it out and read the keys back, then add the session keys in
-  // case the disk refused. The values come from the store itself.
-  std::set<std::string> keys = {keys::kUsername,        keys::kToken,     keys::kNonce,
-                                keys::kAvatar,          keys::kRongToken, keys::kUserPasswd,
-                                keys::kChatLoginStatus, keys::kIsFirst,   keys::kForTest};
-  store.synchronize();
-  if (auto text = Files::read(store.filePath())) {
-    if (auto parsed = parseJson(*text); parsed && parsed->is_object())
-      for (auto& [key, v] : parsed->items()) keys.insert(key);
-  }
+  std::vector<std::string> all = store.allKeys();
+  std::set<std::string> keys(all.begin(), all.end());
   std::ostringstream out;
   for (const auto& key : keys) {
     if (!store.hasKey(key)) continue;

@@ -155,4 +155,11 @@ bool UserDefaults::synchronize() {
   return Files::writeAtomic(path_, toJsonText(values_), 0600);
 }
 
+std::vector<std::string> UserDefaults::allKeys() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> keys;
+  for (auto& [key, value] : values_.items()) keys.push_back(key);
+  return keys;
+}
+
 }  // namespace selvaro

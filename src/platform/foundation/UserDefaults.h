@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -39,6 +40,9 @@ class UserDefaults {
   double doubleForKey(const std::string& key) const;
   bool boolForKey(const std::string& key) const;
   std::optional<std::string> dataForKey(const std::string& key) const;
+
+  // Every key the store holds.
+  std::vector<std::string> allKeys() const;
 
   // Writes the store now: temporary file, fsync, rename. False when the disk refused.
   bool synchronize();
