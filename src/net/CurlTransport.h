@@ -16,7 +16,7 @@ class CurlTransport : public HttpTransport {
   struct Options {
     size_t maxReplyBytes = kMaxReplyBytes;  // tests lower it to see the cap work
     // PEM certificates to trust for https instead of the system's store (a private CA); empty = the system's.
-    std::string caFile;
+    std::string caFile = {};
   };
 
   CurlTransport();

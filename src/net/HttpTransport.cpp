@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "net/CurlTransport.h"
+#include "platform/foundation/Settings.h"
 
 namespace selvaro {
 
@@ -13,7 +14,12 @@ std::shared_ptr<HttpTransport> g_shared;
 
 std::shared_ptr<HttpTransport> HttpTransport::shared() {
   std::lock_guard<std::mutex> lock(g_sharedMutex);
-  if (!g_shared) g_shared = std::make_shared<CurlTransport>();
+  if (!g_shared) {
+    CurlTransport::Options options;
+    // A private CA for servers the system does not trust (a test host); empty: the system's trust store.
+    options.caFile = Settings::shared().get("ca_file");
+    g_shared = std::make_shared<CurlTransport>(options);
+  }
   return g_shared;
 }
 

@@ -131,12 +131,30 @@ TEST_F(CurlTransportTest, MultipartPartsArriveInOrderWithNamesFileNamesAndTypes)
   }
 }
 
-TEST_F(CurlTransportTest, RedirectsAreFollowed) {
+TEST_F(CurlTransportTest, RedirectsAreFollowedAndTheFinalUrlIsReported) {
+  // A 302 with an absolute Location, reached through one with a relative Location.
   server_.get("/old", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect(server_.url("/new")); });
+  server_.get("/older", [](const RecordedRequest&, httplib::Response& res) { res.set_redirect("/old?from=older"); });
   server_.reply("/new", 200, "text/plain", "moved here");
-  HttpResponse reply = roundTrip(transport_, makeGet(server_.url("/old")));
-  EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(reply.body, "moved here");
+  struct Case {
+    std::string path;
+    std::string effective;
+  };
+  const Case kCases[] = {
+      {"/old", server_.url("/new")},
+      {"/older?x=1", server_.url("/new")},
+      {"/new?x=1", server_.url("/new?x=1")},  // no redirect: the address asked for
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    HttpResponse reply = roundTrip(transport_, makeGet(server_.url(c.path)));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "moved here");
+    EXPECT_EQ(reply.effectiveUrl, c.effective);
+    HttpResponse sync = transport_.sendSync(makeGet(server_.url(c.path)));
+    EXPECT_EQ(sync.status, 200);
+    EXPECT_EQ(sync.effectiveUrl, c.effective);
+  }
 }
 
 TEST_F(CurlTransportTest, SequentialRequestsReuseOneConnection) {
@@ -170,6 +188,7 @@ TEST_F(CurlTransportTest, BrokenRepliesFailWithoutAStatus) {
     EXPECT_FALSE(reply.transportOk());
     EXPECT_FALSE(reply.error.empty());
     EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(reply.effectiveUrl, "");
   }
   for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", std::string("not a url"),
                                  std::string("file:///etc/passwd")}) {

@@ -11,8 +11,8 @@ namespace {
 
 class Events : public WebViewDelegate {
  public:
-  bool shouldStartLoadWithRequest(WebView&, const std::string& url, WebNavigationType) override {
-    log.push_back("should " + url);
+  bool shouldStartLoadWithRequest(WebView&, const std::string& url, WebNavigationType type) override {
+    log.push_back((type == WebNavigationType::Redirect ? "redirect " : "should ") + url);
     return true;
   }
   void didFinishLoad(WebView& web) override { log.push_back("finish " + web.currentUrl()); }
@@ -62,6 +62,19 @@ TEST_F(NetLoadersTest, AWebViewReadsPagesOverTheSharedTransportAndFollowsTheirLi
   ASSERT_TRUE(settle());
   EXPECT_EQ(events_->log.back(), "fail");
   EXPECT_EQ(web_->pageTitle(), "找不到");
+}
+
+TEST_F(NetLoadersTest, AWebViewReportsWhereARedirectLandedBeforeItFinishes) {
+  const std::string landed = server_.url("/service/jdetail/hide/1/id/7.html");
+  server_.get("/go/7", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect(landed); });
+  server_.reply("/service/jdetail/hide/1/id/7.html", 200, "text/html; charset=utf-8", "<title>车游</title>");
+  const std::string start = server_.url("/go/7");
+  web_->loadRequest(start);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(events_->log, (std::vector<std::string>{"should " + start, "redirect " + landed, "finish " + landed}));
+  EXPECT_EQ(web_->currentUrl(), landed);
+  EXPECT_EQ(web_->pageTitle(), "车游");
+  EXPECT_FALSE(web_->canGoBack());  // the redirect replaced the address; it added no page
 }
 
 TEST_F(NetLoadersTest, AnImageViewShowsThePlaceholderUntilTheImageArrivesOnce) {

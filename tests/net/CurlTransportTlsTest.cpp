@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "net/CurlTransport.h"
+#include "net/HttpBodies.h"
+#include "platform/foundation/TempDir.h"
+#include "platform/loop/RunLoop.h"
+
+namespace selvaro {
+namespace {
+
+// A self-signed certificate and its key, made for one test run; only the certificate is ever written out.
+struct TestCertificate {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
+  std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, &X509_free};
+};
+
+bool addExtension(X509* cert, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  if (!extension) return false;
+  bool added = X509_add_ext(cert, extension, -1) == 1;
+  X509_EXTENSION_free(extension);
+  return added;
+}
+
+// altNames as in a certificate request: "IP:127.0.0.1,DNS:localhost". Empty members when OpenSSL fails.
+TestCertificate makeCertificate(const std::string& commonName, const std::string& altNames) {
+  TestCertificate made;
+  made.key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+  made.cert.reset(X509_new());
+  X509* x = made.cert.get();
+  EVP_PKEY* key = made.key.get();
+  auto* cn = reinterpret_cast<const unsigned char*>(commonName.c_str());
+  bool ok = key && x && X509_set_version(x, X509_VERSION_3) == 1 &&
+            ASN1_INTEGER_set(X509_get_serialNumber(x), 1) == 1 && X509_gmtime_adj(X509_getm_notBefore(x), -60) &&
+            X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600) && X509_set_pubkey(x, key) == 1 &&
+            X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8, cn, -1, -1, 0) == 1 &&
+            X509_set_issuer_name(x, X509_get_subject_name(x)) == 1 &&
+            addExtension(x, NID_basic_constraints, "critical,CA:TRUE") &&
+            addExtension(x, NID_subject_key_identifier, "hash") &&
+            addExtension(x, NID_subject_alt_name, altNames.c_str()) && X509_sign(x, key, EVP_sha256()) > 0;
+  if (!ok) return {};
+  return made;
+}
+
+bool writePem(X509* cert, const std::string& path) {
+  BIO* file = BIO_new_file(path.c_str(), "w");
+  if (!file) return false;
+  bool written = PEM_write_bio_X509(file, cert) == 1;
+  return BIO_free(file) == 1 && written;
+}
+
+// An https server on 127.0.0.1 presenting the given certificate.
+class TlsServer {
+ public:
+  TlsServer(X509* cert, EVP_PKEY* key) : server_(cert, key) {
+    server_.Get("/hello", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits_;
+      res.set_content("secure", "text/plain");
+    });
+    if (!server_.is_valid()) return;
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return;
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TlsServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  TlsServer(const TlsServer&) = delete;
+  TlsServer& operator=(const TlsServer&) = delete;
+
+  bool running() const { return thread_.joinable(); }
+  std::string url(const std::string& host) const { return "https://" + host + ":" + std::to_string(port_) + "/hello"; }
+  int hits() const { return hits_.load(); }
+
+ private:
+  httplib::SSLServer server_;
+  int port_ = -1;
+  std::thread thread_;
+  std::atomic<int> hits_{0};
+};
+
+class CurlTransportTlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::resetMain(std::make_shared<ManualClock>());
+    ASSERT_TRUE(own_.cert && other_.cert) << "could not make the test certificates";
+    ASSERT_TRUE(writePem(own_.cert.get(), dir_ / "own.pem"));
+    ASSERT_TRUE(writePem(other_.cert.get(), dir_ / "other.pem"));
+    ownServer_ = std::make_unique<TlsServer>(own_.cert.get(), own_.key.get());
+    otherServer_ = std::make_unique<TlsServer>(other_.cert.get(), other_.key.get());
+    ASSERT_TRUE(ownServer_->running() && otherServer_->running());
+  }
+
+  static HttpResponse roundTrip(HttpTransport& transport, HttpRequest request) {
+    std::optional<HttpResponse> reply;
+    auto handle = transport.send(std::move(request), [&](HttpResponse r) { reply = std::move(r); });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply.has_value(); }, 20));
+    return reply.value_or(HttpResponse{});
+  }
+
+  TempDir dir_;
+  TestCertificate own_ = makeCertificate("127.0.0.1", "IP:127.0.0.1,DNS:localhost");
+  TestCertificate other_ = makeCertificate("other.example", "DNS:other.example");
+  std::unique_ptr<TlsServer> ownServer_;
+  std::unique_ptr<TlsServer> otherServer_;
+};
+
+TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHostName) {
+  struct Case {
+    const char* name;
+    bool otherServer;
+    std::string host;
+    std::string caFile;
+    std::string error;  // a part of the failure's text; empty when the certificate is accepted
+  };
+  const Case kCases[] = {
+      {"system store does not know the test CA", false, "127.0.0.1", "", "self-signed certificate"},
+      {"own CA file, address", false, "127.0.0.1", dir_ / "own.pem", ""},
+      {"own CA file, host name", false, "localhost", dir_ / "own.pem", ""},
+      {"CA file of another certificate", false, "127.0.0.1", dir_ / "other.pem", "self-signed certificate"},
+      {"trusted certificate for another name", true, "127.0.0.1", dir_ / "other.pem",
+       "no alternative certificate subject name"},
+      {"CA file missing", false, "127.0.0.1", dir_ / "absent.pem", "CA cert"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TlsServer& server = c.otherServer ? *otherServer_ : *ownServer_;
+    int hitsBefore = server.hits();
+    CurlTransport transport(CurlTransport::Options{.caFile = c.caFile});
+    HttpResponse replies[] = {roundTrip(transport, makeGet(server.url(c.host))),
+                              transport.sendSync(makeGet(server.url(c.host)))};
+    for (const HttpResponse& reply : replies) {
+      if (c.error.empty()) {
+        EXPECT_TRUE(reply.transportOk()) << reply.error;
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "secure");
+        EXPECT_EQ(reply.effectiveUrl, server.url(c.host));
+      } else {
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_NE(reply.error.find(c.error), std::string::npos) << reply.error;
+        EXPECT_TRUE(reply.body.empty());
+      }
+    }
+    // A refused certificate stops the exchange before any request goes out.
+    EXPECT_EQ(server.hits() - hitsBefore, c.error.empty() ? 2 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace selvaro
