@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/api/BaseServiceDelegate.h"
+#include "app/session/OutsideSignIn.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -61,8 +62,8 @@ class AppDelegate : public ApplicationDelegate,
   static constexpr const char* kEnforceKey = "enforce";
   static constexpr const char* kWarmingKey = "WarmingUpdata";
   static constexpr const char* kDeviceTokenKey = "ImDeviceToken";
-  static constexpr const char* kLoginInAppDelegate = "login_in_appdelgate";
-  static constexpr const char* kLoginPhoneOccur = "login_phone_occur";
+  static constexpr const char* kLoginInAppDelegate = OutsideSignIn::kLoginInAppDelegate;
+  static constexpr const char* kLoginPhoneOccur = OutsideSignIn::kLoginPhoneOccur;
   static constexpr const char* kWeiXinPaySucceed = "Notification_WeiXinPay_Succeed";
   static constexpr const char* kWeiXinPayFailed = "Notification_WeiXinPay_Failed";
 

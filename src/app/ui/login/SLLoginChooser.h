@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/session/OutsideSignIn.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
 
@@ -30,8 +31,8 @@ class SLLoginChooser : public ViewController {
 
   std::shared_ptr<SLLoginByPhoneViewController> loginPage() const { return loginPage_; }
 
-  static constexpr const char* kLoginPhoneOccur = "login_phone_occur";
-  static constexpr const char* kLoginInAppDelegate = "login_in_appdelgate";
+  static constexpr const char* kLoginPhoneOccur = OutsideSignIn::kLoginPhoneOccur;
+  static constexpr const char* kLoginInAppDelegate = OutsideSignIn::kLoginInAppDelegate;
   static constexpr const char* kLoginCancel = "login_cancel";
 
  protected:
