@@ -1,23 +1,10 @@
 #pragma once
-// The booking form of WiFi and other services. For now a titled screen that keeps the product id it is given.
+// The booking form of WiFi and other services.
 
-#include <string>
-
-#include "platform/ui/ViewController.h"
+#include "booking/SLReserveBaseViewController.h"
 
 namespace selvaro {
 
-class SLReserveWifiViewController : public ViewController {
- public:
-  void viewDidLoad() override;
-
-  void setId(const std::string& id) { id_ = id; }
-  const std::string& id() const { return id_; }
-
-  static constexpr const char* kTitle = "订单填写";
-
- private:
-  std::string id_;
-};
+class SLReserveWifiViewController : public SLReserveBaseViewController {};
 
 }  // namespace selvaro

@@ -1,4 +1,4 @@
-#include "booking/SLReserveWifiViewController.h"
+#include "booking/SLReserveBaseViewController.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 
 namespace selvaro {
 
-void SLReserveWifiViewController::viewDidLoad() {
+void SLReserveBaseViewController::viewDidLoad() {
   setTitle(kTitle);
   view()->setBackgroundColor("white");
   view()->addSubview(std::make_shared<Label>(kTitle));
