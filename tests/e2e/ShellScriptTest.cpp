@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
 
 #include "support/ChildProcess.h"
 
 namespace selvaro {
 namespace {
 
-// Starts the stand-in on a free port with the given update mode; returns its base URL or "".
+// The base URL of a stand-in started with --port 0, read from its first line; "" when it did not start.
 std::string startStandin(ChildProcess& standin) {
   std::string line = standin.waitForLine("listening on 127.0.0.1:", 10);
   auto colon = line.rfind(':');
@@ -22,17 +24,25 @@ std::map<std::string, std::string> appEnv(const std::string& base, const std::st
           {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home}, {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
-std::string tempHome() {
-  char pattern[] = "/tmp/selvaro-e2e-XXXXXX";
-  char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
-}
+// Each run gets a private data folder of its own, removed afterwards.
+class ShellScript : public testing::Test {
+ protected:
+  ShellScript() {
+    char pattern[] = "/tmp/selvaro-e2e-XXXXXX";
+    if (char* dir = mkdtemp(pattern)) home = dir;
+  }
+  ~ShellScript() override {
+    std::error_code ec;
+    if (!home.empty()) std::filesystem::remove_all(home, ec);
+  }
+  std::string home;
+};
 
-TEST(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
+TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
-  std::string home = tempHome();
+  ASSERT_FALSE(home.empty());
 
   const std::string script =
       "wait 2\n"
@@ -59,23 +69,15 @@ TEST(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
   EXPECT_EQ(out.find("fenwick"), std::string::npos);
   EXPECT_EQ(out.find("c7d1e08f5b3a96e2d4f7a81c0e5b9d63"), std::string::npos);
 
-  std::string cleanup = "rm -rf '" + home + "'";
-  EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
-
-}  // namespace
-}  // namespace selvaro
-
-namespace selvaro {
-namespace {
 
 // The road of a new user: the guide, the start screen, the trip panel while signed out, the SMS code (read from
 // the stand-in's log, as a person reads it off the phone), the login, and the trip list it opens.
-TEST(ShellScript, GuideStartScreenAndSmsCodeLogin) {
+TEST_F(ShellScript, GuideStartScreenAndSmsCodeLogin) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
-  std::string home = tempHome();
+  ASSERT_FALSE(home.empty());
 
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), "", true);
   shell.send(
@@ -104,23 +106,15 @@ TEST(ShellScript, GuideStartScreenAndSmsCodeLogin) {
   EXPECT_NE(out.find("nonce = ***", defaults), std::string::npos) << "the session secret is never shown";
   EXPECT_EQ(out.find("userpasswd = " + code), std::string::npos);
 
-  std::string cleanup = "rm -rf '" + home + "'";
-  EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
-
-}  // namespace
-}  // namespace selvaro
-
-namespace selvaro {
-namespace {
 
 // The road into booking: sign in with the own account, locate in Tokyo, the city home, a service type's product
 // list, a product's page, and "立即预定" opening the booking form that the product's type calls for.
-TEST(ShellScript, LocateBrowseAndReachTheBookingForm) {
+TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
-  std::string home = tempHome();
+  ASSERT_FALSE(home.empty());
 
   const std::string script =
       "tap #1\n"
@@ -163,8 +157,6 @@ TEST(ShellScript, LocateBrowseAndReachTheBookingForm) {
   EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
   EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
 
-  std::string cleanup = "rm -rf '" + home + "'";
-  EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 }  // namespace
