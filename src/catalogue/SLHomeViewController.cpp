@@ -7,8 +7,7 @@
 #include "app/models/SLHomeHotCarModel.h"
 #include "app/models/SLHomeSpliceModel.h"
 #include "app/session/SessionRecord.h"
-#include "app/ui/login/SLLoginViewController.h"
-#include "app/ui/login/SLTestLoginViewController.h"
+#include "app/ui/login/LoginFlow.h"
 #include "app/util/Selvaro.h"
 #include "catalogue/SLProductListViewController.h"
 #include "catalogue/SLSaoyiSaoViewController.h"
@@ -393,14 +392,7 @@ void SLHomeViewController::homeHeaderViewXingchengActionToTurn(SLHomeHeaderView&
       nav->pushViewController(ViewController::create<SLCheckTravelMainViewController>(), true);
     return;
   }
-  std::shared_ptr<ViewController> chooser;
-  if (UserDefaults::standard().stringForKey(keys::kForTest).value_or("") == "true")
-    chooser = ViewController::create<SLTestLoginViewController>();
-  else
-    chooser = ViewController::create<SLLoginViewController>();
-  auto flow = ViewController::create<NavigationController>(chooser);
-  flow->setNavigationBarHidden(true);
-  presentViewController(flow, true);
+  LoginFlow::present(*this, UserDefaults::standard().stringForKey(keys::kForTest).value_or("") == "true");
 }
 
 void SLHomeViewController::homeHeaderViewSaosaoActionToTurn(SLHomeHeaderView&, Button&) {

@@ -10,8 +10,7 @@
 #include "app/api/CPHTTPRequestManager.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
-#include "app/ui/login/SLLoginViewController.h"
-#include "app/ui/login/SLTestLoginViewController.h"
+#include "app/ui/login/LoginFlow.h"
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
 #include "catalogue/SLHomeViewController.h"
@@ -184,14 +183,7 @@ void SLMainViewController::openTrips() {
     return;
   }
   SLThirdSDKModel::sharedInstance().isLoginToTravel = true;
-  std::shared_ptr<ViewController> chooser;
-  if (fortest_.is_string() && fortest_.get<std::string>() == "true")
-    chooser = ViewController::create<SLTestLoginViewController>();
-  else
-    chooser = ViewController::create<SLLoginViewController>();
-  auto nav = ViewController::create<NavigationController>(chooser);
-  nav->setNavigationBarHidden(true);
-  presentViewController(nav, true);
+  LoginFlow::present(*this, fortest_.is_string() && fortest_.get<std::string>() == "true");
 }
 
 void SLMainViewController::openLocatedCity() {

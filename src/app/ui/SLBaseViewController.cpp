@@ -2,8 +2,7 @@
 
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
-#include "app/ui/login/SLLoginViewController.h"
-#include "app/ui/login/SLTestLoginViewController.h"
+#include "app/ui/login/LoginFlow.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/OutsideServices.h"
@@ -28,15 +27,8 @@ void SLBaseViewController::changeToLoginView(const Notification& /*notification*
   defaults.synchronize();
   if (auto im = OutsideServices::shared().im()) im->logout();
 
-  std::shared_ptr<ViewController> chooser;
-  if (defaults.stringForKey(keys::kForTest).value_or("") == "true")
-    chooser = ViewController::create<SLTestLoginViewController>();
-  else
-    chooser = ViewController::create<SLLoginViewController>();
-  auto flow = ViewController::create<NavigationController>(chooser);
-  flow->setNavigationBarHidden(true);
   // Every live base screen gets here; the presentation layer refuses all but the first, so one flow shows.
-  presentViewController(flow, true);
+  LoginFlow::present(*this, defaults.stringForKey(keys::kForTest).value_or("") == "true");
 }
 
 void SLBaseViewController::startLocation() {
