@@ -61,8 +61,8 @@ class OrderEndpointsTest : public ::testing::Test {
   }
 
   Session login(const std::string& account = "traveller", const std::string& password = "secret123") {
-    Value reply = postPublic(
-        "/user/login", {{"username", account}, {"passwd", password}, {"devicetoken", "d"}, {"type", "iOS"}});
+    Value reply =
+        postPublic("/user/login", {{"username", account}, {"passwd", password}, {"devicetoken", "d"}, {"type", "iOS"}});
     Session s{getString(reply["data"], "username"), getString(reply["data"], "token"),
               getString(reply["data"], "nonce")};
     EXPECT_FALSE(s.nonce.empty()) << reply.dump();
@@ -79,9 +79,9 @@ class OrderEndpointsTest : public ::testing::Test {
   // The thirteen fields of the chartered-car and carpool form.
   FormFields carOrder(const std::string& productId, const std::string& date, const std::string& adults,
                       const std::string& children, const std::string& coupon = "") {
-    return {{"id", productId},   {"uname", "李明"}, {"umobile", "13800000000"}, {"uweixin", "liming"},
-            {"date", date},      {"address", "新宿站西口"}, {"adult", adults},       {"children", children},
-            {"baby", "0"},       {"time", "10:00"},  {"pcode", coupon}};
+    return {{"id", productId}, {"uname", "李明"},         {"umobile", "13800000000"}, {"uweixin", "liming"},
+            {"date", date},    {"address", "新宿站西口"}, {"adult", adults},          {"children", children},
+            {"baby", "0"},     {"time", "10:00"},         {"pcode", coupon}};
   }
 
   std::unique_ptr<StandinServer> server_;

@@ -75,8 +75,8 @@ std::string personText(const StandinCall& call) {
     const char* field;
     const char* name;
   };
-  static constexpr Label kLabels[] = {{"adult", "成人"},  {"children", "儿童"}, {"baby", "婴儿"},
-                                      {"people", "成人"}, {"people2", "儿童"}};
+  static constexpr Label kLabels[] = {
+      {"adult", "成人"}, {"children", "儿童"}, {"baby", "婴儿"}, {"people", "成人"}, {"people2", "儿童"}};
   std::string text;
   for (const auto& [field, name] : kLabels) {
     const long long n = countOf(call.field(field)).value_or(0);

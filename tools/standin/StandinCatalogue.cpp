@@ -81,9 +81,9 @@ StandinCatalogue::StandinCatalogue(const Value& data) {
   const Value catalogue = objectOf(data, "catalogue");
   if (const Value* types = getMember(catalogue, "service_types"); types && types->is_array()) {
     for (const auto& t : *types) {
-      StandinServiceType type{getString(t, "code"),       getString(t, "name"),    getString(t, "order_type"),
-                              getString(t, "price_unit"), objectOf(t, "booking"),
-                              getString(t, "priced_per") == "order"};
+      StandinServiceType type{getString(t, "code"),       getString(t, "name"),
+                              getString(t, "order_type"), getString(t, "price_unit"),
+                              objectOf(t, "booking"),     getString(t, "priced_per") == "order"};
       if (!type.code.empty() && !serviceType(type.code)) types_.push_back(std::move(type));
     }
   }

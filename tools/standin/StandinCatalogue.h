@@ -26,7 +26,8 @@ struct StandinServiceType {
   std::string orderType;  // the type the booking information names
   std::string priceUnit;  // default unit after a price
   Value booking;          // default booking information of its products
-  bool pricedPerOrder = false;  // the price is for the whole order (a car, a transfer), not for each person or piece
+  // The price is for the whole order (a car, a transfer), not for each person or piece.
+  bool pricedPerOrder = false;
 };
 
 struct StandinCountry {
