@@ -37,8 +37,8 @@ Order makeAlipayOrder(const AlipayMerchant& merchant, const AlipayPayment& payme
 
 class AlipayOrderSigner {
  public:
-  // privateKey: the one-line Base64 text of a PKCS #8 RSA private key, or the path of a PEM file holding one (a
-  // relative path is taken beside the settings file). Empty when unset.
+  // privateKey: the one-line Base64 text of a PKCS #8 RSA private key (line breaks in it are ignored), PEM text,
+  // or the path of a PEM file holding the key. Empty when unset.
   explicit AlipayOrderSigner(std::string privateKey) : privateKey_(std::move(privateKey)) {}
   // The key of the setting "alipay_private_key".
   static AlipayOrderSigner fromSettings();
