@@ -12,7 +12,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,17 +37,19 @@ std::optional<Origin> originOf(const char* url) {
   if (!url) return std::nullopt;
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
-  Origin origin;
-  for (auto [part, out, flags] : {std::tuple{CURLUPART_SCHEME, &origin.scheme, 0u},
-                                  std::tuple{CURLUPART_HOST, &origin.host, 0u},
-                                  std::tuple{CURLUPART_PORT, &origin.port, static_cast<unsigned>(CURLU_DEFAULT_PORT)}}) {
+  auto read = [&parsed](CURLUPart part, unsigned flags, std::string* out) {
     char* text = nullptr;
-    if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK || !text) return false;
     *out = text;
     curl_free(text);
     for (auto& c : *out)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+    return true;
+  };
+  Origin origin;
+  if (!read(CURLUPART_SCHEME, 0, &origin.scheme) || !read(CURLUPART_HOST, 0, &origin.host) ||
+      !read(CURLUPART_PORT, CURLU_DEFAULT_PORT, &origin.port))
+    return std::nullopt;
   return origin;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 #include <tuple>
 #include <vector>
@@ -118,7 +119,8 @@ void ImageDiskCache::scanOnce() {
     ::closedir(dir);
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return std::tie(a.stamp.tv_sec, a.stamp.tv_nsec, a.entry.name) > std::tie(b.stamp.tv_sec, b.stamp.tv_nsec, b.entry.name);
+    return std::tie(a.stamp.tv_sec, a.stamp.tv_nsec, a.entry.name) >
+           std::tie(b.stamp.tv_sec, b.stamp.tv_nsec, b.entry.name);
   });
   for (auto& f : found) {
     recent_.push_back(std::move(f.entry));

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "net/CurlTransport.h"
-#include "support/net/LoopbackServer.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/TempDir.h"
 #include "platform/loop/RunLoop.h"
+#include "support/net/LoopbackServer.h"
 
 namespace selvaro {
 namespace {

@@ -98,15 +98,16 @@ TEST_F(StandinServingTest, BodiesAreTakenUpToTheAvatarUploadsSize) {
   auto taken = client_->Post("/user/login", upload);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->status, 200);
-  EXPECT_EQ(getString(parseJson(taken->body).value_or(nullptr), "err_code"), "1001") << "read, and its signature checked";
+  EXPECT_EQ(getString(parseJson(taken->body).value_or(nullptr), "err_code"), "1001")
+      << "read, and its signature checked";
 
   upload[0].content = std::string(StandinServer::kMaxRequestBytes, '\x7f');
   auto tooLarge = client_->Post("/user/login", upload);
   ASSERT_TRUE(tooLarge);
   EXPECT_EQ(tooLarge->status, 413);
-  auto tooLargeJson = client_->Post("/api/appversion/validate",
-                                    R"({"pad":")" + std::string(StandinServer::kMaxRequestBytes, 'x') + R"("})",
-                                    "application/json");
+  auto tooLargeJson =
+      client_->Post("/api/appversion/validate",
+                    R"({"pad":")" + std::string(StandinServer::kMaxRequestBytes, 'x') + R"("})", "application/json");
   ASSERT_TRUE(tooLargeJson);
   EXPECT_EQ(tooLargeJson->status, 413);
 }

@@ -224,7 +224,8 @@ bool StandinServer::controlAllowed(const httplib::Request& req) const {
   const std::string scheme = "http://";
   if (origin.compare(0, scheme.size(), scheme) != 0) return false;
   const std::string authority = origin.substr(scheme.size());
-  return isLoopbackName(hostOnly(authority)) && authority.substr(hostOnly(authority).size()) == ":" + std::to_string(port_);
+  return isLoopbackName(hostOnly(authority)) &&
+         authority.substr(hostOnly(authority).size()) == ":" + std::to_string(port_);
 }
 
 void StandinServer::dispatch(const httplib::Request& req, httplib::Response& res) {

@@ -289,9 +289,15 @@ TEST(ImageDiskLimitsTest, TheTotalComesFromTheSettingInMegabytes) {
     size_t totalBytes;
   };
   const Case kCases[] = {
-      {"64", 64u << 20}, {"1", 1u << 20}, {"0", 0},
+      {"64", 64u << 20},
+      {"1", 1u << 20},
+      {"0", 0},
       // Anything that is not a whole number of megabytes keeps the default.
-      {"", 64u << 20}, {"-1", 64u << 20}, {"1.5", 64u << 20}, {"12MB", 64u << 20}, {"99999999999999999999", 64u << 20},
+      {"", 64u << 20},
+      {"-1", 64u << 20},
+      {"1.5", 64u << 20},
+      {"12MB", 64u << 20},
+      {"99999999999999999999", 64u << 20},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
