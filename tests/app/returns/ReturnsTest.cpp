@@ -139,6 +139,7 @@ TEST_F(WeChatSignIn, CodeCannotAddFieldsToTheExchange) {
 }
 
 TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
+  const std::string deep = R"({"unionid":"union-1","x":)" + std::string(300000, '[') + std::string(300000, ']') + "}";
   struct Case {
     const char* name;
     const char* reply;  // the token reply; null: the exchange fails on the transport
@@ -151,6 +152,7 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
       {"not an object", "[]", 1, ""},
       {"the flow moved on", R"({"unionid":"union-1"})", 3, ""},
       {"no connection", nullptr, 1, SLbaseService::kNetworkMessage},
+      {"nested past the limit", deep.c_str(), 1, SLbaseService::kNetworkMessage},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
