@@ -75,6 +75,17 @@ TEST(UnaskedSignInTest, OnlyTheAwaitedAnswerSignsInAndOnlyOnce) {
          s.app.runUntilIdle();
        },
        0, 0},
+      {"weibo answer after the registration closed the flow",
+       [](UnaskedSignIn& s) {
+         s.openChooser();
+         s.tap("微博登录");
+         s.tap("注册账号");
+         s.tap("返回");
+         s.app.advance(1);
+         s.weibo().answerAuth(kWeiboUid);
+         s.app.runUntilIdle();
+       },
+       0, 0},
       {"weibo answer while waiting, then replayed",
        [](UnaskedSignIn& s) {
          s.openChooser();
