@@ -41,7 +41,8 @@ TEST(HostileReplies, EachEndsInTheRulesMessageWithNothingTypedLost) {
        {network}},
       {"a line break for a body", RawSocketServer::Script().readRequest().write(reply("\n", "text/html")), {network}},
       {"two spaces for a body", RawSocketServer::Script().readRequest().write(reply("  ", "text/plain")), {network}},
-      {"one space: no object, nothing to show", RawSocketServer::Script().readRequest().write(reply(" ", "text/html")),
+      {"one space: no object, nothing to show",
+       RawSocketServer::Script().readRequest().write(reply(" ", "text/html")),
        {}},
       {"reset before any reply", RawSocketServer::Script().readRequest().reset(), {network}},
       {"reset halfway through the body",
@@ -50,13 +51,15 @@ TEST(HostileReplies, EachEndsInTheRulesMessageWithNothingTypedLost) {
       {"cut short, then closed",
        RawSocketServer::Script().readRequest().write(reply(errorBody).substr(0, reply(errorBody).size() - 5)),
        {network}},
-      {"trickled, one byte at a time", RawSocketServer::Script().readRequest().trickle(reply(errorBody), 0.002),
+      {"trickled, one byte at a time",
+       RawSocketServer::Script().readRequest().trickle(reply(errorBody), 0.002),
        {"toast:该手机号已注册"}},
-      {"a message without a code", RawSocketServer::Script().readRequest().write(reply(R"({"err_msg":"稍后再试"})")),
+      {"a message without a code",
+       RawSocketServer::Script().readRequest().write(reply(R"({"err_msg":"稍后再试"})")),
        {"toast:稍后再试"}},
       {"control characters in the message",
-       RawSocketServer::Script().readRequest().write(reply(R"({"err_code":"9","err_msg":)" + Value(controls).dump() +
-                                                           "}")),
+       RawSocketServer::Script().readRequest().write(
+           reply(R"({"err_code":"9","err_msg":)" + Value(controls).dump() + "}")),
        {"toast:" + controls}},
   };
   for (const auto& c : kCases) {

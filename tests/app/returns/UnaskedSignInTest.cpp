@@ -57,8 +57,7 @@ TEST(UnaskedSignInTest, OnlyTheAwaitedAnswerSignsInAndOnlyOnce) {
   };
   const Case kCases[] = {
       {"weibo answer on the start screen",
-       [](UnaskedSignIn& s) { s.open(std::string("selvaro-weibo://response/?statusCode=0&uid=") + kWeiboUid); }, 0,
-       0},
+       [](UnaskedSignIn& s) { s.open(std::string("selvaro-weibo://response/?statusCode=0&uid=") + kWeiboUid); }, 0, 0},
       {"weibo answer naming a request the library never sent",
        [](UnaskedSignIn& s) {
          s.openChooser();

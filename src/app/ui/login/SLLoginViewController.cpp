@@ -117,7 +117,9 @@ void SLLoginViewController::tencentDidLogin(const QqAuthorization& authorization
   loginService_ = OutsideSignIn::post("qq", authorization.openId, selfAs<BaseServiceDelegate>());
 }
 
-void SLLoginViewController::tencentDidNotLogin(bool /*cancelled*/) { OutsideSignIn::takeAnswer(SLThirdSDKModel::kQQLogin); }
+void SLLoginViewController::tencentDidNotLogin(bool /*cancelled*/) {
+  OutsideSignIn::takeAnswer(SLThirdSDKModel::kQQLogin);
+}
 
 void SLLoginViewController::onResponseSuccessLoginSDK(const ServiceResult& result) {
   OutsideSignIn::handleReply(result);
