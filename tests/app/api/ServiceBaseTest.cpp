@@ -291,7 +291,8 @@ TEST(ServiceBaseOther, UploadReplyRules) {
       {"非法 still shown", "application/json", R"({"err_code":"3","err_msg":"非法"})", false, {"toast:非法"}, {}},
       {"message without a code", "text/html", R"({"err_msg":"图片太大"})", false, {"toast:图片太大"}, {}},
       {"nested past the limit", "application/json",
-       R"({"err_code":"0","data":)" + std::string(300000, '[') + std::string(300000, ']') + "}", false, {"toast:请求错误,请检查您的网络!"}, {}},
+       R"({"err_code":"0","data":)" + std::string(300000, '[') + std::string(300000, ']') + "}", false,
+       {"toast:请求错误,请检查您的网络!"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
