@@ -66,9 +66,9 @@ void SLReserveTextFieldCell::setText(const std::string& text, bool enabledState)
 }
 
 void SLReserveTextFieldCell::textDidChange() {
-  auto keep = weak_from_this().lock();
+  auto keep = weak_from_this().lock();  // observers may reload the table that holds this row
   NotificationCenter::defaultCenter().post(
-      kNotificationTextCellChangeValue, std::static_pointer_cast<SLReserveTextFieldCell>(keep),
+      kNotificationTextCellChangeValue, {},
       Value{{kBookingInfoTitle, nameLabel->text()}, {kBookingInfoValue, textField->text()}});
 }
 

@@ -111,7 +111,7 @@ TEST_F(PickAndCountCellsTest, EachCellPostsItsNotificationsWithTheirPayloads) {
     EXPECT_THAT(recorder.lines(), ElementsAreArray(c.posted));
   }
 
-  // The object is the posting cell, except for the person counts, which carry none.
+  // The object is the posting cell, except for the person counts and the typed texts, which carry none.
   CellRecorder recorder;
   carDate->calendar->pickDay(std::string("2026-12-20"));
   adult->upButtonReal->tap();
@@ -120,7 +120,7 @@ TEST_F(PickAndCountCellsTest, EachCellPostsItsNotificationsWithTheirPayloads) {
   EXPECT_EQ(objectOf<SLBlockDateCell>(recorder.posted[0]), carDate);
   EXPECT_EQ(objectOf<SLPersonNumberCell>(recorder.posted[1]), adult);
   EXPECT_FALSE(recorder.posted[2].object.has_value());
-  EXPECT_EQ(objectOf<SLReserveTextFieldCell>(recorder.posted[3]), name);
+  EXPECT_FALSE(recorder.posted[3].object.has_value());
 }
 
 TEST_F(PickAndCountCellsTest, OnlyOpenDaysCanBePickedAndCarryTheDayImage) {
