@@ -35,7 +35,8 @@ SLBlockDateCell::SLBlockDateCell(std::string reuseIdentifier)
 SLBlockDateCell::~SLBlockDateCell() = default;
 
 std::shared_ptr<SLBlockDateCell> SLBlockDateCell::cellWithTableView(TableView& tableView) {
-  if (auto cell = std::dynamic_pointer_cast<SLBlockDateCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto cell =
+          std::dynamic_pointer_cast<SLBlockDateCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return cell;
   return std::make_shared<SLBlockDateCell>();
 }

@@ -35,7 +35,8 @@ SLIconHeadCell::SLIconHeadCell(std::string reuseIdentifier)
 SLIconHeadCell::~SLIconHeadCell() = default;
 
 std::shared_ptr<SLIconHeadCell> SLIconHeadCell::cellWithTableView(TableView& tableView) {
-  if (auto cell = std::dynamic_pointer_cast<SLIconHeadCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto cell =
+          std::dynamic_pointer_cast<SLIconHeadCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return cell;
   return std::make_shared<SLIconHeadCell>();
 }

@@ -39,10 +39,10 @@ SLReserveTextFieldCell::SLReserveTextFieldCell(std::string reuseIdentifier)
   contentView()->addSubview(tightIcon);
 
   auto& center = NotificationCenter::defaultCenter();
-  dateObserver_ = center.addObserver(kNotificationDateCellChangeValue,
-                                     [this](const Notification& n) { dateValueChanged(n); });
-  timeObserver_ = center.addObserver(kNotificationTimeCellChangeValue,
-                                     [this](const Notification& n) { timeValueChanged(n); });
+  dateObserver_ =
+      center.addObserver(kNotificationDateCellChangeValue, [this](const Notification& n) { dateValueChanged(n); });
+  timeObserver_ =
+      center.addObserver(kNotificationTimeCellChangeValue, [this](const Notification& n) { timeValueChanged(n); });
 }
 
 SLReserveTextFieldCell::~SLReserveTextFieldCell() = default;

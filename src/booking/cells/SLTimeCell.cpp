@@ -71,10 +71,10 @@ void SLTimeCell::stateChanged() {
     return;
   }
   chosen_ = true;
-  NotificationCenter::defaultCenter().post(kNotificationTimeCellChangeValue, std::static_pointer_cast<SLTimeCell>(keep),
-                                           Value{{kBookingInfoTitle, title()},
-                                                 {kBookingInfoValue, title()},
-                                                 {kBookingInfoType, std::to_string(goParkType_)}});
+  NotificationCenter::defaultCenter().post(
+      kNotificationTimeCellChangeValue, std::static_pointer_cast<SLTimeCell>(keep),
+      Value{
+          {kBookingInfoTitle, title()}, {kBookingInfoValue, title()}, {kBookingInfoType, std::to_string(goParkType_)}});
   // Every row, this one included, cleared its mark while the post ran.
   selfChangeState_IS_YES();
 }

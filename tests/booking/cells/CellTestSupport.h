@@ -31,10 +31,11 @@ class CellRecorder {
   CellRecorder() {
     for (const char* name :
          {kNotificationDateCellChangeValue, kNotificationTimeCellChangeValue, kNotificationTicketPersonChangeValue,
-          kNotificationRealPerson1ChangeValue, kNotificationRealPerson2ChangeValue,
-          kNotificationRealPerson3ChangeValue, kNotificationTextCellChangeValue, kNotificationIconCellChangeValue}) {
-      tokens_.push_back(NotificationCenter::defaultCenter().addObserver(
-          name, [this](const Notification& n) { posted.push_back({n.name, n.object, n.userInfo}); }));
+          kNotificationRealPerson1ChangeValue, kNotificationRealPerson2ChangeValue, kNotificationRealPerson3ChangeValue,
+          kNotificationTextCellChangeValue, kNotificationIconCellChangeValue}) {
+      tokens_.push_back(NotificationCenter::defaultCenter().addObserver(name, [this](const Notification& n) {
+        posted.push_back({n.name, n.object, n.userInfo});
+      }));
     }
   }
   std::vector<std::string> lines() const {

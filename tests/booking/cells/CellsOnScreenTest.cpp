@@ -61,10 +61,13 @@ class CellsScreen : public ViewController, public TableViewDataSource, public Ta
   std::optional<double> heightForHeaderInSection(TableView&, int) override { return 50.0; }
   std::shared_ptr<View> viewForHeaderInSection(TableView&, int section) override {
     auto header = std::make_shared<SLReserveHeaderView>(Rect{0, 0, 375, 50});
-    if (section == 0) header->setNameText(SLReserveHeaderView::kCarDateName, SLReserveHeaderView::kCarDatePrompt, false);
-    if (section == 1) header->setNameText(SLReserveHeaderView::kCarTimeName, SLReserveHeaderView::kCarTimePrompt, false);
+    if (section == 0)
+      header->setNameText(SLReserveHeaderView::kCarDateName, SLReserveHeaderView::kCarDatePrompt, false);
+    if (section == 1)
+      header->setNameText(SLReserveHeaderView::kCarTimeName, SLReserveHeaderView::kCarTimePrompt, false);
     if (section == 2) header->setNameText("出行人数", "", true);
-    header->addTarget(weak_from_this(), [this](int tag) { headerTaps.push_back(tag); }, 100 + section);
+    header->addTarget(
+        weak_from_this(), [this](int tag) { headerTaps.push_back(tag); }, 100 + section);
     return header;
   }
   void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { rowTaps.push_back(ip.text()); }

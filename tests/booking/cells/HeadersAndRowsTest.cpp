@@ -43,7 +43,8 @@ using HeadersAndRowsTest = CellTest;
 
 // Which header shows which pick: by its name, the date kind or choice group it follows.
 TEST_F(HeadersAndRowsTest, SectionHeadersShowThePicksTheirNamesFollow) {
-  const char* kNames[] = {"用车日期", "预约日期", "出行时间", "返回时间", "用车时间", "入园种类", "第一日入园种类", "第二日入园种类", "联系人"};
+  const char* kNames[] = {"用车日期", "预约日期",       "出行时间",       "返回时间", "用车时间",
+                          "入园种类", "第一日入园种类", "第二日入园种类", "联系人"};
   struct Step {
     const char* what;
     std::function<void()> post;
@@ -111,7 +112,8 @@ TEST_F(HeadersAndRowsTest, TheCarHeadersPromptUntilAValueIsPickedAndOpenTheirSec
 
   std::vector<int> tags;
   auto owner = std::make_shared<int>(0);
-  hour->addTarget(owner, [&](int tag) { tags.push_back(tag); }, 101);
+  hour->addTarget(
+      owner, [&](int tag) { tags.push_back(tag); }, 101);
   EXPECT_EQ(hour->subviews().back(), hour->frontBtn);  // on top of the header
   EXPECT_TRUE(hour->frontBtn->tap());
   owner.reset();  // the form is gone: its action no longer runs
@@ -131,7 +133,7 @@ TEST_F(HeadersAndRowsTest, TextRowsFollowThePicksTheirTitlesNameAndReadOnlyRowsT
   EXPECT_TRUE(nameRow->tightIcon->hidden());
   EXPECT_EQ(nameRow->tightIcon->imageName(), "arrow1");
 
-  postDate("2026-12-20", 3);  // any calendar kind
+  postDate("2026-12-20", 3);    // any calendar kind
   postChoice("迪士尼公园", 1);  // not an hour
   EXPECT_EQ(dateRow->textField->text(), "2026-12-20");
   EXPECT_EQ(hourRow->textField->text(), "");
@@ -175,8 +177,10 @@ TEST_F(HeadersAndRowsTest, PersonHeadersShowTheCountsAsTheCountersChange) {
 
   std::vector<int> tags;
   auto owner = std::make_shared<int>(0);
-  travel->addTarget(owner, [&](int tag) { tags.push_back(tag); }, 102);
-  splice->addTarget(owner, [&](int tag) { tags.push_back(tag); }, 102);
+  travel->addTarget(
+      owner, [&](int tag) { tags.push_back(tag); }, 102);
+  splice->addTarget(
+      owner, [&](int tag) { tags.push_back(tag); }, 102);
   EXPECT_EQ(travel->frontBtn->frame().height, 50);
   EXPECT_EQ(splice->frontBtn->frame().y, SLSplicePersonView::kTabBarHeight);
   travel->frontBtn->tap();

@@ -73,34 +73,45 @@ TEST_F(PickAndCountCellsTest, EachCellPostsItsNotificationsWithTheirPayloads) {
   coupon->setImage("youhui", "优惠券", false);
 
   const Case kCases[] = {
-      {"car date", [&] { carDate->calendar->pickDay(std::string("2026-12-24")); },
+      {"car date",
+       [&] { carDate->calendar->pickDay(std::string("2026-12-24")); },
        {R"j(Notification_DateCell_ChangeValue {"type":"0","value":"2026-12-24"})j"}},
-      {"reservation date", [&] { reservationDate->calendar->pickDay(std::string("2027-01-03")); },
+      {"reservation date",
+       [&] { reservationDate->calendar->pickDay(std::string("2027-01-03")); },
        {R"j(Notification_DateCell_ChangeValue {"type":"1","value":"2027-01-03"})j"}},
-      {"hour", [&] { hour->frontBtn->tap(); },
+      {"hour",
+       [&] { hour->frontBtn->tap(); },
        {R"j(Notification_TimeCell_ChangeValue {"title":"11:00","type":"0","value":"11:00"})j"}},
-      {"park kind by its mark", [&] { park->stateImage->tap(); },
+      {"park kind by its mark",
+       [&] { park->stateImage->tap(); },
        {R"j(Notification_TimeCell_ChangeValue {"title":"迪士尼海洋","type":"2","value":"迪士尼海洋"})j"}},
-      {"adult plus", [&] { adult->upButtonReal->tap(); },
+      {"adult plus",
+       [&] { adult->upButtonReal->tap(); },
        {R"j(Notification_TicketPerson_ChangeValue {"title":"成人(12岁以上)","value":"1"})j",
         R"j(NotificationRealPerson1ChangeValue {"value":"1"})j"}},
-      {"child plus", [&] { child->upButtonReal->tap(); },
+      {"child plus",
+       [&] { child->upButtonReal->tap(); },
        {R"j(Notification_TicketPerson_ChangeValue {"title":"儿童(2-11岁)","value":"1"})j",
         R"j(NotificationRealPerson2ChangeValue {"value":"1"})j"}},
-      {"infant plus, minus", [&] { baby->upButtonReal->tap(), baby->downButtonReal->tap(); },
+      {"infant plus, minus",
+       [&] { baby->upButtonReal->tap(), baby->downButtonReal->tap(); },
        {R"j(Notification_TicketPerson_ChangeValue {"title":"婴儿(0-2岁)","value":"1"})j",
         R"j(NotificationRealPerson3ChangeValue {"value":"1"})j",
         R"j(Notification_TicketPerson_ChangeValue {"title":"婴儿(0-2岁)","value":"0"})j",
         R"j(NotificationRealPerson3ChangeValue {"value":"0"})j"}},
-      {"quantity", [&] { quantity->upButtonReal->tap(); },
+      {"quantity",
+       [&] { quantity->upButtonReal->tap(); },
        {R"j(Notification_TicketPerson_ChangeValue {"title":"数量","value":"1"})j"}},
-      {"sex-split adult", [&] { parkAdult->upButtonReal->tap(); },
+      {"sex-split adult",
+       [&] { parkAdult->upButtonReal->tap(); },
        {R"j(Notification_TicketPerson_ChangeValue {"title":"成人男","value":"1"})j",
         R"j(NotificationRealPerson1ChangeValue {"value":"1"})j"}},
-      {"typing a name", [&] { name->textField->insertText("王"), name->textField->insertText("五"); },
+      {"typing a name",
+       [&] { name->textField->insertText("王"), name->textField->insertText("五"); },
        {R"j(Notification_TextCell_ChangeValue {"title":"姓名","value":"王"})j",
         R"j(Notification_TextCell_ChangeValue {"title":"姓名","value":"王五"})j"}},
-      {"deleting from the coupon", [&] { coupon->setTextFieldText("AB"), coupon->textField->deleteBackward(); },
+      {"deleting from the coupon",
+       [&] { coupon->setTextFieldText("AB"), coupon->textField->deleteBackward(); },
        {R"j(Notification_IconCell_ChangeValue {"title":"优惠券","value":"A"})j"}},
       {"text set by the program", [&] { name->setText("赵六", true), coupon->setTextFieldText("C"); }, {}},
   };
@@ -186,14 +197,22 @@ TEST_F(PickAndCountCellsTest, CountersStayWithinTheirLimitsFromTheFirstConfigura
   struct Case {
     const char* what;
     int max, min;
-    int pluses, minuses;     // taps after the first configuration, pluses first
-    std::string shown;       // the count after all
-    bool downOn, upOn;       // the buttons after all
+    int pluses, minuses;              // taps after the first configuration, pluses first
+    std::string shown;                // the count after all
+    bool downOn, upOn;                // the buttons after all
     std::vector<std::string> posted;  // the adult counts posted, first configuration included
   };
   const Case kCases[] = {
       {"min 1: starts at 1, minus off, announces 1", 9, 1, 0, 0, "1", false, true, {"1"}},
-      {"plus from 1 to 9 switches plus off", 9, 1, 8, 0, "9", true, false, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"plus from 1 to 9 switches plus off",
+       9,
+       1,
+       8,
+       0,
+       "9",
+       true,
+       false,
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"plus at the maximum does nothing", 9, 1, 9, 0, "9", true, false, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"minus at the minimum does nothing", 9, 2, 0, 1, "2", false, true, {"2"}},
       {"max 0: posts 0 and cannot be raised", 0, 0, 1, 0, "0", false, false, {"0"}},
