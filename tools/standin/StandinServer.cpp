@@ -9,8 +9,10 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
+#include "standin/AvatarEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderEndpoints.h"
+#include "standin/TripEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
 
@@ -81,6 +83,8 @@ StandinServer::StandinServer(Value data, Options options)
   addWeChatEndpoints(*this);
   addCatalogueEndpoints(*this);
   addOrderEndpoints(*this);
+  addTripEndpoints(*this);
+  addAvatarEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }
