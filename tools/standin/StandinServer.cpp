@@ -73,9 +73,32 @@ StandinServer::StandinServer(Value data, Options options)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
-  server_.Get(".*", handler);
-  server_.Post(".*", handler);
+  server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); });
+  // cpp-httplib answers 413 to a form post above 8 KB before a plain handler sees it, and a long review is more;
+  // the company's servers take far more, so the body is read here.
+  server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+    httplib::Request whole = req;
+    if (req.is_multipart_form_data()) {
+      auto part = whole.files.end();
+      read(
+          [&](const httplib::MultipartFormData& header) {
+            part = whole.files.emplace(header.name, header);
+            return true;
+          },
+          [&](const char* data, size_t size) {
+            if (part != whole.files.end()) part->second.content.append(data, size);
+            return true;
+          });
+    } else {
+      read([&](const char* data, size_t size) {
+        whole.body.append(data, size);
+        return true;
+      });
+      if (mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
+        for (auto& [name, value] : formDecode(whole.body)) whole.params.emplace(std::move(name), std::move(value));
+    }
+    dispatch(whole, res);
+  });
 
   // Each group adds its endpoints; a new group is one more line here.
   addAccountEndpoints(*this);
