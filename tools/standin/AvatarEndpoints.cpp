@@ -12,8 +12,6 @@ namespace selvaro {
 namespace {
 
 constexpr const char* kAvatarPrefix = "/avatar/";
-// Far above the PNG of any picture the client sends, and small enough to keep every upload of a run in memory.
-constexpr size_t kMaxImageBytes = 16 * 1024 * 1024;
 
 // The content type the bytes say they are: a PNG or a JPEG; empty for anything else.
 std::string imageType(const std::string& bytes) {
@@ -61,7 +59,6 @@ void addUpload(StandinServer& server, const std::shared_ptr<AvatarImages>& image
     if (!call.http.has_file("avatar")) return StandinReply::error("1000", "参数丢失");
     const auto file = call.http.get_file_value("avatar");
     if (file.filename.empty() || file.content.empty()) return StandinReply::error("1000", "参数丢失");
-    if (file.content.size() > kMaxImageBytes) return StandinReply::error("1012", "图片过大");
     const std::string type = imageType(file.content);
     if (type.empty()) return StandinReply::error("1013", "图片格式不支持");
     const std::string url = server.baseUrl() + images->add(file.content, type);

@@ -88,12 +88,10 @@ void writeJson(httplib::Response& res, const Value& body, int status = 200) {
   res.set_content(toJsonText(body), "application/json; charset=utf-8");
 }
 
-bool fromLoopback(const httplib::Request& req) { return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1"; }
-
 // POST id and any of status (a status code), confirm ("0", "1" or "null") and guide (a guide's id, or "none").
+// Under StandinServer::kControlPrefix: the server lets only a program on this machine through.
 void addControl(StandinServer& server, const Trips& trips) {
   server.addRoute("POST", "/_standin/order", [&server, trips](const httplib::Request& req, httplib::Response& res) {
-    if (!fromLoopback(req)) return writeJson(res, {{"error", "control only from 127.0.0.1"}}, 403);
     const std::string status = req.get_param_value("status"), confirm = req.get_param_value("confirm");
     const std::string guide = req.get_param_value("guide");
     if (req.has_param("status") && !inRange(status, 0, 99))
