@@ -27,7 +27,8 @@ class AvatarEndpointsTest : public StandinClientTest {
     };
     return client_->Post("/upload/done", parts);
   }
-  Value uploadReply(const StandinLogin& s, const std::string& bytes, const std::vector<std::string>& signedValues = {}) {
+  Value uploadReply(const StandinLogin& s, const std::string& bytes,
+                    const std::vector<std::string>& signedValues = {}) {
     auto res = upload(s, bytes, signedValues);
     return res && res->status == 200 ? parseJson(res->body).value_or(nullptr) : Value(nullptr);
   }
@@ -60,8 +61,10 @@ TEST_F(AvatarEndpointsTest, AnUploadedImageIsServedAtItsNewAddressAndTheAccountK
 
   // Uploading alone does not change the account; the address update does, and the next login answers it.
   auto avatarAtLogin = [this] {
-    const FormFields fields = {{"username", "traveller"}, {"passwd", "secret123"}, {"devicetoken", "d"}, {"type", "iOS"}};
-    return getString(post("/user/login", fields, {"traveller", "secret123", "d", "iOS", Settings::shared().get("signing_salt")})["data"],
+    const FormFields fields = {
+        {"username", "traveller"}, {"passwd", "secret123"}, {"devicetoken", "d"}, {"type", "iOS"}};
+    return getString(post("/user/login", fields,
+                          {"traveller", "secret123", "d", "iOS", Settings::shared().get("signing_salt")})["data"],
                      "avatar");
   };
   EXPECT_EQ(avatarAtLogin(), "");

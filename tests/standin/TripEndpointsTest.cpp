@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/StandinCatalogue.h"
 #include "StandinClient.h"
+#include "standin/StandinCatalogue.h"
 
 namespace selvaro {
 namespace {
@@ -57,8 +57,8 @@ TEST_F(TripEndpointsTest, ListsSplitCurrentFromFinishedOrdersInDateGroups) {
     const std::string id = getString(f.entry, "id"), status = getString(f.entry, "status");
     SCOPED_TRACE(id);
     EXPECT_TRUE(ids.insert(id).second) << "listed twice";
-    const bool over = status == "4" || status == "5" || status == "8" || status == "9" || status == "10" ||
-                      status == "11";
+    const bool over =
+        status == "4" || status == "5" || status == "8" || status == "9" || status == "10" || status == "11";
     EXPECT_EQ(f.list, over ? "clist" : "olist");
     EXPECT_EQ(getString(f.entry, "date").substr(0, 10), f.groupDate) << "in the group of its own day";
   }
@@ -70,7 +70,8 @@ TEST_F(TripEndpointsTest, ListsSplitCurrentFromFinishedOrdersInDateGroups) {
     std::vector<std::string> dates;
     for (const auto& g : groups(s, path)) dates.push_back(getString(g, "date"));
     ASSERT_GE(dates.size(), 2u);
-    for (size_t i = 1; i < dates.size(); ++i) EXPECT_TRUE(ascending ? dates[i - 1] < dates[i] : dates[i - 1] > dates[i]);
+    for (size_t i = 1; i < dates.size(); ++i)
+      EXPECT_TRUE(ascending ? dates[i - 1] < dates[i] : dates[i - 1] > dates[i]);
   }
 
   // Two orders of one day in different cities: one group naming both, in the order they were placed.
@@ -91,8 +92,8 @@ TEST_F(TripEndpointsTest, ListsSplitCurrentFromFinishedOrdersInDateGroups) {
     statuses.insert(getString(f.entry, "status"));
     nullConfirm |= f.entry.contains("confirm") && f.entry["confirm"].is_null();
   }
-  EXPECT_EQ(types, (std::set<std::string>{"接送机", "包车畅游", "定制包车", "自由行套餐", "结伴拼车", "门票", "美食娱乐",
-                                          "配套服务", "WIFI", "签证", "保险", "组合订单"}));
+  EXPECT_EQ(types, (std::set<std::string>{"接送机", "包车畅游", "定制包车", "自由行套餐", "结伴拼车", "门票",
+                                          "美食娱乐", "配套服务", "WIFI", "签证", "保险", "组合订单"}));
   EXPECT_EQ(statuses, (std::set<std::string>{"0", "1", "3", "4", "5", "8", "9", "10", "11", "12", "21"}));
   EXPECT_TRUE(nullConfirm);
 }
@@ -156,9 +157,17 @@ TEST_F(TripEndpointsTest, AnOrderPlacedNowIsListedUnpaidUnderItsDayAndCityUntilC
   const Value info = call(s, "/service/order", {{"id", "10121"}})["data"];
   const std::string date = textOf(info["open_date"][0]);
   const Value added = call(s, "/order/add",
-                           {{"id", "10121"}, {"uname", "李明"}, {"umobile", "13800000000"}, {"uweixin", ""},
-                            {"date", date}, {"address", "新宿站西口"}, {"adult", "2"}, {"children", "1"},
-                            {"baby", "0"}, {"time", "10:00"}, {"pcode", ""}});
+                           {{"id", "10121"},
+                            {"uname", "李明"},
+                            {"umobile", "13800000000"},
+                            {"uweixin", ""},
+                            {"date", date},
+                            {"address", "新宿站西口"},
+                            {"adult", "2"},
+                            {"children", "1"},
+                            {"baby", "0"},
+                            {"time", "10:00"},
+                            {"pcode", ""}});
   ASSERT_EQ(codeOf(added), "0") << added.dump();
   const std::string id = getString(added["data"], "id");
 
@@ -261,7 +270,8 @@ TEST_F(TripEndpointsTest, TheDetailOfEveryTypeHasItsStandardGuideAndAmounts) {
 
 TEST_F(TripEndpointsTest, CancelConfirmAndReviewMoveAnOrderOnlyFromTheirOwnState) {
   const StandinLogin s = login();
-  const FormFields review = {{"level", "1"}, {"star", "5"}, {"star2", "4"}, {"star3", "3"}, {"content", "司机很准时，服务周到"}};
+  const FormFields review = {
+      {"level", "1"}, {"star", "5"}, {"star2", "4"}, {"star3", "3"}, {"content", "司机很准时，服务周到"}};
   auto reviewOf = [&](const std::string& id) {
     FormFields f = {{"id", id}};
     f.insert(f.end(), review.begin(), review.end());
@@ -335,17 +345,21 @@ TEST_F(TripEndpointsTest, AReviewNeedsALevelThreeStarRatingsAndAText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Value reply = call(s, "/order/review",
-                             {{"id", "900005"}, {"level", c.level}, {"star", c.star}, {"star2", c.star2},
-                              {"star3", c.star3}, {"content", c.content}});
+                             {{"id", "900005"},
+                              {"level", c.level},
+                              {"star", c.star},
+                              {"star2", c.star2},
+                              {"star3", c.star3},
+                              {"content", c.content}});
     EXPECT_EQ(codeOf(reply), c.code) << reply.dump();
     EXPECT_EQ(statusOf("900005"), "3") << "still waiting for its review";
   }
   // The lowest ratings are ratings, and a long text in any script is taken whole.
   std::string longText;
   for (int i = 0; i < 600; ++i) longText += "很好";
-  const Value reply = call(s, "/order/review",
-                           {{"id", "900005"}, {"level", "3"}, {"star", "1"}, {"star2", "1"}, {"star3", "1"},
-                            {"content", longText}});
+  const Value reply =
+      call(s, "/order/review",
+           {{"id", "900005"}, {"level", "3"}, {"star", "1"}, {"star2", "1"}, {"star3", "1"}, {"content", longText}});
   EXPECT_EQ(codeOf(reply), "0") << reply.dump();
   EXPECT_EQ(getString(call(s, "/order/detail", {{"id", "900005"}})["data"]["review"], "content"), longText);
 }
@@ -362,7 +376,8 @@ TEST_F(TripEndpointsTest, EveryTripCallChecksTheSessionAndItsSignature) {
       {"/order/detail", {{"id", "900004"}}},
       {"/order/cannel", {{"id", "900006"}}},
       {"/order/confirm", {{"id", "900005"}}},
-      {"/order/review", {{"id", "900005"}, {"level", "1"}, {"star", "5"}, {"star2", "5"}, {"star3", "5"}, {"content", "好"}}},
+      {"/order/review",
+       {{"id", "900005"}, {"level", "1"}, {"star", "5"}, {"star2", "5"}, {"star3", "5"}, {"content", "好"}}},
       {"/user/avatar", {{"avatar", "http://127.0.0.1/avatar/x.png"}}},
   };
   for (const auto& c : cases) {

@@ -94,13 +94,14 @@ TEST_F(TripServicesRoad, ListsDetailConfirmAndAReviewOfAnyLength) {
   EXPECT_EQ(getString(e.value, "status"), "21");
 
   auto confirm = service<SLPayVerifyService>();
-  confirm->payVerify({s.username, s.token, s.nonce, "900005"}, {{"username", s.username}, {"token", s.token}, {"id", "900005"}});
+  confirm->payVerify({s.username, s.token, s.nonce, "900005"},
+                     {{"username", s.username}, {"token", s.token}, {"id", "900005"}});
   EXPECT_EQ(next().callback, "confirmed");
 
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "服务";
-  const Params review = {{"username", s.username}, {"token", s.token}, {"id", "900005"}, {"level", "1"},
-                         {"star", "5"}, {"star2", "4"}, {"star3", "5"}, {"content", text}};
+  const Params review = {{"username", s.username}, {"token", s.token}, {"id", "900005"}, {"level", "1"}, {"star", "5"},
+                         {"star2", "4"},           {"star3", "5"},     {"content", text}};
   auto pingjia = service<SLPingjiaService>();
   pingjia->postPingjia(review, {s.username, s.token, s.nonce, "900005", "1", "5", "4", "5", text});
   EXPECT_EQ(next().callback, "reviewed");
@@ -128,7 +129,8 @@ TEST_F(TripServicesRoad, AvatarIsUploadedDownloadedAndStored) {
   EXPECT_EQ(e.value, png);
 
   auto edit = service<SLUpdateAvatarService>();
-  edit->editAvatar({s.username, s.token, s.nonce, url}, {{"username", s.username}, {"token", s.token}, {"avatar", url}});
+  edit->editAvatar({s.username, s.token, s.nonce, url},
+                   {{"username", s.username}, {"token", s.token}, {"avatar", url}});
   EXPECT_EQ(next().callback, "avatar set");
   EXPECT_EQ(server_->state().findAccount("traveller")->avatar, url);
 }

@@ -76,8 +76,10 @@ void addStateChanges(StandinServer& server) {
     if (!inRange(call.field("level"), 1, 3)) return badParameter();
     for (const char* star : {"star", "star2", "star3"})
       if (!inRange(call.field(star), 1, 5)) return badParameter();
-    const Value review = {{"level", call.field("level")}, {"star", call.field("star")},
-                          {"star2", call.field("star2")}, {"star3", call.field("star3")},
+    const Value review = {{"level", call.field("level")},
+                          {"star", call.field("star")},
+                          {"star2", call.field("star2")},
+                          {"star3", call.field("star3")},
                           {"content", call.field("content")}};
     return changeStatus(server, call, "3", "4", "该订单当前不能评价", {{"review", review}});
   });
@@ -114,7 +116,8 @@ void addControl(StandinServer& server, const Trips& trips) {
 }  // namespace
 
 void addTripEndpoints(StandinServer& server) {
-  auto trips = std::make_shared<const StandinTrips>(server.data(), std::make_shared<const StandinCatalogue>(server.data()));
+  auto trips =
+      std::make_shared<const StandinTrips>(server.data(), std::make_shared<const StandinCatalogue>(server.data()));
   addLists(server, trips);
   addDetail(server, trips);
   addStateChanges(server);
