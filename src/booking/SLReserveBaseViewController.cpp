@@ -8,6 +8,7 @@
 #include "app/util/Selvaro.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -30,14 +31,6 @@ std::string unitPriceText(float price) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "￥%.1f", static_cast<double>(price));
   return buffer;
-}
-
-// Until the platform announces the keyboard itself: its end frame in the user info.
-constexpr const char* kKeyboardWillChangeFrame = "UIKeyboardWillChangeFrameNotification";
-std::optional<Rect> keyboardEndFrame(const Notification& n) {
-  const Value* end = getMember(n.userInfo, "end");
-  if (end == nullptr) return std::nullopt;
-  return Rect{getDouble(*end, "x"), getDouble(*end, "y"), getDouble(*end, "width"), getDouble(*end, "height")};
 }
 
 }  // namespace
@@ -69,9 +62,9 @@ void SLReserveBaseViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle(kTitle);
   keyboard_ = NotificationCenter::defaultCenter().addObserver(
-      kKeyboardWillChangeFrame, [weak = weak_from_this()](const Notification& n) {
-        auto self = std::dynamic_pointer_cast<SLReserveBaseViewController>(weak.lock());
-        if (auto end = keyboardEndFrame(n); self && end) self->keyboardFrameWillChange(*end);
+      Keyboard::kWillChangeFrameNotification, [weak = weak_from_this()](const Notification& n) {
+        if (auto self = std::dynamic_pointer_cast<SLReserveBaseViewController>(weak.lock()))
+          self->keyboardFrameWillChange(Keyboard::frameEnd(n));
       });
   reserveInfoErrorToken_ = observe(kReserveInfoError, &SLReserveBaseViewController::reserveInfoError);
   failed_ = observe(kNotificationFailed, &SLReserveBaseViewController::requestInfoFailed);
