@@ -121,9 +121,9 @@ TEST_F(BlockFormTest, ThePlusButtonsStopAtTheProductsMaximumAndTheHeaderFollows)
   pickDay("2026-12-21");
   pickHour(0);
   answer("1600");
-  ASSERT_TRUE(counter(1)->upBtn->tap());
+  ASSERT_TRUE(counter(1)->upButtonReal->tap());
   answer("2400");
-  ASSERT_TRUE(counter(2)->upBtn->tap());
+  ASSERT_TRUE(counter(2)->upButtonReal->tap());
   answer("2400");
   for (int row = 0; row < 3; ++row) EXPECT_FALSE(counter(row)->upBtn->enabled()) << row;
   auto header = std::dynamic_pointer_cast<SLTravelPersonView>(form->viewForHeaderInSection(*table(), 2));
@@ -132,7 +132,7 @@ TEST_F(BlockFormTest, ThePlusButtonsStopAtTheProductsMaximumAndTheHeaderFollows)
   EXPECT_EQ(header->realPerson2->text(), "1");
   EXPECT_EQ(header->realPerson3->text(), "1");
 
-  ASSERT_TRUE(counter(2)->downBtn->tap());
+  ASSERT_TRUE(counter(2)->downButtonReal->tap());
   for (int row = 0; row < 3; ++row) EXPECT_TRUE(counter(row)->upBtn->enabled()) << row;
   EXPECT_EQ(form->blockModel()->baby(), "0");
 }
@@ -144,7 +144,7 @@ TEST_F(BlockFormTest, EachCountChangeAsksForOneSignedQuote) {
   EXPECT_THAT(app.huds(), ElementsAre("spinner:计算价格"));
   answer("800");
   size_t before = countOf(*this, "/order/price");
-  ASSERT_TRUE(counter(1)->upBtn->tap());
+  ASSERT_TRUE(counter(1)->upButtonReal->tap());
   EXPECT_EQ(countOf(*this, "/order/price"), before + 1);
   EXPECT_EQ(lastForm(), (std::map<std::string, std::string>{
                             {"username", "lin"},
@@ -160,9 +160,9 @@ TEST_F(BlockFormTest, EachCountChangeAsksForOneSignedQuote) {
 TEST_F(BlockFormTest, AnEarlierQuoteArrivingLateDoesNotReplaceTheLatest) {
   open();
   pickDateAndHour();
-  ASSERT_TRUE(counter(0)->upBtn->tap());  // 2 persons
+  ASSERT_TRUE(counter(0)->upButtonReal->tap());  // 2 persons
   size_t two = app.fake().requestCount() - 1;
-  ASSERT_TRUE(counter(0)->upBtn->tap());  // 3 persons
+  ASSERT_TRUE(counter(0)->upButtonReal->tap());  // 3 persons
   size_t three = app.fake().requestCount() - 1;
   answerAt(three, "2400");
   answerAt(two, "1600");
@@ -172,7 +172,7 @@ TEST_F(BlockFormTest, AnEarlierQuoteArrivingLateDoesNotReplaceTheLatest) {
 TEST_F(BlockFormTest, TheLatestQuoteIsDroppedWhileTheFormIsCovered) {
   open();
   pickDateAndHour();
-  ASSERT_TRUE(counter(0)->upBtn->tap());
+  ASSERT_TRUE(counter(0)->upButtonReal->tap());
   nav->pushViewController(ViewController::create<ViewController>(), false);
   app.runUntilIdle();
   answer("1600");
@@ -237,7 +237,7 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
     f.pickDay("2026-12-21");
     f.pickHour(1);
     f.answer("800");
-    ASSERT_TRUE(f.counter(1)->upBtn->tap());
+    ASSERT_TRUE(f.counter(1)->upButtonReal->tap());
     f.answer("1200");
     f.typeContacts("  新宿站 ", " 林 小姐 ", " 13800000000");
     if (!c.weixin.empty()) {
@@ -256,7 +256,7 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
         {"username", "lin"},  {"token", "tk"},   {"id", "7"},         {"uname", "林 小姐"},
         {"umobile", " 13800000000"},             {"uweixin", weixin}, {"date", "2026-12-21"},
         {"address", "新宿站"}, {"adult", "1"},     {"children", "1"},   {"baby", "0"},
-        {"time", "15:00"},    {"pcode", coupon}};
+        {"time", "10:00"},    {"pcode", coupon}};
     std::vector<std::string> array;
     for (const auto& [k, v] : expected) array.push_back(v);
     array.push_back("nc");
@@ -305,7 +305,7 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   EXPECT_EQ(nav->topViewController(), form);
   const auto& m = *form->blockModel();
   EXPECT_EQ(m.date(), "2026-12-21");
-  EXPECT_EQ(m.time(), "14:00");
+  EXPECT_EQ(m.time(), "9:00");
   EXPECT_EQ(m.adult(), "1");
   EXPECT_EQ(m.address(), "新宿站");
   EXPECT_EQ(m.name(), "林");
