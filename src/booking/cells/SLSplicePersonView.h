@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/NotificationCenter.h"
+#include "booking/cells/PersonLine.h"
 #include "platform/ui/View.h"
 
 namespace selvaro {
@@ -55,7 +55,7 @@ class SLSplicePersonView : public View {
 
   std::weak_ptr<SLSplicePersonViewDelegate> delegate_;
   bool underPickUp_ = true;
-  ObserverToken person1Observer_, person2Observer_, person3Observer_;
+  PersonLine persons_;
 };
 
 }  // namespace selvaro

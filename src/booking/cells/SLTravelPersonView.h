@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/NotificationCenter.h"
+#include "booking/cells/PersonLine.h"
 #include "platform/ui/View.h"
 
 namespace selvaro {
@@ -29,7 +29,7 @@ class SLTravelPersonView : public View {
   static constexpr double kHeight = 94;
 
  private:
-  ObserverToken person1Observer_, person2Observer_, person3Observer_;
+  PersonLine persons_;
 };
 
 }  // namespace selvaro
