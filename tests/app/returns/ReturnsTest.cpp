@@ -10,6 +10,7 @@
 #include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
 namespace {
@@ -80,7 +81,10 @@ TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   a.launch();
   ReturningApp::awaitPayment(SLThirdSDKModel::kAlipay);
   std::string status;
-  a.alipay().payOrder("order", "alisdkdemo0", [&status](const Value& r) { status = getString(r, "resultStatus"); });
+  Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T1", "接机", "接送机", "0.01"});
+  auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
+  ASSERT_TRUE(signedOrder);
+  a.alipay().payOrder(*signedOrder, "alisdkdemo0", [&status](const Value& r) { status = getString(r, "resultStatus"); });
   a.alipay().answerPayment("9000");
   a.app.runUntilIdle();
   EXPECT_EQ(status, "9000");
