@@ -414,8 +414,13 @@ CommandOutcome answerAlipay(const ParsedCommand& c) {
   if (c.args.size() < 2 || !CommandParser::parseInteger(c.args[1])) {
     return badAnswer("alipay takes a result status such as 9000 (paid), 6001 (cancelled) or 4000 (failed)");
   }
+  // Say which order the answer is for, so a person sees what the Alipay app was handed.
+  const bool waiting = client->paymentInProgress();
+  const std::string tradeNo = getString(client->lastOrder(), "out_trade_no");
+  const std::string fee = getString(client->lastOrder(), "total_fee");
   client->answerPayment(c.args[1], c.rest(2));
-  return CommandOutcome::done("alipay: answered " + c.args[1]);
+  if (!waiting) return CommandOutcome::done("alipay: answered " + c.args[1] + ", but no order was waiting");
+  return CommandOutcome::done("alipay: answered " + c.args[1] + " for order " + tradeNo + " (" + fee + " 元)");
 }
 
 CommandOutcome answerPush(const ParsedCommand& c) {
