@@ -312,6 +312,18 @@ std::shared_ptr<TableViewCell> SLReserveBlockViewController::cellForRowAtIndexPa
   }
 }
 
+void SLReserveBlockViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+  auto cell = tableView.cellForRowAtIndexPath(indexPath);
+  tableView.deselectRowAtIndexPath(indexPath, false);
+  if (auto hour = std::dynamic_pointer_cast<SLTimeCell>(cell)) {
+    hour->stateChanged();
+  } else if (auto text = std::dynamic_pointer_cast<SLReserveTextFieldCell>(cell)) {
+    text->textField->becomeFirstResponder();
+  } else if (auto icon = std::dynamic_pointer_cast<SLIconHeadCell>(cell); icon && icon->textField->visible()) {
+    icon->textField->becomeFirstResponder();
+  }
+}
+
 std::optional<double> SLReserveBlockViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {
   if (indexPath.section == kDateSection) return SLBlockDateCell::height();
   return kRowHeight;

@@ -49,6 +49,8 @@ class SLReserveBlockViewController : public SLReserveBaseViewController,
   std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
   std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+  // A tap on a row acts as a tap on what covers it: an hour's choice, or the row's entry field.
+  void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SLReserveBlockModel> blockModel() const { return blockModel_; }
   std::shared_ptr<SLCountPriceService> countPrice() const { return countPrice_; }

@@ -90,10 +90,9 @@ class BlockForm {
     if (wait) app.advance(SLReserveBlockViewController::kAdvanceDelay);
     return true;
   }
+  // A person's tap on the hour's row.
   bool pickHour(int row, bool wait = true) {
-    auto cell = std::dynamic_pointer_cast<SLTimeCell>(table()->cellForRowAtIndexPath({1, row}));
-    if (!cell) return false;
-    cell->stateChanged();
+    if (!inspector.selectRow(1, row)) return false;
     app.runUntilIdle();
     if (wait) app.advance(SLReserveBlockViewController::kAdvanceDelay);
     return true;
