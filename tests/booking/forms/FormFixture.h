@@ -10,6 +10,7 @@
 
 #include "app/api/Signature.h"
 #include "app/ui/SLBaseNavController.h"
+#include "app/ui/SLBaseViewController.h"
 #include "booking/SLReserveBlockViewController.h"
 #include "booking/cells/SLBlockDateCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
@@ -39,7 +40,8 @@ class BlockForm {
     defaults.setString("username", "lin");
     defaults.setString("token", "tk");
     defaults.setString("nonce", "nc");
-    auto page = ViewController::create<ViewController>();
+    // A catalogue screen beneath, as the product page is: it presents the login flow when the session expires.
+    auto page = ViewController::create<SLBaseViewController>();
     page->setTitle("行程详情");
     nav = ViewController::create<SLBaseNavController>(page);
     app.window()->setRootViewController(nav);

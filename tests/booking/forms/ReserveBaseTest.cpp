@@ -144,6 +144,41 @@ TEST_F(BlockFormTest, ACancelledLoginLeavesTheFormOnlyWhenItIsTheTopScreen) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+TEST_F(BlockFormTest, ClosingTheLoginFlowOfAnExpiredSessionLeavesTheForm) {
+  open("");
+  app.fake().respondJson(R"({"err_code":"102","err_msg":"请重新登录"})");
+  app.runUntilIdle();
+  ASSERT_TRUE(inspector.hasText("青枞旅行")) << "the screen beneath presented the login flow";
+  ASSERT_TRUE(inspector.tap("关闭"));
+  app.runUntilIdle();
+  EXPECT_EQ(app.huds().back(), "toast:您已取消登录");
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the product page";
+}
+
+TEST(BookingMalformedInformation, AFormOfBadBookingInformationStaysUsableAndRefusesToBook) {
+  const std::string kInfos[] = {
+      "null",
+      "[]",
+      R"("x")",
+      R"({"title":7,"price":"abc","open_date":"2026-12-20","open_hour":null,"first_date_open_hour":{},)"
+      R"("min_people":"x","max_people":[]})",
+      R"({"open_date":["2026-12-20",5,null],"open_hour":[9,"10",null],"min_people":-3,"max_people":"2"})",
+  };
+  for (const auto& info : kInfos) {
+    SCOPED_TRACE(info);
+    BlockForm f;
+    f.open(info);
+    EXPECT_EQ(f.form->tableView()->superview(), f.form->view().get());
+    f.pickDay("2026-12-20");
+    f.form->sectionHeaderAction(101);
+    f.form->sectionHeaderAction(102);
+    f.app.runUntilIdle();
+    ASSERT_TRUE(f.inspector.tap("立即预定"));
+    EXPECT_FALSE(f.app.huds().empty());
+    EXPECT_NE(f.lastPath(), "/order/add");
+  }
+}
+
 TEST_F(BlockFormTest, AReserveInfoErrorShowsATipOnTheForm) {
   open();
   NotificationCenter::defaultCenter().post(SLReserveBaseViewController::kReserveInfoError, std::string("参数丢失"));
