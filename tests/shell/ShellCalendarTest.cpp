@@ -64,7 +64,7 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
       "tap 2026-12-20\n"
       "pick\n");
   EXPECT_TRUE(inOrder(out, {"> pick 21\nerror: \"21\" cannot be picked on this calendar",  //
-                            "> pick 20\n== 选日期 ==", "[20]*",                           //
+                            "> pick 20\n== 选日期 ==", "[20]*",                            //
                             "> pick 2027-01-03\n== 选日期 ==", "(calendar 2027-01)", "[ 3]*",
                             "> tap 2026-12-20\n== 选日期 ==", "(calendar 2026-12)",  //
                             "> pick\nerror: usage: pick <yyyy-MM-dd|day>"}));

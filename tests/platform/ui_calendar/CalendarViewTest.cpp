@@ -49,8 +49,8 @@ class CalendarScreen : public ViewController {
     calendar->setDataSource(days);
     view()->addSubview(calendar);
   }
-  std::shared_ptr<OpenDays> days = std::make_shared<OpenDays>(std::set<std::string>{"2026-12-20", "2026-12-24",
-                                                                                      "2027-01-03"});
+  std::shared_ptr<OpenDays> days =
+      std::make_shared<OpenDays>(std::set<std::string>{"2026-12-20", "2026-12-24", "2027-01-03"});
   std::shared_ptr<CalendarView> calendar;
 };
 
@@ -83,9 +83,8 @@ TEST_F(CalendarViewTest, OnlyDaysTheDelegateAllowsArePickedAndEachPickIsReported
     Day monthAfter;
   };
   const Case kCases[] = {
-      {"2026-12-19", false, {2026, 12, 1}}, {"2026-12-20", true, {2026, 12, 1}},
-      {"2027-01-03", true, {2027, 1, 1}},   {"2027-01-04", false, {2027, 1, 1}},
-      {"2026-02-30", false, {2027, 1, 1}},  {"not a day", false, {2027, 1, 1}},
+      {"2026-12-19", false, {2026, 12, 1}}, {"2026-12-20", true, {2026, 12, 1}}, {"2027-01-03", true, {2027, 1, 1}},
+      {"2027-01-04", false, {2027, 1, 1}},  {"2026-02-30", false, {2027, 1, 1}}, {"not a day", false, {2027, 1, 1}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.day);
@@ -131,8 +130,8 @@ TEST_F(CalendarViewTest, APersonPicksADayByItsDateByItsNumberOrByPagingAndTappin
   Inspector inspector(window);
   ASSERT_EQ(inspector.calendar(), screen->calendar);
 
-  EXPECT_FALSE(inspector.pickDay("21"));  // shown, not open
-  EXPECT_TRUE(inspector.pickDay("20"));   // by its number in the month shown
+  EXPECT_FALSE(inspector.pickDay("21"));     // shown, not open
+  EXPECT_TRUE(inspector.pickDay("20"));      // by its number in the month shown
   EXPECT_TRUE(inspector.tap("2026-12-24"));  // the date as its text
   EXPECT_FALSE(inspector.pickDay("32"));
   EXPECT_FALSE(inspector.tap("2026-12-25"));

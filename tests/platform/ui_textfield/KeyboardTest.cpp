@@ -42,7 +42,8 @@ class KeyboardTest : public ::testing::Test {
     window_->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
     token_ = NotificationCenter::defaultCenter().addObserver(
-        Keyboard::kWillChangeFrameNotification, [this](const Notification& n) { ends_.push_back(Keyboard::frameEnd(n).y); });
+        Keyboard::kWillChangeFrameNotification,
+        [this](const Notification& n) { ends_.push_back(Keyboard::frameEnd(n).y); });
   }
   void TearDown() override {
     token_.reset();
