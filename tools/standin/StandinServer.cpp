@@ -10,6 +10,7 @@
 #include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
+#include "standin/OrderEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
 
@@ -60,7 +61,7 @@ void defaultLog(const std::string& line) {
 }  // namespace
 
 StandinServer::StandinServer(Value data, Options options)
-    : data_(std::move(data)), options_(std::move(options)), state_(data_) {
+    : data_(std::move(data)), options_(std::move(options)), state_(data_), orders_(data_) {
   if (!options_.log) options_.log = defaultLog;
   if (options_.update) state_.setUpdate(*options_.update);
 
@@ -79,6 +80,7 @@ StandinServer::StandinServer(Value data, Options options)
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
   addCatalogueEndpoints(*this);
+  addOrderEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "standin/OrderStore.h"
 #include "standin/StandinEndpoint.h"
 #include "standin/StandinState.h"
 
@@ -31,7 +32,8 @@ class StandinServer {
  public:
   using Options = StandinOptions;
 
-  // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information.
+  // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information, catalogue
+  // and orders.
   explicit StandinServer(Value data, Options options = {});
   ~StandinServer();
   StandinServer(const StandinServer&) = delete;
@@ -56,6 +58,7 @@ class StandinServer {
   void addRoutePrefix(const std::string& method, const std::string& prefix, StandinRawHandler handler);
 
   StandinState& state() { return state_; }
+  OrderStore& orders() { return orders_; }
   const Value& data() const { return data_; }
 
   // Never give these a salt, secret, nonce, token or password.
@@ -70,6 +73,7 @@ class StandinServer {
   const Value data_;
   Options options_;
   StandinState state_;
+  OrderStore orders_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -19,8 +19,7 @@ enum class OrderScreen {
 // A new model of the class for typeName on that screen; null for names without a model ("组合订单" and others).
 std::shared_ptr<SLBaseReseverModel> newOrderModel(std::string_view typeName, OrderScreen screen);
 // The same, filled with setAttributes from the whole reply; null for names without a model.
-std::shared_ptr<SLBaseReseverModel> decodeOrderModel(std::string_view typeName, OrderScreen screen,
-                                                     const Value& reply);
+std::shared_ptr<SLBaseReseverModel> decodeOrderModel(std::string_view typeName, OrderScreen screen, const Value& reply);
 
 // A new model for an entry type of a combined order's "list"; null for the entries that are skipped.
 std::shared_ptr<SLBaseReseverModel> newCombinedEntryModel(std::string_view entryType);

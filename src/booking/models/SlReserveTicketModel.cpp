@@ -47,8 +47,8 @@ void SlReserveTicketModel::personValueChanged(const Notification& n) {
   static const struct {
     const char* title;
     const char* field;
-  } kCounters[] = {{"成人", "people"},       {"儿童", "people2"},      {"成人男", "mpadult1"},
-                   {"成人女", "mpadult2"},   {"儿童男", "mpchildren1"}, {"儿童女", "mpchildren2"}};
+  } kCounters[] = {{"成人", "people"},     {"儿童", "people2"},       {"成人男", "mpadult1"},
+                   {"成人女", "mpadult2"}, {"儿童男", "mpchildren1"}, {"儿童女", "mpchildren2"}};
   const std::string title = titleOf(n);
   for (const auto& c : kCounters) {
     if (title == c.title) {

@@ -25,18 +25,15 @@ std::optional<std::string> pemOf(const std::string& setting) {
   std::string value = trimmed(setting);
   if (value.empty()) return std::nullopt;
   if (value.find("-----BEGIN") != std::string::npos) return value;
+  // A path such as "/etc/keys/merchant" is valid Base64 too, so an existing file wins.
+  if (Files::exists(value)) return Files::read(value);
   std::string oneLine = value;
   std::erase_if(oneLine, [](char c) { return c == '\r' || c == '\n'; });
-  if (base64Decode(oneLine)) {
-    std::string pem = "-----BEGIN PRIVATE KEY-----\n";
-    for (size_t pos = 0; pos < oneLine.size(); pos += kPemLine) pem += oneLine.substr(pos, kPemLine) + "\n";
-    pem += "-----END PRIVATE KEY-----\n";
-    return pem;
-  }
-  // Not key text: the path of a PEM file.
-  auto file = Files::read(value);
-  if (!file) return std::nullopt;
-  return *file;
+  if (!base64Decode(oneLine)) return std::nullopt;
+  std::string pem = "-----BEGIN PRIVATE KEY-----\n";
+  for (size_t pos = 0; pos < oneLine.size(); pos += kPemLine) pem += oneLine.substr(pos, kPemLine) + "\n";
+  pem += "-----END PRIVATE KEY-----\n";
+  return pem;
 }
 
 }  // namespace
