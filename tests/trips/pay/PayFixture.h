@@ -31,6 +31,9 @@ namespace selvaro {
 
 class PayFixture : public ::testing::Test {
  protected:
+  explicit PayFixture(AppHarness::Transport transport = AppHarness::Transport::Fake)
+      : app(transport), fake_(transport == AppHarness::Transport::Fake) {}
+
   void SetUp() override {
     SessionRecord::writeLogin(Value{{"username", "traveller"}, {"token", "tok-1"}, {"nonce", "nonce-1"}}, false);
     delegate = std::make_shared<AppDelegate>();
@@ -47,7 +50,7 @@ class PayFixture : public ::testing::Test {
 
   void TearDown() override {
     WeChatPrepayHandler::setFactory(nullptr);
-    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
+    while (fake_ && app.fake().pendingCount() > 0) app.fake().fail("test over");
     app.runUntilIdle();
   }
 
@@ -139,6 +142,9 @@ class PayFixture : public ::testing::Test {
   std::shared_ptr<SLMainViewController> main;
   std::shared_ptr<SLBaseNavController> nav;
   std::shared_ptr<SLPayViewController> pay;
+
+ private:
+  bool fake_;
 };
 
 }  // namespace selvaro

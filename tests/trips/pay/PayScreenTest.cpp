@@ -421,5 +421,26 @@ TEST_F(PayScreen, HeaderPerOrderKind) {
   EXPECT_GT(header->frame().height, 150);
 }
 
+TEST_F(PayScreen, OnlyTheLatestConfirmationOnTheScreenGoesOnToPayment) {
+  openWith("包车畅游", charterData());
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  app.runUntilIdle();
+  auto sent = requestsTo("/order/pay");
+  ASSERT_EQ(sent.size(), 2u);
+  const Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", confirmation()}};
+  for (size_t index : sent) app.fake().respond(index, HttpResponse{200, "application/json", envelope.dump(), ""});
+  app.runUntilIdle();
+  EXPECT_EQ(alipay().log().count("payOrder"), 1u);
+
+  // A screen that has gone drops a confirmation still on its way.
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  app.runUntilIdle();
+  nav->popToRootViewControllerAnimated(false);
+  app.runUntilIdle();
+  answer("/order/pay", confirmation());
+  EXPECT_EQ(alipay().log().count("payOrder"), 1u);
+}
+
 }  // namespace
 }  // namespace selvaro
