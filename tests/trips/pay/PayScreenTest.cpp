@@ -39,6 +39,14 @@ TEST_F(PayScreen, PaymentDataIsAskedForAtOnceAndNothingButTheBarShowsBeforeIt) {
   answer("/order/payment", charterData());
   EXPECT_TRUE(app.huds().empty());
   EXPECT_TRUE(inspector.hasText(SLPayViewController::kPayNowTitle));
+
+  // Covered and shown again (a login flow presented over it, say): no spinner that nothing would hide.
+  auto cover = ViewController::create<ViewController>();
+  pay->presentViewController(cover, false);
+  app.runUntilIdle();
+  pay->dismissViewControllerAnimated(false);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.huds().empty());
 }
 
 TEST_F(PayScreen, ReplyFillsHeaderAndContactRows) {
