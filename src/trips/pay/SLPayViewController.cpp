@@ -1,6 +1,8 @@
 #include "trips/pay/SLPayViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 #include "app/api/services/OrderServices.h"

@@ -129,9 +129,9 @@ class PayFixture : public ::testing::Test {
 
   // A chartered-car order as "/order/payment" sends it.
   static Value charterData() {
-    return Value{{"id", "42"},          {"ordid", "SL0501"},   {"price", "199.5"},     {"prfprice", "20"},
-                 {"confirm", "0"},      {"type", "包车畅游"},  {"title", "京都一日包车"}, {"date", "2026-05-01"},
-                 {"address", "京都站"}, {"person", "2人"},     {"uname", "张三"},      {"umobile", "13800000000"},
+    return Value{{"id", "42"},          {"ordid", "SL0501"},  {"price", "199.5"},        {"prfprice", "20"},
+                 {"confirm", "0"},      {"type", "包车畅游"}, {"title", "京都一日包车"}, {"date", "2026-05-01"},
+                 {"address", "京都站"}, {"person", "2人"},    {"uname", "张三"},         {"umobile", "13800000000"},
                  {"uweixin", ""}};
   }
   static Value confirmation() { return Value{{"fee", "179.5"}, {"ordid", "SL0501"}, {"title", "京都一日包车"}}; }

@@ -31,8 +31,7 @@ class PayOnStandin : public PayFixture {
     auto account = server->state().findAccount("traveller");
     ASSERT_TRUE(account);
     auto session = server->state().openSession(*account, "test");
-    SessionRecord::writeLogin(Value{{"username", session.username}, {"token", session.token},
-                                    {"nonce", session.nonce}},
+    SessionRecord::writeLogin(Value{{"username", session.username}, {"token", session.token}, {"nonce", session.nonce}},
                               false);
   }
   // The app's connections close first, or the server would wait for them to time out.
