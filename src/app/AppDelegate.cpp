@@ -183,7 +183,7 @@ bool AppDelegate::openURL(const std::string& url, const std::string& /*sourceApp
   // The pay screen hears the result through the callback it gave with the order; nothing is left to do here.
   // A result nobody waits for (no Alipay payment handed over) is not processed at all.
   const auto& flow = SLThirdSDKModel::sharedInstance();
-  if (hostOf(url) == "safepay" && flow.sdkType == SLThirdSDKModel::kAlipay && flow.paymentAwaited)
+  if (hostOf(url) == "safepay" && flow.sdkType == SLThirdSDKModel::kAlipay && flow.paymentAwaited())
     OutsideServices::shared().alipay()->processOrderWithPaymentResult(url, [](const Value&) {});
   return handleOpenURL(url);
 }
@@ -204,12 +204,15 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
 void AppDelegate::onResp(const WeChatResponse& response) {
   auto& center = NotificationCenter::defaultCenter();
   if (SLThirdSDKModel::sharedInstance().sdkType == SLThirdSDKModel::kWeChatPay) {
-    if (response.kind != WeChatResponse::Kind::kPay || !SLThirdSDKModel::sharedInstance().paymentAwaited) return;
+    if (response.kind != WeChatResponse::Kind::kPay || !SLThirdSDKModel::sharedInstance().paymentAwaited()) return;
     if (response.errCode == WeChatResponse::kSuccess) center.post(kWeiXinPaySucceed);
     if (response.errCode == WeChatResponse::kUserCancel) center.post(kWeiXinPayFailed);
     return;
   }
-  if (response.kind != WeChatResponse::Kind::kAuth || response.errCode != WeChatResponse::kSuccess) return;
+  if (response.kind != WeChatResponse::Kind::kAuth) return;
+  // Only the answer to the chooser's own request, once, while it waits; a refusal ends the wait as well.
+  if (!OutsideSignIn::takeAnswer(SLThirdSDKModel::kWeChatLogin, response.state)) return;
+  if (response.errCode != WeChatResponse::kSuccess) return;
   auto& settings = Settings::shared();
   // The code comes from outside: encoded, it cannot add fields of its own to the request.
   std::string query = "appid=" + percentEncode(settings.get("wechat_app_id")) +
@@ -230,6 +233,7 @@ void AppDelegate::onResponseSuccess(const ServiceResult& result) {
 }
 
 void AppDelegate::didReceiveWeiboResponse(const WeiboAuthResponse& response) {
+  if (!OutsideSignIn::takeAnswer(SLThirdSDKModel::kWeiboLogin)) return;
   if (response.statusCode != WeiboAuthResponse::kSuccess) return;
   const Value* uid = getMember(response.userInfo, "uid");
   std::string key = uid ? SLCommonUtils::emptyString(*uid) : "";

@@ -41,10 +41,10 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
       {"wechat login", 1, kWeChatAuthUrl, false, "wechat", true},
       {"wechat pay", 8, kWeChatPayUrl, false, "wechat", true},
       {"qq login", 2, kQqUrl, false, "qq", true},
-      {"weibo login", 3, kWeiboUrl, false, "weibo", true},
-      {"no flow yet", 0, kWeiboUrl, false, "weibo", true},
-      {"mobile login", 4, kWeiboUrl, false, "weibo", true},
-      {"own account login", 5, kWeiboUrl, false, "weibo", true},
+      {"weibo login, an answer to no request", 3, kWeiboUrl, false, "weibo", false},
+      {"no flow yet", 0, kWeiboUrl, false, "weibo", false},
+      {"mobile login", 4, kWeiboUrl, false, "weibo", false},
+      {"own account login", 5, kWeiboUrl, false, "weibo", false},
       {"alipay, then offered to weibo", 7, kSafepayUrl, true, "weibo", false, true},
       {"safepay nobody waits for", 7, kSafepayUrl, false, "weibo", false},
       {"safepay during a wechat login", 1, kSafepayUrl, false, "wechat", false, true},
@@ -55,8 +55,7 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(c.sdkType);
-    SLThirdSDKModel::sharedInstance().paymentAwaited = c.awaited;
+    a.awaitPayment(c.sdkType, c.awaited);
     EXPECT_EQ(Application::shared().openURL(c.url, "com.example.outside"), c.handled);
     a.app.runUntilIdle();
     EXPECT_EQ(a.alipay().log().count("processOrderWithPaymentResult"), c.alipay ? 1u : 0u);
@@ -79,7 +78,7 @@ TEST(ReturnRouting, OlderCallbackSkipsAlipay) {
 TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   ReturningApp a;
   a.launch();
-  ReturningApp::awaitPayment(SLThirdSDKModel::kAlipay);
+  a.awaitPayment(SLThirdSDKModel::kAlipay);
   std::string status;
   Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T1", "接机", "接送机", "0.01"});
   auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
@@ -100,7 +99,7 @@ class WeChatSignIn : public ::testing::Test, public ReturningApp {
     settings.set("wechat_app_id", "wx-from-settings");
     settings.set("wechat_app_secret", "secret-from-settings");
     settings.set("user_api_base", "http://api.test");
-    setFlow(SLThirdSDKModel::kWeChatLogin);
+    startSignIn(SLThirdSDKModel::kWeChatLogin);
   }
 };
 
@@ -146,6 +145,7 @@ TEST_F(WeChatSignIn, CodeCannotAddFieldsToTheExchange) {
 }
 
 TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
+  const std::string deep = R"({"unionid":"union-1","x":)" + std::string(300000, '[') + std::string(300000, ']') + "}";
   struct Case {
     const char* name;
     const char* reply;  // the token reply; null: the exchange fails on the transport
@@ -158,12 +158,13 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
       {"not an object", "[]", 1, ""},
       {"the flow moved on", R"({"unionid":"union-1"})", 3, ""},
       {"no connection", nullptr, 1, SLbaseService::kNetworkMessage},
+      {"nested past the limit", deep.c_str(), 1, SLbaseService::kNetworkMessage},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+    a.startSignIn(SLThirdSDKModel::kWeChatLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur});
     a.wechat().answerAuth("code-1");
     a.app.runUntilIdle();
@@ -187,7 +188,7 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
 TEST(WeChatSignInEnds, RefusalInWeChatSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+  a.startSignIn(SLThirdSDKModel::kWeChatLogin);
   const size_t before = a.app.fake().requestCount();
   a.wechat().answerAuthError(WeChatResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -205,7 +206,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
     SCOPED_TRACE(c.registrationId);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     a.push().setRegistrationId(c.registrationId);
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();
@@ -224,7 +225,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
 TEST(WeiboSignIn, FailedAuthorisationSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+  a.startSignIn(SLThirdSDKModel::kWeiboLogin);
   const size_t before = a.app.fake().requestCount();
   a.weibo().answerAuthFailed(WeiboAuthResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -260,7 +261,7 @@ TEST(OutsideLoginReply, BoundStoresUnboundAsksForAMobileNumberAndNoTokenDoesNoth
     auto& defaults = UserDefaults::standard();
     defaults.setString(keys::kNonce, "old-nonce");
     defaults.setString(keys::kAvatar, "old-avatar");
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur, "login_succeed"});
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();
@@ -319,8 +320,7 @@ TEST(WeChatPay, ErrorCodesBecomeNotifications) {
     SCOPED_TRACE(std::to_string(c.errCode) + (c.awaited ? " awaited" : " unsolicited"));
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatPay);
-    SLThirdSDKModel::sharedInstance().paymentAwaited = c.awaited;
+    a.awaitPayment(SLThirdSDKModel::kWeChatPay, c.awaited);
     NotificationRecorder heard({AppDelegate::kWeiXinPaySucceed, AppDelegate::kWeiXinPayFailed});
     a.wechat().answerPay(c.errCode);
     a.app.runUntilIdle();
