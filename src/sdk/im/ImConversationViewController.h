@@ -17,7 +17,6 @@ namespace selvaro {
 class Button;
 class ScrollView;
 class TextView;
-class View;
 
 enum class ImConversationType : int { Private = 1, Discussion = 2, Group = 3 };
 
@@ -58,14 +57,15 @@ class ImConversationViewController : public ViewController, public ImReceiveMess
 
  private:
   void reloadMessages();
-  void append(const ImMessage& message);
+  void append(const ImMessage& message, bool failed = false);
   void layoutMessages();
-  std::string lineFor(const ImMessage& message) const;
+  std::string lineFor(size_t index) const;
 
   ImConversationType type_;
   std::string targetId_;
   std::string userName_;
   std::vector<ImMessage> messages_;
+  std::vector<bool> failed_;  // per shown message: sending it failed
   std::shared_ptr<ScrollView> list_;
   std::shared_ptr<ImInputBar> inputBar_;
   std::shared_ptr<ImPluginBoard> board_;
