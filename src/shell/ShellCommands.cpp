@@ -1,8 +1,8 @@
 #include "shell/ShellCommands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <sstream>
 

@@ -97,7 +97,8 @@ TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
   ASSERT_TRUE(Files::writeAtomic(harness_.home() + "/notes.txt", "hello"));
   const Case kCases[] = {
       {"sheet 0\n", "error: no action sheet is shown"},
-      {"tap 头像\nsheet 登录\n", "error: the action sheet has no button \"登录\" (buttons: 0 从相册获取, 1 登出, 2 取消)"},
+      {"tap 头像\nsheet 登录\n",
+       "error: the action sheet has no button \"登录\" (buttons: 0 从相册获取, 1 登出, 2 取消)"},
       {"pick /nowhere.png\n", "error: no photo picker is on the screen"},
       {"tap 头像\nsheet 0\npick " + harness_.home() + "/notes.txt\n", "error: cannot pick \""},
       {"tap 头像\nsheet 0\npick\n", "error: usage: pick"},

@@ -122,8 +122,8 @@ std::optional<std::string> ImageCodec::jpegRepresentation(const Image& image, do
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   int format = image.channels == 4 ? TJPF_RGBA : TJPF_RGB;
-  if (tjCompress2(tj.h, image.pixels.data(), image.width, 0, image.height, format, &out, &outSize, TJSAMP_420, q,
-                  0) != 0) {
+  if (tjCompress2(tj.h, image.pixels.data(), image.width, 0, image.height, format, &out, &outSize, TJSAMP_420, q, 0) !=
+      0) {
     tjFree(out);
     return fail<std::string>(error, "cannot encode JPEG: " + tj.message());
   }

@@ -107,6 +107,7 @@ bool ScrollView::swipe(Point delta) {
   Point reached =
       bounces_ ? target : Point{std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)};
   applyOffset(reached);
+  endDragging(settled != reached);
   applyOffset(settled);
   endDecelerating();
   return true;

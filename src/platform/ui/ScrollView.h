@@ -43,7 +43,8 @@ class ScrollView : public View {
 
   // A person's swipe moving the content offset by delta. The offset settles inside the content and its inset (a
   // bounce springs back), and on the nearest page at most one page from where the swipe began when paging.
-  // Reports didScroll and then didEndDecelerating. False when scrolling is disabled.
+  // Reports didScroll, the end of the drag (endDragging, where the finger lifted), then didEndDecelerating.
+  // False when scrolling is disabled.
   bool swipe(Point delta);
   // The page shown, by the frame's width or height.
   int horizontalPage() const;

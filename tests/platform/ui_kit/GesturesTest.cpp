@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/Window.h"
@@ -132,6 +133,40 @@ TEST_F(GesturesTest, ADragEndingPastTheTriggerStartsOneRefresh) {
     EXPECT_EQ(control->isRefreshing(), c.fires || c.refreshing);
     // The screen's own drag-end handler hears every drag end, with the offset where the finger lifted.
     EXPECT_EQ(dragEnds, std::vector<double>{c.pulledTo});
+  }
+}
+
+TEST_F(GesturesTest, TheFingersGesturesReachTheControlWhereTheyLift) {
+  struct Case {
+    const char* name;
+    bool table;
+    double delta;
+    bool fires;
+  };
+  const Case kCases[] = {
+      {"a table dragged down 50 pt", true, -50, true},
+      {"a table dragged down 30 pt", true, -30, false},
+      {"a table dragged up", true, 200, false},
+      {"a scroll view swiped down 45 pt", false, -45, true},
+      {"a scroll view swiped down 40 pt", false, -40, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<ScrollView> scroll = c.table ? std::make_shared<TableView>(Rect{0, 0, 375, 600})
+                                                 : std::make_shared<ScrollView>(Rect{0, 0, 375, 600});
+    scroll->setContentSize({375, 2000});
+    auto control = std::make_shared<RefreshControl>();
+    scroll->setRefreshControl(control);
+    int fired = 0;
+    control->addTarget(scroll, [&] { ++fired; });
+    if (c.table) {
+      ASSERT_TRUE(std::static_pointer_cast<TableView>(scroll)->drag(c.delta));
+    } else {
+      ASSERT_TRUE(scroll->swipe({0, c.delta}));
+    }
+    EXPECT_EQ(fired, c.fires ? 1 : 0);
+    // The content springs back over the top afterwards.
+    EXPECT_GE(scroll->contentOffset().y, 0);
   }
 }
 

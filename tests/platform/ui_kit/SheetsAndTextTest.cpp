@@ -115,8 +115,8 @@ TEST_F(SheetsAndTextTest, TheTextViewEditsThroughItsOwnDelegate) {
   delegate->limit = 3;
   EXPECT_FALSE(textView->pressReturn());
   EXPECT_TRUE(TextField::endEditing(*screen->view()));
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"begin", "change 0 好", "change 1 \n", "change 2 玩",
-                                                        "change 3 \n", "end"}));
+  EXPECT_EQ(delegate->events,
+            (std::vector<std::string>{"begin", "change 0 好", "change 1 \n", "change 2 玩", "change 3 \n", "end"}));
 
   // Emptied, it shows the placeholder again once editing ends.
   ASSERT_TRUE(inspector.clear("#1"));

@@ -35,8 +35,7 @@ TEST(TextMeasureTest, HeightsFollowTheLinesTheTextBreaksInto) {
       {"a long word breaks between letters", "abcdefghijklmnop", Font::system(10), 40, 2, 24},
       {"bold is wider", "abcdefgh", Font::boldSystem(10), 40, 2, 24},
       {"no width: one character a line", "abc", Font::system(10), 0, 3, 36},
-      {"a title of 18 pt over two lines is above 25", "long title that runs", Font::boldSystem(18), 135,
-       2, 44},
+      {"a title of 18 pt over two lines is above 25", "long title that runs", Font::boldSystem(18), 135, 2, 44},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
