@@ -144,5 +144,28 @@ TEST_F(SheetsAndTextTest, TheLiveBlurIsAMarkedLayerWithItsContentAbove) {
   EXPECT_EQ(blur->blurAmount(), 1);
 }
 
+TEST_F(SheetsAndTextTest, WhileTheAppIgnoresTouchesNothingCanBeTapped) {
+  auto screen = std::make_shared<ViewController>();
+  auto window = showWindow(screen);
+  auto button = std::make_shared<Button>("线路详情");
+  int taps = 0;
+  button->addTarget(window, [&] { ++taps; });
+  screen->view()->addSubview(button);
+
+  auto& app = Application::shared();
+  Inspector inspector;
+  app.beginIgnoringInteractionEvents();
+  app.beginIgnoringInteractionEvents();
+  EXPECT_FALSE(inspector.tap("线路详情"));
+  EXPECT_EQ(inspector.render().find("#1"), std::string::npos);
+  app.endIgnoringInteractionEvents();
+  EXPECT_FALSE(inspector.tap("线路详情"));  // one begin is still open
+  app.endIgnoringInteractionEvents();
+  app.endIgnoringInteractionEvents();  // unmatched: no effect
+  EXPECT_FALSE(app.isIgnoringInteractionEvents());
+  EXPECT_TRUE(inspector.tap("线路详情"));
+  EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
 }  // namespace selvaro::testing
