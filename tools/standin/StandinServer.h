@@ -31,6 +31,11 @@ struct StandinOptions {
 class StandinServer {
  public:
   using Options = StandinOptions;
+  // The largest request body taken: room for the avatar upload, the largest thing the client sends (the PNG of an
+  // edited picture of up to 2000 x 2000 pixels with alpha, stored uncompressed, plus its multipart framing).
+  static constexpr size_t kMaxRequestBytes = 16u * 1024u * 1024u;
+  // Paths under it control the stand-in; only a program on this machine may call them.
+  static constexpr const char* kControlPrefix = "/_standin/";
 
   // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information, catalogue
   // and orders.
@@ -67,6 +72,7 @@ class StandinServer {
 
  private:
   void dispatch(const httplib::Request& req, httplib::Response& res);
+  bool controlAllowed(const httplib::Request& req) const;
   void serveForm(const std::string& path, const StandinFormEndpoint& endpoint, const httplib::Request& req,
                  httplib::Response& res);
 
