@@ -167,12 +167,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "show the camera a picture: a running code reader reads the codes in it",
        Draw::IfChanged,
        &ShellCommands::scan},
-      {"pick",
-       {"pk"},
-       "pick <picture file>|cancel",
+      {"photo",
+       {"ph"},
+       "photo <picture file>|cancel",
        "hand the photo picker on screen a PNG or JPEG file (only read), or cancel it",
        Draw::IfChanged,
-       &ShellCommands::pick},
+       &ShellCommands::photo},
       {"locate",
        {"loc"},
        "locate <latitude> <longitude>",
@@ -609,8 +609,9 @@ CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
                                 " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
 }
 
-CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
-  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <picture file>|cancel (quote a name with blanks)");
+CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
+  if (c.args.size() != 1)
+    return CommandOutcome::failed("usage: photo <picture file>|cancel (quote a name with blanks)");
   if (anyAlertShown()) return alertInTheWay();
   auto picker = ImagePickerController::onScreen();
   if (!picker) return CommandOutcome::failed("no photo picker is on the screen");
@@ -621,7 +622,7 @@ CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
   }
   std::string error;
   if (!picker->pickImageFile(c.args[0], &error))
-    return CommandOutcome::failed("cannot pick " + inQuotes(c.args[0]) + ": " + error);
+    return CommandOutcome::failed("cannot hand over " + inQuotes(c.args[0]) + ": " + error);
   runFor_(kDeliveryMoment);
   return CommandOutcome::done();
 }

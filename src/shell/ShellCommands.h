@@ -59,7 +59,7 @@ class ShellCommands {
   CommandOutcome help(const ParsedCommand& c);
   CommandOutcome quit(const ParsedCommand& c);
   CommandOutcome sheet(const ParsedCommand& c);
-  CommandOutcome pick(const ParsedCommand& c);
+  CommandOutcome photo(const ParsedCommand& c);
   CommandOutcome touch(const ParsedCommand& c);
 
   const ShellHooks& hooks_;

@@ -1,4 +1,4 @@
-// The shell's commands for the newer parts of the kit: `sheet` answers an action sheet, `pick` hands the photo
+// The shell's commands for the newer parts of the kit: `sheet` answers an action sheet, `photo` hands the photo
 // picker a picture file, `touch` touches a view at a point.
 
 #include <gmock/gmock.h>
@@ -81,12 +81,12 @@ class ShellKitTest : public ShellTest {
 
 TEST_F(ShellKitTest, TheSheetLeadsToThePickerWhichTakesAPictureFile) {
   std::string path = writePicture("my photo.jpg");
-  std::string out = transcript("tap 头像\nsheet 从相册获取\npick \"" + path + "\"\n");
+  std::string out = transcript("tap 头像\nsheet 从相册获取\nphoto \"" + path + "\"\n");
   EXPECT_TRUE(inOrder(out, {"> tap 头像", "(action sheet)", "[从相册获取]", "[登出]", "[取消]", "> sheet 从相册获取",
-                            "== 照片 ==", "> pick", "== 我的 ==", "图片 12x9"}));
+                            "== 照片 ==", "> photo", "== 我的 ==", "图片 12x9"}));
 
-  out = transcript("tap 头像\nsheet 0\npick cancel\ntap 头像\nsheet 1\n");
-  EXPECT_TRUE(inOrder(out, {"> pick cancel", "已取消", "> sheet 1", "已登出"}));
+  out = transcript("tap 头像\nsheet 0\nphoto cancel\ntap 头像\nsheet 1\n");
+  EXPECT_TRUE(inOrder(out, {"> photo cancel", "已取消", "> sheet 1", "已登出"}));
 }
 
 TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
@@ -99,9 +99,9 @@ TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
       {"sheet 0\n", "error: no action sheet is shown"},
       {"tap 头像\nsheet 登录\n",
        "error: the action sheet has no button \"登录\" (buttons: 0 从相册获取, 1 登出, 2 取消)"},
-      {"pick /nowhere.png\n", "error: no photo picker is on the screen"},
-      {"tap 头像\nsheet 0\npick " + harness_.home() + "/notes.txt\n", "error: cannot pick \""},
-      {"tap 头像\nsheet 0\npick\n", "error: usage: pick"},
+      {"photo /nowhere.png\n", "error: no photo picker is on the screen"},
+      {"tap 头像\nsheet 0\nphoto " + harness_.home() + "/notes.txt\n", "error: cannot hand over \""},
+      {"tap 头像\nsheet 0\nphoto\n", "error: usage: photo"},
       {"touch 星级 300 10\n", "error: the point lies outside \"星级\" (250 x 30 points)"},
       {"touch 星级 x 10\n", "error: usage: touch"},
       {"touch 没有 1 1\n", "error: nothing a finger can reach shows \"没有\""},

@@ -47,6 +47,7 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
     tasks.swap(old->tasks_);
     timers.swap(old->timers_);
     old->quit_ = true;
+    old->retired_ = true;
   }
   tasks.clear();
   timers.clear();
@@ -59,7 +60,16 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
 void RunLoop::post(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(task));
+    if (!retired_) {
+      tasks_.push_back(std::move(task));
+      task = nullptr;
+    }
+  }
+  // A retired loop never runs again: the task is released at once (outside the lock), so whoever waits for it to
+  // finish, such as dispatchMainSync, is let go.
+  if (task) {
+    task = nullptr;
+    return;
   }
   wake_.notify_all();
 }

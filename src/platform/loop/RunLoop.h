@@ -62,6 +62,7 @@ class RunLoop {
   std::map<std::pair<double, uint64_t>, Timer> timers_;
   uint64_t seq_ = 0;
   bool quit_ = false;
+  bool retired_ = false;  // replaced by resetMain: posts are dropped
 };
 
 // Shorthands for the main loop, in the platform's dispatch idiom.

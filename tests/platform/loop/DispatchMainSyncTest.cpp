@@ -51,5 +51,19 @@ TEST_F(DispatchMainSyncTest, AGlobalQueueTaskWaitingForTheLoopDoesNotStallRunUnt
   EXPECT_EQ(redraws.load(), 3);
 }
 
+TEST_F(DispatchMainSyncTest, APostToAReplacedLoopIsReleasedAtOnce) {
+  // A thread that took the loop just before a reset posts to the old one: its task will never run, so it must be
+  // released at once, or a synchronous dispatch would wait for ever.
+  RunLoop& old = RunLoop::main();
+  RunLoop::resetMain(std::make_shared<ManualClock>());
+  auto alive = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = alive;
+  bool ran = false;
+  old.post([alive = std::move(alive), &ran] { ran = true; });
+  EXPECT_TRUE(watch.expired());
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace selvaro
