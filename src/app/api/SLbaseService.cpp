@@ -86,6 +86,7 @@ void SLbaseService::handleEnvelope(const Value& reply) {
   }
   if (code == "102") {
     sessionExpired(reply);
+    processResponseError(reply);
     return;
   }
   hideAllHuds();
@@ -96,6 +97,7 @@ void SLbaseService::handleEnvelope(const Value& reply) {
   else
     NotificationCenter::defaultCenter().post(kNotificationFailed);
   if (msg && *msg != "参数丢失" && *msg != "参数不完整" && msg->find("非法") == std::string::npos) toast(*msg);
+  processResponseError(reply);
 }
 
 void SLbaseService::updatePicAndGetUrl(const std::string& imagePath, const std::string& uploadUrl,
@@ -133,10 +135,12 @@ void SLbaseService::handleUploadReply(const Value& reply) {
   }
   if (code == "102") {
     sessionExpired(reply);
+    processResponseError(reply);
     return;
   }
   auto msg = errMsgOf(reply);
   if (msg && *msg != "参数丢失") toast(*msg);
+  processResponseError(reply);
 }
 
 void SLbaseService::getAPI(const std::string& url) {
@@ -170,6 +174,8 @@ void SLbaseService::processResponseObjectFailed(const ServiceError&) {
   toast(kNetworkMessage);
   RunLoop::main().postAfter(1.5, [] { Selvaro::sharedInstance().hideAllUIPromptMessage(true); });
 }
+
+void SLbaseService::processResponseError(const Value&) {}
 
 void SLbaseService::onResponseDownloadingPicSuccess(const std::string&) {}
 

@@ -38,6 +38,9 @@ class SLbaseService : public std::enable_shared_from_this<SLbaseService> {
   // Hooks: the base does nothing with a payload and shows the network message on a failure.
   virtual void processResponseObject(const Value& payload);
   virtual void processResponseObjectFailed(const ServiceError& error);
+  // After the base has handled an error reply (any code but "0") of a form post or the upload; by default
+  // nothing more happens. For services whose screen must leave a waiting state on such a reply.
+  virtual void processResponseError(const Value& reply);
   // The raw bytes of downLoadingPic; only the avatar service answers it.
   virtual void onResponseDownloadingPicSuccess(const std::string& bytes);
 

@@ -69,7 +69,8 @@ class Dates {
   static std::chrono::sys_seconds startOf(const Day& day);
   // "yyyy-MM-dd" of an instant in the device zone.
   static std::string formatInstant(std::chrono::sys_seconds instant);
-  // Today in the device zone, from the wall clock (or the one a test sets).
+  // The wall clock's instant (or the one a test sets), and today in the device zone from it.
+  static std::chrono::sys_seconds now();
   static Day today();
   // Tests pin the wall clock; nullopt returns to the system's.
   static void setNowForTesting(std::optional<std::chrono::sys_seconds> now);

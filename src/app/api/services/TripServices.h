@@ -6,6 +6,13 @@
 namespace selvaro {
 
 // A request that shows its waiting text before it is posted.
+// An error reply reaches the screen as a failure too, for the screens that wait on these services (a list that
+// stays loading, an avatar shown before it is stored); the base has already shown its message.
+#define SELVARO_ERROR_REPLY_AS_FAILURE                                                        \
+  void processResponseError(const Value& reply) override {                                  \
+    forwardFailure(ServiceError{200, "error reply " + getString(reply, "err_code")});       \
+  }
+
 #define SELVARO_WAITING_POST(method, path, waiting)                        \
   void method(const Params& params, const SignatureArray& array) {         \
     showWaiting(waiting);                                                  \
@@ -16,6 +23,7 @@ class SLTravelListService : public SuccessPayloadService {
  public:
   SELVARO_WAITING_POST(TravelListPost, "/order/olist", "加载中...")
   void processResponseObjectFailed(const ServiceError& error) override { forwardFailure(error); }
+  SELVARO_ERROR_REPLY_AS_FAILURE
 };
 
 class SLTravelListOldService
@@ -26,6 +34,7 @@ class SLTravelListOldService
     hideAllPrompts();
     forwardFailure(error);
   }
+  SELVARO_ERROR_REPLY_AS_FAILURE
 };
 
 class SLTravelDetailsService : public SuccessPayloadService {
@@ -76,6 +85,7 @@ class SLUpdateAvatarService : public SLbaseService {
            [&payload] { return ServiceResult::ofPayload(payload); }, "头像更新成功！");
   }
   void processResponseObjectFailed(const ServiceError& error) override { forwardFailure(error); }
+  SELVARO_ERROR_REPLY_AS_FAILURE
 };
 
 // Uploads the avatar image and downloads it again; the base hides the HUDs of both before they arrive here.
@@ -93,11 +103,13 @@ class SLupdatePicService : public SLbaseService {
            [&reply] { return ServiceResult::ofPayload(reply); }, nullptr, false);
   }
   void processResponseObjectFailed(const ServiceError& error) override { forwardFailure(error); }
+  SELVARO_ERROR_REPLY_AS_FAILURE
   void onResponseDownloadingPicSuccess(const std::string& bytes) override {
     answer(&OnResponseDownloadPicSuccess::onResponseDownloadPicSuccess, [&bytes] { return bytes; }, nullptr, false);
   }
 };
 
 #undef SELVARO_WAITING_POST
+#undef SELVARO_ERROR_REPLY_AS_FAILURE
 
 }  // namespace selvaro
