@@ -136,8 +136,8 @@ void TravelDetailsTopView::writeParticulars() {
     const bool arrival = pickUp->raw("otype").is_null() || pickUp->otype() == "接机";
     const std::string start = arrival ? pickUp->airport() : pickUp->hotel_name();
     const std::string end = arrival ? pickUp->hotel_name() : pickUp->airport();
-    strContent_ = "预计到达时间: " + pickUp->date() + "\n起点: " + start + "\n终点: " + end +
-                  "\n人数: " + pickUp->person();
+    strContent_ =
+        "预计到达时间: " + pickUp->date() + "\n起点: " + start + "\n终点: " + end + "\n人数: " + pickUp->person();
   } else if (auto* block = dynamic_cast<SLReserveBlockModel*>(reserveModel_.get())) {
     const std::string persons = block->person().empty() ? block->field7() : block->person();
     strContent_ = "出发时间: " + block->date() + "\n出发地点: " + block->address() + "\n人数: " + persons;

@@ -36,7 +36,8 @@ SLPayCountCell::SLPayCountCell(TableViewCellStyle style, std::string reuseIdenti
 }
 
 std::shared_ptr<SLPayCountCell> SLPayCountCell::cellWithTableView(TableView& tableView) {
-  if (auto reused = std::dynamic_pointer_cast<SLPayCountCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto reused =
+          std::dynamic_pointer_cast<SLPayCountCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return reused;
   return std::make_shared<SLPayCountCell>(TableViewCellStyle::Default, kReuseIdentifier);
 }

@@ -28,7 +28,8 @@ SLPayMethodCell::SLPayMethodCell(TableViewCellStyle style, std::string reuseIden
 }
 
 std::shared_ptr<SLPayMethodCell> SLPayMethodCell::cellWithTableView(TableView& tableView) {
-  if (auto reused = std::dynamic_pointer_cast<SLPayMethodCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto reused =
+          std::dynamic_pointer_cast<SLPayMethodCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return reused;
   return std::make_shared<SLPayMethodCell>(TableViewCellStyle::Default, kReuseIdentifier);
 }

@@ -1,6 +1,8 @@
 #include "trips/pay/SLPayViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 #include "app/api/services/OrderServices.h"
@@ -111,7 +113,9 @@ void SLPayViewController::buildNavigationBar() {
 
 void SLPayViewController::viewWillAppear(bool animated) {
   SLBaseViewController::viewWillAppear(animated);
-  Selvaro::sharedInstance().showUIPromptMessage(kLoadingText, true);
+  // Only while the payment data is on its way: the reply hides the spinner, and nothing would hide one shown
+  // again when the screen reappears later (after the login flow, say).
+  if (!tableView_) Selvaro::sharedInstance().showUIPromptMessage(kLoadingText, true);
 }
 
 void SLPayViewController::viewDidDisappear(bool animated) {

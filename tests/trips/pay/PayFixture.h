@@ -31,6 +31,9 @@ namespace selvaro {
 
 class PayFixture : public ::testing::Test {
  protected:
+  explicit PayFixture(AppHarness::Transport transport = AppHarness::Transport::Fake)
+      : app(transport), fake_(transport == AppHarness::Transport::Fake) {}
+
   void SetUp() override {
     SessionRecord::writeLogin(Value{{"username", "traveller"}, {"token", "tok-1"}, {"nonce", "nonce-1"}}, false);
     delegate = std::make_shared<AppDelegate>();
@@ -47,7 +50,7 @@ class PayFixture : public ::testing::Test {
 
   void TearDown() override {
     WeChatPrepayHandler::setFactory(nullptr);
-    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
+    while (fake_ && app.fake().pendingCount() > 0) app.fake().fail("test over");
     app.runUntilIdle();
   }
 
@@ -126,9 +129,9 @@ class PayFixture : public ::testing::Test {
 
   // A chartered-car order as "/order/payment" sends it.
   static Value charterData() {
-    return Value{{"id", "42"},          {"ordid", "SL0501"},   {"price", "199.5"},     {"prfprice", "20"},
-                 {"confirm", "0"},      {"type", "包车畅游"},  {"title", "京都一日包车"}, {"date", "2026-05-01"},
-                 {"address", "京都站"}, {"person", "2人"},     {"uname", "张三"},      {"umobile", "13800000000"},
+    return Value{{"id", "42"},          {"ordid", "SL0501"},  {"price", "199.5"},        {"prfprice", "20"},
+                 {"confirm", "0"},      {"type", "包车畅游"}, {"title", "京都一日包车"}, {"date", "2026-05-01"},
+                 {"address", "京都站"}, {"person", "2人"},    {"uname", "张三"},         {"umobile", "13800000000"},
                  {"uweixin", ""}};
   }
   static Value confirmation() { return Value{{"fee", "179.5"}, {"ordid", "SL0501"}, {"title", "京都一日包车"}}; }
@@ -139,6 +142,9 @@ class PayFixture : public ::testing::Test {
   std::shared_ptr<SLMainViewController> main;
   std::shared_ptr<SLBaseNavController> nav;
   std::shared_ptr<SLPayViewController> pay;
+
+ private:
+  bool fake_;
 };
 
 }  // namespace selvaro

@@ -29,8 +29,8 @@ TEST(SLPayCountCell, TotalAndBadge) {
     const char* badge;  // "" when hidden
   };
   const Case kCases[] = {
-      {"179", "20", "￥179", "已优惠￥20"}, {"0", "0", "￥0", ""},         {"-5", "15", "￥0.01", "已优惠￥15"},
-      {"100", "0.5", "￥100", ""},          {"100", "", "￥100", ""},      {"100", "-3", "￥100", "已优惠￥-3"},
+      {"179", "20", "￥179", "已优惠￥20"}, {"0", "0", "￥0", ""},    {"-5", "15", "￥0.01", "已优惠￥15"},
+      {"100", "0.5", "￥100", ""},          {"100", "", "￥100", ""}, {"100", "-3", "￥100", "已优惠￥-3"},
   };
   SLPayCountCell cell;
   for (const auto& c : kCases) {
@@ -94,13 +94,29 @@ std::vector<std::string> labelsOf(const std::shared_ptr<TableViewCell>& cell) {
 TEST(SLPayGroupController, OneRowPerKnownSubOrder) {
   AppHarness app;
   const Value list = {
-      {{"type", "结伴拼车"}, {"ordid", "A1"}, {"title", "拼车去富士山"}, {"date", "2026-05-01"},
-       {"address", "新宿站"}, {"person", "2人"}},
+      {{"type", "结伴拼车"},
+       {"ordid", "A1"},
+       {"title", "拼车去富士山"},
+       {"date", "2026-05-01"},
+       {"address", "新宿站"},
+       {"person", "2人"}},
       {{"type", "门票"}, {"ordid", "X"}},  // not a combined-order kind: skipped
-      {{"type", "接送机"}, {"ordid", "B2"}, {"title", "送机"}, {"date", "2026-05-05"}, {"otype", "送机"},
-       {"airport", "羽田机场"}, {"hotel_name", "银座酒店"}, {"person", "1人"}},
-      {{"type", "接送机"}, {"ordid", "B3"}, {"title", "接机"}, {"date", "2026-05-01"}, {"otype", nullptr},
-       {"airport", "成田机场"}, {"hotel_name", "上野酒店"}, {"person", "3人"}},
+      {{"type", "接送机"},
+       {"ordid", "B2"},
+       {"title", "送机"},
+       {"date", "2026-05-05"},
+       {"otype", "送机"},
+       {"airport", "羽田机场"},
+       {"hotel_name", "银座酒店"},
+       {"person", "1人"}},
+      {{"type", "接送机"},
+       {"ordid", "B3"},
+       {"title", "接机"},
+       {"date", "2026-05-01"},
+       {"otype", nullptr},
+       {"airport", "成田机场"},
+       {"hotel_name", "上野酒店"},
+       {"person", "3人"}},
   };
   auto group = groupOf(list);
   EXPECT_EQ(group->view()->frame().height, 540);

@@ -26,11 +26,11 @@ TEST_F(PayScreen, PaymentDataIsAskedForAtOnceAndNothingButTheBarShowsBeforeIt) {
   auto sent = requestsTo("/order/payment");
   ASSERT_EQ(sent.size(), 1u);
   auto form = formOf(sent[0]);
-  EXPECT_EQ(form, (std::map<std::string, std::string>{
-                      {"username", "traveller"},
-                      {"token", "tok-1"},
-                      {"id", "42"},
-                      {"signature", signatureOf({"traveller", "tok-1", "42", "nonce-1"})}}));
+  EXPECT_EQ(form,
+            (std::map<std::string, std::string>{{"username", "traveller"},
+                                                {"token", "tok-1"},
+                                                {"id", "42"},
+                                                {"signature", signatureOf({"traveller", "tok-1", "42", "nonce-1"})}}));
   EXPECT_TRUE(inspector.hasText(SLPayViewController::kTitle));
   EXPECT_FALSE(inspector.hasText(SLPayViewController::kPayNowTitle));
   EXPECT_EQ(pay->tableView(), nullptr);
@@ -39,6 +39,14 @@ TEST_F(PayScreen, PaymentDataIsAskedForAtOnceAndNothingButTheBarShowsBeforeIt) {
   answer("/order/payment", charterData());
   EXPECT_TRUE(app.huds().empty());
   EXPECT_TRUE(inspector.hasText(SLPayViewController::kPayNowTitle));
+
+  // Covered and shown again (a login flow presented over it, say): no spinner that nothing would hide.
+  auto cover = ViewController::create<ViewController>();
+  pay->presentViewController(cover, false);
+  app.runUntilIdle();
+  pay->dismissViewControllerAnimated(false);
+  app.runUntilIdle();
+  EXPECT_TRUE(app.huds().empty());
 }
 
 TEST_F(PayScreen, ReplyFillsHeaderAndContactRows) {
@@ -337,8 +345,8 @@ TEST_F(PayScreen, WeChatPayReportsThatItIsNotAvailable) {
 class ReadyPrepay : public WeChatPrepayHandler {
  public:
   std::optional<Value> sendPay(const std::string&, const std::string& orderNo, const std::string& amount) override {
-    return Value{{"appid", "wx-app"},        {"partnerid", "1900000109"}, {"prepayid", "wx-prepay-" + orderNo},
-                 {"noncestr", "ABC"},        {"timestamp", "1700000000"}, {"package", "Sign=WXPay"},
+    return Value{{"appid", "wx-app"},       {"partnerid", "1900000109"}, {"prepayid", "wx-prepay-" + orderNo},
+                 {"noncestr", "ABC"},       {"timestamp", "1700000000"}, {"package", "Sign=WXPay"},
                  {"sign", "SIGN-" + amount}};
   }
   std::string failureText() const override { return ""; }
@@ -380,7 +388,11 @@ TEST_F(PayScreen, WeChatPayResultsArriveAsNotifications) {
 }
 
 TEST_F(PayScreen, CombinedOrderShowsItsSubOrdersInsteadOfHeaderAndContacts) {
-  Value data = {{"id", "77"}, {"ordid", "G77"}, {"price", "500"}, {"prfprice", "0"}, {"type", "组合订单"},
+  Value data = {{"id", "77"},
+                {"ordid", "G77"},
+                {"price", "500"},
+                {"prfprice", "0"},
+                {"type", "组合订单"},
                 {"list",
                  {{{"type", "包车畅游"}, {"ordid", "A1"}, {"title", "包车"}, {"date", "d"}, {"address", "a"}},
                   {{"type", "接送机"}, {"ordid", "B2"}, {"title", "接机"}, {"airport", "成田机场"}}}}};
@@ -400,8 +412,13 @@ TEST_F(PayScreen, CombinedOrderShowsItsSubOrdersInsteadOfHeaderAndContacts) {
 
 TEST_F(PayScreen, HeaderPerOrderKind) {
   // A package has no model: placeholders in the contact rows, the reply's time and persons in the header.
-  openWith("自由行套餐", {{"id", "5"}, {"price", "900"}, {"type", "自由行套餐"}, {"title", "大阪三日"},
-                          {"time", "2026-10-01"}, {"person", "2人"}, {"uname", "李四"}});
+  openWith("自由行套餐", {{"id", "5"},
+                          {"price", "900"},
+                          {"type", "自由行套餐"},
+                          {"title", "大阪三日"},
+                          {"time", "2026-10-01"},
+                          {"person", "2人"},
+                          {"uname", "李四"}});
   auto header = std::dynamic_pointer_cast<TravelDetailsTopView>(pay->tableView()->tableHeaderView());
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->labTop2()->text(), "预约时间: 2026-10-01\n人数: 2人");
@@ -413,12 +430,38 @@ TEST_F(PayScreen, HeaderPerOrderKind) {
   // A transfer's header grows with its title.
   std::string longTitle;
   for (int i = 0; i < 30; ++i) longTitle += "接";
-  openWith("接送机", {{"id", "6"}, {"price", "300"}, {"type", "接送机"}, {"title", longTitle}, {"otype", "送机"},
-                      {"airport", "羽田机场"}, {"hotel_name", "银座酒店"}});
+  openWith("接送机", {{"id", "6"},
+                      {"price", "300"},
+                      {"type", "接送机"},
+                      {"title", longTitle},
+                      {"otype", "送机"},
+                      {"airport", "羽田机场"},
+                      {"hotel_name", "银座酒店"}});
   header = std::dynamic_pointer_cast<TravelDetailsTopView>(pay->tableView()->tableHeaderView());
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->frame().height, TravelDetailsTopView::titleHeight(longTitle, Window::screenBounds().width) + 110);
   EXPECT_GT(header->frame().height, 150);
+}
+
+TEST_F(PayScreen, OnlyTheLatestConfirmationOnTheScreenGoesOnToPayment) {
+  openWith("包车畅游", charterData());
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  app.runUntilIdle();
+  auto sent = requestsTo("/order/pay");
+  ASSERT_EQ(sent.size(), 2u);
+  const Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", confirmation()}};
+  for (size_t index : sent) app.fake().respond(index, HttpResponse{200, "application/json", envelope.dump(), ""});
+  app.runUntilIdle();
+  EXPECT_EQ(alipay().log().count("payOrder"), 1u);
+
+  // A screen that has gone drops a confirmation still on its way.
+  ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+  app.runUntilIdle();
+  nav->popToRootViewControllerAnimated(false);
+  app.runUntilIdle();
+  answer("/order/pay", confirmation());
+  EXPECT_EQ(alipay().log().count("payOrder"), 1u);
 }
 
 }  // namespace
