@@ -229,9 +229,8 @@ void SLReserveBaseViewController::sectionHeaderAction(int tag) {
 std::shared_ptr<TableView> SLReserveBaseViewController::tableView() {
   if (!tableView_) {
     Rect screen = Window::screenBounds();
-    tableView_ = std::make_shared<TableView>(
-        Rect{0, kTableTop, screen.width, screen.height - kBarHeight - kTableTop},
-        TableViewStyle::Grouped);
+    tableView_ = std::make_shared<TableView>(Rect{0, kTableTop, screen.width, screen.height - kBarHeight - kTableTop},
+                                             TableViewStyle::Grouped);
     tableView_->setContentInset({10, 0, 0, 0});
     tableView_->setDataSource(selfAs<TableViewDataSource>());
     tableView_->setDelegate(selfAs<TableViewDelegate>());

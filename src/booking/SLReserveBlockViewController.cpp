@@ -177,10 +177,9 @@ void SLReserveBlockViewController::orderAdd() {
   m.setWeixin(trimmed(m.weixin()));
   m.setAddress(trimmed(m.address()));
   m.setYouhuiquan(trimmed(m.youhuiquan()));
-  Params fields{{"username", username}, {"token", token},         {"id", id()},
-                {"uname", m.name()},    {"umobile", m.telephone()}, {"uweixin", m.weixin()},
-                {"date", m.date()},     {"address", m.address()}, {"adult", m.adult()},
-                {"children", m.child()}, {"baby", m.baby()},      {"time", m.time()},
+  Params fields{{"username", username},     {"token", token},        {"id", id()},       {"uname", m.name()},
+                {"umobile", m.telephone()}, {"uweixin", m.weixin()}, {"date", m.date()}, {"address", m.address()},
+                {"adult", m.adult()},       {"children", m.child()}, {"baby", m.baby()}, {"time", m.time()},
                 {"pcode", m.youhuiquan()}};
   SignatureArray array;
   for (const auto& [name, value] : fields) array.push_back(value);
@@ -338,7 +337,8 @@ std::optional<double> SLReserveBlockViewController::heightForHeaderInSection(Tab
 std::shared_ptr<View> SLReserveBlockViewController::viewForHeaderInSection(TableView&, int section) {
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto tapped = [weak](int tag) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveBlockViewController>(weak.lock())) self->sectionHeaderAction(tag);
+    if (auto self = std::dynamic_pointer_cast<SLReserveBlockViewController>(weak.lock()))
+      self->sectionHeaderAction(tag);
   };
   double width = Window::screenBounds().width;
   const auto& m = *blockModel_;

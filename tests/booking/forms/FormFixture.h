@@ -27,8 +27,8 @@ namespace selvaro {
 
 // Open days 2026-12-20 to 22; the first day has its own hours.
 inline std::string bookingInfo(const std::string& minPeople = "1", const std::string& maxPeople = "4") {
-  return R"({"id":"7","title":"东京包车一日游","price":"800","min_people":")" + minPeople +
-         R"(","max_people":")" + maxPeople +
+  return R"({"id":"7","title":"东京包车一日游","price":"800","min_people":")" + minPeople + R"(","max_people":")" +
+         maxPeople +
          R"(","open_date":["2026-12-20","2026-12-21","2026-12-22"],"first_date_open_hour":["14","15"],)"
          R"("open_hour":["9","10","11"]})";
 }

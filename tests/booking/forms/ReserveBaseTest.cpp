@@ -18,10 +18,10 @@ TEST_F(BlockFormTest, LoadsTheBookingInformationThenShowsTitleTableAndUnitPrice)
   open("");
   EXPECT_THAT(app.huds(), ElementsAre("spinner:加载预定信息"));
   EXPECT_EQ(lastPath(), "/service/order");
-  EXPECT_EQ(lastForm(), (std::map<std::string, std::string>{{"username", "lin"},
-                                                             {"token", "tk"},
-                                                             {"id", "7"},
-                                                             {"signature", signatureOf({"7", "lin", "tk", "nc"})}}));
+  EXPECT_EQ(
+      lastForm(),
+      (std::map<std::string, std::string>{
+          {"username", "lin"}, {"token", "tk"}, {"id", "7"}, {"signature", signatureOf({"7", "lin", "tk", "nc"})}}));
   EXPECT_TRUE(inspector.hasText("订单填写"));
   EXPECT_FALSE(inspector.hasText("立即预定")) << "no total bar before the booking information";
   EXPECT_EQ(form->tableView()->superview(), nullptr);
@@ -193,8 +193,8 @@ TEST(BookingQuoteDisplay, AQuoteShowsInItsShortestFormAndANullOneLeavesTheTotal)
     std::string total;
   };
   const Case kCases[] = {
-      {"120", "￥120"},  {"99.9", "￥99.9"},      {"120.0", "￥120"},   {R"("150")", "￥150"},
-      {"null", "￥800.0"}, {"", "￥800.0"}, {R"({"p":1})", "￥800.0"}, {"[1]", "￥800.0"},
+      {"120", "￥120"},    {"99.9", "￥99.9"}, {"120.0", "￥120"},        {R"("150")", "￥150"},
+      {"null", "￥800.0"}, {"", "￥800.0"},    {R"({"p":1})", "￥800.0"}, {"[1]", "￥800.0"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.data);

@@ -82,9 +82,9 @@ TEST_F(BlockFormTest, TheHourHeaderAsksForAnHourUntilOneIsChosen) {
 TEST(BlockFormCounters, TheFirstOpeningTakesTheProductsBoundsAndQuotesTheMinimum) {
   struct Case {
     std::string min, max;
-    std::string adult;   // in the model afterwards
-    size_t quotes;       // sent on opening the persons section
-    bool othersLocked;   // child and infant counters without buttons
+    std::string adult;  // in the model afterwards
+    size_t quotes;      // sent on opening the persons section
+    bool othersLocked;  // child and infant counters without buttons
   };
   const Case kCases[] = {
       {"2", "6", "2", 1, false},
@@ -146,13 +146,13 @@ TEST_F(BlockFormTest, EachCountChangeAsksForOneSignedQuote) {
   size_t before = countOf(*this, "/order/price");
   ASSERT_TRUE(counter(1)->upButtonReal->tap());
   EXPECT_EQ(countOf(*this, "/order/price"), before + 1);
-  EXPECT_EQ(lastForm(), (std::map<std::string, std::string>{
-                            {"username", "lin"},
-                            {"token", "tk"},
-                            {"sid", "7"},
-                            {"pnum", "2"},
-                            {"pnum2", "0"},
-                            {"signature", signatureOf({"lin", "tk", "nc", "7", "2", "0"})}}));
+  EXPECT_EQ(lastForm(),
+            (std::map<std::string, std::string>{{"username", "lin"},
+                                                {"token", "tk"},
+                                                {"sid", "7"},
+                                                {"pnum", "2"},
+                                                {"pnum2", "0"},
+                                                {"signature", signatureOf({"lin", "tk", "nc", "7", "2", "0"})}}));
   answer("1500");
   EXPECT_EQ(total(), "￥1500");
 }
@@ -252,11 +252,19 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
     EXPECT_EQ(f.app.huds().back(), "spinner:正在下单");
     std::string weixin = c.weixin.empty() ? "" : "lin_wx";
     std::string coupon = c.coupon.empty() ? "" : "SAVE10";
-    std::map<std::string, std::string> expected{
-        {"username", "lin"},  {"token", "tk"},   {"id", "7"},         {"uname", "林 小姐"},
-        {"umobile", " 13800000000"},             {"uweixin", weixin}, {"date", "2026-12-21"},
-        {"address", "新宿站"}, {"adult", "1"},     {"children", "1"},   {"baby", "0"},
-        {"time", "10:00"},    {"pcode", coupon}};
+    std::map<std::string, std::string> expected{{"username", "lin"},
+                                                {"token", "tk"},
+                                                {"id", "7"},
+                                                {"uname", "林 小姐"},
+                                                {"umobile", " 13800000000"},
+                                                {"uweixin", weixin},
+                                                {"date", "2026-12-21"},
+                                                {"address", "新宿站"},
+                                                {"adult", "1"},
+                                                {"children", "1"},
+                                                {"baby", "0"},
+                                                {"time", "10:00"},
+                                                {"pcode", coupon}};
     std::vector<std::string> array;
     for (const auto& [k, v] : expected) array.push_back(v);
     array.push_back("nc");
