@@ -69,9 +69,10 @@ class Dates {
   static std::chrono::sys_seconds startOf(const Day& day);
   // "yyyy-MM-dd" of an instant in the device zone.
   static std::string formatInstant(std::chrono::sys_seconds instant);
-  // The wall clock's instant (or the one a test sets), and today in the device zone from it.
-  static std::chrono::sys_seconds now();
+  // Today in the device zone, from the wall clock (or the one a test sets).
   static Day today();
+  // The wall clock's instant (or the one a test sets).
+  static std::chrono::sys_seconds now();
   // Tests pin the wall clock; nullopt returns to the system's.
   static void setNowForTesting(std::optional<std::chrono::sys_seconds> now);
 };
