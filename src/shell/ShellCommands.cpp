@@ -18,6 +18,7 @@
 #include "platform/ui/Inspector.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
@@ -95,6 +96,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "touch what shows the text (or #n) at x, y points from its top left corner",
        Draw::IfChanged,
        &ShellCommands::touch},
+      {"pull",
+       {},
+       "pull <points>",
+       "drag the table on the screen down by points and let go (past 40 a list refreshes; negative scrolls on)",
+       Draw::IfChanged,
+       &ShellCommands::pull},
       {"type",
        {"ty"},
        "type <field|#n> <text>",
@@ -270,6 +277,16 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
   }
   if (!hooks_.selectRow) return CommandOutcome::failed("there is no table on this screen");
   return hooks_.selectRow(*section, *row);
+}
+
+CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
+  auto points = c.args.size() == 1 ? CommandParser::parseInteger(c.args[0]) : std::nullopt;
+  if (!points || *points == 0) return CommandOutcome::failed("usage: pull <points> (down; negative drags up)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto table = Inspector().table();
+  if (!table) return CommandOutcome::failed("there is no table on the screen");
+  if (!table->drag(-static_cast<double>(*points))) return CommandOutcome::failed("the table does not scroll");
+  return CommandOutcome::done();
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {

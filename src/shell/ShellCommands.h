@@ -61,6 +61,7 @@ class ShellCommands {
   CommandOutcome sheet(const ParsedCommand& c);
   CommandOutcome photo(const ParsedCommand& c);
   CommandOutcome touch(const ParsedCommand& c);
+  CommandOutcome pull(const ParsedCommand& c);
 
   const ShellHooks& hooks_;
   std::function<void(double)> runFor_;
