@@ -47,6 +47,8 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   const std::string script =
       "wait 2\n"
       "alert 取消\n"
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "defaults\n"
       "quit\n";
@@ -81,6 +83,8 @@ TEST_F(ShellScript, GuideStartScreenAndSmsCodeLogin) {
 
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), "", true);
   shell.send(
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 手机号码登录\n"
@@ -117,6 +121,8 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ASSERT_FALSE(home.empty());
 
   const std::string script =
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 青枞账号登录\n"
