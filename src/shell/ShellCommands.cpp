@@ -117,7 +117,7 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
       {"back",
        {"b"},
        "back",
-       "go back: the back button, or pop the navigation stack",
+       "press the screen's own way back (bar button or its 返回); else pop the stack",
        Draw::IfChanged,
        &ShellCommands::back},
       {"swipe",

@@ -268,6 +268,23 @@ TEST_F(ShellHooksTest, TypingAndSelectionGoThroughTheHooksAndPasswordsStayOffThe
   EXPECT_THAT(out, Not(HasSubstr("s3cret")));
 }
 
+TEST_F(ShellHooksTest, MessagesCarryingOutsideTextReachTheTerminalEscaped) {
+  std::string out;
+  {
+    std::ostringstream stream;
+    Shell shell(stream);
+    shell.hooks().typeText = [](const std::string&, const std::string&) {
+      return CommandOutcome::done("QRCode: \x1b]52;c;cm0gLXJmIH4=\x07\x1b[2J" + std::string(20000, 'x'));
+    };
+    shell.execute("type 备注 x", true);
+    out = stream.str();
+  }
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_THAT(out, HasSubstr("QRCode: \\x1b]52;c;cm0gLXJmIH4=\\x07\\x1b[2J"));
+  EXPECT_THAT(out, HasSubstr("(cut: "));
+  EXPECT_LT(out.size(), 6000u);
+}
+
 // Two sections of cities; picking one opens the detail screen.
 class CityListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
