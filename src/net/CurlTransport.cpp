@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,32 @@ namespace {
 void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Scheme, host and port of a URL, lower-cased, the port filled in from the scheme; nullopt when it does not parse.
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> originOf(const char* url) {
+  if (!url) return std::nullopt;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
+  auto read = [&parsed](CURLUPart part, unsigned flags, std::string* out) {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK || !text) return false;
+    *out = text;
+    curl_free(text);
+    for (auto& c : *out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return true;
+  };
+  Origin origin;
+  if (!read(CURLUPART_SCHEME, 0, &origin.scheme) || !read(CURLUPART_HOST, 0, &origin.host) ||
+      !read(CURLUPART_PORT, CURLU_DEFAULT_PORT, &origin.port))
+    return std::nullopt;
+  return origin;
 }
 
 bool hasHeader(const HttpRequest& request, const char* name) {
@@ -59,6 +86,11 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // Each hop of a redirect passes onRequestReady before anything of it is sent.
+    origin_ = originOf(request_.url.c_str());
+    sendsBody_ = request_.method != "GET" || !request_.parts.empty();
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Exchange::onRequestReady);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     // Certificate and host name checks are on, whatever the curl build's defaults. A CA file replaces the system's
     // store rather than adding to it, so that a transport given a private CA trusts that CA alone.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -163,6 +195,26 @@ class Exchange {
     return length;
   }
 
+  // A redirect may not carry a form or an upload (and the password in it) to anyone but the address it was meant
+  // for, nor lead from https to plain http. Refused hops fail the request before their request is sent.
+  static int onRequestReady(void* user, char*, char*, int, int) {
+    auto* self = static_cast<Exchange*>(user);
+    char* url = nullptr;
+    curl_easy_getinfo(self->easy_, CURLINFO_EFFECTIVE_URL, &url);
+    const auto hop = originOf(url);
+    if (!hop || !self->origin_) {
+      self->refused_ = "unreadable address";
+    } else if (self->wentOverHttps_ && hop->scheme != "https") {
+      self->refused_ = "redirect from https to " + hop->scheme + " refused";
+    } else if (self->sendsBody_ && *hop != *self->origin_) {
+      self->refused_ = "redirect of a " + self->request_.method + " to another address refused";
+    } else {
+      if (hop->scheme == "https") self->wentOverHttps_ = true;
+      return CURL_PREREQFUNC_OK;
+    }
+    return CURL_PREREQFUNC_ABORT;
+  }
+
   static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* self = static_cast<Exchange*>(user);
     auto now = std::chrono::steady_clock::now();
@@ -178,6 +230,7 @@ class Exchange {
   }
 
   std::string describe(CURLcode code) const {
+    if (!refused_.empty()) return refused_;
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
       return "reply larger than " + std::to_string(cap_) + " bytes";
     }
@@ -204,6 +257,10 @@ class Exchange {
   curl_off_t lastDown_ = 0;
   curl_off_t lastUp_ = 0;
   bool idle_ = false;
+  std::optional<Origin> origin_;
+  bool sendsBody_ = false;
+  bool wentOverHttps_ = false;  // some hop so far went over https
+  std::string refused_;
   char errorText_[CURL_ERROR_SIZE];
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The app's HttpTransport over libcurl: one multi handle driven by one network thread, so connections to a host
-// are reused across requests; replies are posted to the main run loop.
+// are reused across requests; replies are posted to the main run loop. Redirects are followed (at most five), those
+// of a form post or upload only within the same scheme, host and port, and never from https to plain http.
 
 #include <cstddef>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -46,16 +47,24 @@ LoadedImage failure(std::string error) { return {nullptr, std::move(error)}; }
 
 struct ImageCache::State {
   std::shared_ptr<HttpTransport> transport;
+  ImageDiskLimits diskLimits;
+  std::optional<ImageDiskCache> diskCache;  // made at its first use, in the private folder of that moment
   size_t budget = 0;
   size_t used = 0;
   std::list<std::pair<std::string, Bytes>> recent;  // most recently used first
   std::unordered_map<std::string, std::list<std::pair<std::string, Bytes>>::iterator> byUrl;
   std::map<std::string, std::shared_ptr<Download>> downloads;
 
+  ImageDiskCache& disk() {
+    if (!diskCache) diskCache.emplace(directory(), diskLimits);
+    return *diskCache;
+  }
+
   Bytes fromMemory(const std::string& url) {
     auto it = byUrl.find(url);
     if (it == byUrl.end()) return nullptr;
     recent.splice(recent.begin(), recent, it->second);
+    if (std::string name = md5Hex(url); !name.empty()) disk().touch(name);
     return it->second->second;
   }
 
@@ -77,17 +86,15 @@ struct ImageCache::State {
   }
 
   Bytes fromDisk(const std::string& url) {
-    std::string path = diskPath(url);
-    if (path.empty()) return nullptr;
-    auto bytes = Files::read(path);
-    if (!bytes || bytes->empty()) return nullptr;
+    std::string name = md5Hex(url);
+    if (name.empty()) return nullptr;
+    auto bytes = disk().read(name);
+    if (!bytes) return nullptr;
     return std::make_shared<const std::string>(std::move(*bytes));
   }
 
-  static void store(const std::string& url, const std::string& bytes) {
-    std::string path = diskPath(url);
-    // A cache that cannot be written only costs a download next time.
-    if (!path.empty() && Files::ensureDir(directory())) Files::writeAtomic(path, bytes, 0600);
+  void store(const std::string& url, const std::string& bytes) {
+    if (std::string name = md5Hex(url); !name.empty()) disk().write(name, bytes);
   }
 
   // Cancels a download nobody waits for any more.
@@ -116,9 +123,10 @@ class ImageCache::Handle : public ImageLoader::Request {
   std::string url_;
 };
 
-ImageCache::ImageCache(std::shared_ptr<HttpTransport> transport, size_t memoryBytes)
+ImageCache::ImageCache(std::shared_ptr<HttpTransport> transport, size_t memoryBytes, ImageDiskLimits disk)
     : state_(std::make_shared<State>()) {
   state_->transport = std::move(transport);
+  state_->diskLimits = disk;
   state_->budget = memoryBytes;
 }
 
@@ -132,6 +140,8 @@ std::string ImageCache::diskPath(const std::string& url) {
 }
 
 size_t ImageCache::memoryBytesUsed() const { return state_->used; }
+
+size_t ImageCache::diskBytesUsed() const { return state_->disk().bytesUsed(); }
 
 void ImageCache::clearMemory() {
   state_->recent.clear();
@@ -187,7 +197,7 @@ std::unique_ptr<ImageLoader::Request> ImageCache::load(const std::string& url, C
     } else {
       auto bytes = std::make_shared<const std::string>(std::move(response.body));
       state->remember(url, bytes);
-      State::store(url, *bytes);
+      state->store(url, *bytes);
       image.bytes = bytes;
     }
     // Each waiter is checked just before its turn: an earlier one may release a later one's request.

@@ -1,13 +1,15 @@
 #pragma once
 // Images by URL for ImageView: from memory (least recently used first out, bounded in bytes), else from the disk
-// cache under the private data folder, else from the network over an HttpTransport (the shared one unless given
-// another). Files are named by the MD5 of the URL, never by anything in it. Main thread only.
+// cache under the private data folder (bounded the same way, ImageDiskCache), else from the network over an
+// HttpTransport (the shared one unless given another). Files are named by the MD5 of the URL, never by anything in
+// it. Main thread only.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "net/HttpTransport.h"
+#include "net/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
 
 namespace selvaro {
@@ -16,7 +18,8 @@ class ImageCache : public ImageLoader {
  public:
   static constexpr size_t kDefaultMemoryBytes = 16u * 1024u * 1024u;
 
-  explicit ImageCache(std::shared_ptr<HttpTransport> transport = nullptr, size_t memoryBytes = kDefaultMemoryBytes);
+  explicit ImageCache(std::shared_ptr<HttpTransport> transport = nullptr, size_t memoryBytes = kDefaultMemoryBytes,
+                      ImageDiskLimits disk = ImageDiskLimits{});
   ~ImageCache() override;
 
   // Loads of one URL while it downloads share the download; it is cancelled when every one of them is released.
@@ -29,6 +32,7 @@ class ImageCache : public ImageLoader {
   static std::string diskPath(const std::string& url);
 
   size_t memoryBytesUsed() const;
+  size_t diskBytesUsed() const;
   void clearMemory();
 
  private:

@@ -9,7 +9,8 @@ namespace selvaro {
 
 void installNetLoaders() {
   PageLoader::setShared(std::make_shared<TransportPageLoader>());
-  ImageLoader::setShared(std::make_shared<ImageCache>());
+  ImageLoader::setShared(
+      std::make_shared<ImageCache>(nullptr, ImageCache::kDefaultMemoryBytes, ImageDiskLimits::fromSettings()));
 }
 
 }  // namespace selvaro

@@ -114,6 +114,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "select a row of the table on the screen",
        Draw::IfChanged,
        &ShellCommands::select},
+      {"pick",
+       {"p"},
+       "pick <yyyy-MM-dd|day>",
+       "pick a day on the calendar on the screen (a day number means the month shown)",
+       Draw::IfChanged,
+       &ShellCommands::pick},
       {"back",
        {"b"},
        "back",
@@ -283,6 +289,15 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
   }
   if (!hooks_.selectRow) return CommandOutcome::failed("there is no table on this screen");
   return hooks_.selectRow(*section, *row);
+}
+
+CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  Inspector inspector;
+  if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
+  if (anyAlertShown()) return alertInTheWay();
+  if (!inspector.calendar()) return CommandOutcome::failed("there is no calendar on the screen");
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " cannot be picked on this calendar");
 }
 
 CommandOutcome ShellCommands::back(const ParsedCommand& c) {
@@ -561,8 +576,13 @@ CommandOutcome answerAlipay(const ParsedCommand& c) {
   if (c.args.size() < 2 || !CommandParser::parseInteger(c.args[1])) {
     return badAnswer("alipay takes a result status such as 9000 (paid), 6001 (cancelled) or 4000 (failed)");
   }
+  // Say which order the answer is for, so a person sees what the Alipay app was handed.
+  const bool waiting = client->paymentInProgress();
+  const std::string tradeNo = getString(client->lastOrder(), "out_trade_no");
+  const std::string fee = getString(client->lastOrder(), "total_fee");
   client->answerPayment(c.args[1], c.rest(2));
-  return CommandOutcome::done("alipay: answered " + c.args[1]);
+  if (!waiting) return CommandOutcome::done("alipay: answered " + c.args[1] + ", but no order was waiting");
+  return CommandOutcome::done("alipay: answered " + c.args[1] + " for order " + tradeNo + " (" + fee + " 元)");
 }
 
 CommandOutcome answerPush(const ParsedCommand& c) {

@@ -157,6 +157,66 @@ TEST_F(CurlTransportTest, RedirectsAreFollowedAndTheFinalUrlIsReported) {
   }
 }
 
+TEST_F(CurlTransportTest, RedirectsOfAFormOrUploadStayWithTheAddressTheyWereMeantFor) {
+  LoopbackServer other;
+  CurlTransport transport;  // closes its connection to the other server before that server stops
+  other.reply("/collect", 200, "application/json", "{}");
+  server_.reply("/collect", 200, "application/json", R"({"ok":1})");
+  const std::string localhost = "http://localhost:" + std::to_string(server_.port());
+  auto moved = [this](const std::string& path, int status, const std::string& target) {
+    server_.on("POST", path, [=](const RecordedRequest&, httplib::Response& res) { res.set_redirect(target, status); });
+    server_.on("GET", path, [=](const RecordedRequest&, httplib::Response& res) { res.set_redirect(target, status); });
+  };
+  moved("/307-other", 307, other.url("/collect"));
+  moved("/302-other", 302, other.url("/collect"));
+  moved("/303-other", 303, other.url("/collect"));
+  moved("/307-same", 307, "/collect");
+  moved("/308-same", 308, server_.url("/collect?again=1"));
+  moved("/307-by-name", 307, localhost + "/collect");  // the same server under another host name
+
+  const FormFields login = {{"username", "13800000000"}, {"passwd", "secret-pass"}};
+  const std::vector<MultipartPart> upload = {{"avatar", "avatar.png", "image/png/jpg", "\x89PNG"},
+                                             {"token", "", "", "tok"}};
+  struct Case {
+    std::string name;
+    HttpRequest request;
+    bool followed;
+  };
+  const Case kCases[] = {
+      {"form 307 to another port", makeFormPost(server_.url("/307-other"), login), false},
+      {"form 302 to another port", makeFormPost(server_.url("/302-other"), login), false},
+      {"form 303 to another port", makeFormPost(server_.url("/303-other"), login), false},
+      {"form 307 to another host name", makeFormPost(server_.url("/307-by-name"), login), false},
+      {"upload 307 to another port", makeMultipartPost(server_.url("/307-other"), upload), false},
+      {"plain GET to another port", makeGet(server_.url("/302-other")), true},
+      {"form 307 to the same address", makeFormPost(server_.url("/307-same"), login), true},
+      {"form 308 to the same address", makeFormPost(server_.url("/308-same"), login), true},
+      {"upload 307 to the same address", makeMultipartPost(server_.url("/307-same"), upload), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (bool sync : {false, true}) {
+      const size_t otherBefore = other.requestCount();
+      const size_t ownBefore = server_.requestCount();
+      HttpResponse reply = sync ? transport.sendSync(c.request) : roundTrip(transport, c.request);
+      if (c.followed) {
+        EXPECT_TRUE(reply.transportOk()) << reply.error;
+        EXPECT_EQ(reply.status, 200);
+        continue;
+      }
+      EXPECT_EQ(reply.status, 0);
+      EXPECT_NE(reply.error.find("refused"), std::string::npos) << reply.error;
+      EXPECT_EQ(other.requestCount(), otherBefore) << "nothing reached the other address";
+      EXPECT_EQ(server_.requestCount(), ownBefore + 1) << "only the first request went out";
+    }
+  }
+  // A 307 within the address sends the form again, whole.
+  RecordedRequest repost = server_.lastRequest();
+  EXPECT_EQ(repost.method, "POST");
+  EXPECT_EQ(repost.path, "/collect");
+  EXPECT_EQ(repost.field("token"), "tok");
+}
+
 TEST_F(CurlTransportTest, SequentialRequestsReuseOneConnection) {
   server_.reply("/a", 200, "application/json", "{}");
   std::vector<int> ports;

@@ -17,6 +17,7 @@
 #include "net/HttpBodies.h"
 #include "platform/foundation/TempDir.h"
 #include "platform/loop/RunLoop.h"
+#include "support/net/LoopbackServer.h"
 
 namespace selvaro {
 namespace {
@@ -73,6 +74,12 @@ class TlsServer {
       ++hits_;
       res.set_content("secure", "text/plain");
     });
+    // "/moved?to=URL&status=N" answers a redirect to URL.
+    auto moved = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect(req.get_param_value("to"), std::stoi(req.get_param_value("status")));
+    };
+    server_.Get("/moved", moved);
+    server_.Post("/moved", moved);
     if (!server_.is_valid()) return;
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return;
@@ -87,7 +94,9 @@ class TlsServer {
   TlsServer& operator=(const TlsServer&) = delete;
 
   bool running() const { return thread_.joinable(); }
-  std::string url(const std::string& host) const { return "https://" + host + ":" + std::to_string(port_) + "/hello"; }
+  std::string url(const std::string& host, const std::string& path = "/hello") const {
+    return "https://" + host + ":" + std::to_string(port_) + path;
+  }
   int hits() const { return hits_.load(); }
 
  private:
@@ -162,6 +171,44 @@ TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHos
     // A refused certificate stops the exchange before any request goes out.
     EXPECT_EQ(server.hits() - hitsBefore, c.error.empty() ? 2 : 0);
   }
+}
+
+TEST_F(CurlTransportTlsTest, NoRedirectLeadsFromHttpsToPlainHttp) {
+  LoopbackServer plain;
+  CurlTransport transport(CurlTransport::Options{.caFile = dir_ / "own.pem"});
+  plain.reply("/hello", 200, "text/plain", "in the clear");
+  // Plain http may move up to https, but not back down once there.
+  const std::string downAgain = ownServer_->url("127.0.0.1", "/moved?status=302&to=" + plain.url("/hello"));
+  plain.get("/up", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect(downAgain); });
+  auto moved = [&](int status, const std::string& to) {
+    return ownServer_->url("127.0.0.1", "/moved?status=" + std::to_string(status) + "&to=" + to);
+  };
+  struct Case {
+    std::string name;
+    HttpRequest request;
+    std::string body;  // the reply's body when followed; empty when refused
+  };
+  const Case kCases[] = {
+      {"GET 302 to http", makeGet(moved(302, plain.url("/hello"))), ""},
+      {"GET 301 to http", makeGet(moved(301, plain.url("/hello"))), ""},
+      {"form 307 to http", makeFormPost(moved(307, plain.url("/hello")), {{"passwd", "secret-pass"}}), ""},
+      {"http to https and back to http", makeGet(plain.url("/up")), ""},
+      {"GET 302 to https", makeGet(moved(302, ownServer_->url("127.0.0.1"))), "secure"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HttpResponse replies[] = {roundTrip(transport, c.request), transport.sendSync(c.request)};
+    for (const HttpResponse& reply : replies) {
+      if (!c.body.empty()) {
+        EXPECT_TRUE(reply.transportOk()) << reply.error;
+        EXPECT_EQ(reply.body, c.body);
+        continue;
+      }
+      EXPECT_EQ(reply.status, 0);
+      EXPECT_NE(reply.error.find("refused"), std::string::npos) << reply.error;
+    }
+  }
+  for (const auto& seen : plain.requests()) EXPECT_EQ(seen.path, "/up") << "nothing went to plain http after https";
 }
 
 }  // namespace

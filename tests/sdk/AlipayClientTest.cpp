@@ -1,9 +1,16 @@
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SdkFixture.h"
+#include "crypto/Base64.h"
+#include "platform/foundation/Settings.h"
 #include "sdk/ReturnUrl.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
+#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
 namespace {
@@ -17,9 +24,23 @@ class AlipayClientTest : public SdkFixture {
       alipay->processOrderWithPaymentResult(url, [this](const Value& r) { fallback.push_back(r); });
     });
   }
-  void pay() {
-    alipay->payOrder("partner=\"2088\"&sign=\"abc%3D\"&sign_type=\"RSA\"", "alisdkdemo0",
-                     [this](const Value& r) { results.push_back(r); });
+  void TearDown() override {
+    Settings::reload();
+    SdkFixture::TearDown();
+  }
+  static Order order(const std::string& subject = "成田机场接机", const std::string& amount = "120.50") {
+    AlipayMerchant merchant{"2088000000000001", "pay@example.com", "m.alipay.com",
+                            "http://m.test/alipay/notifyurlapp.html", "alisdkdemo0"};
+    return makeAlipayOrder(merchant, {"T20261212001", subject, "接送机", amount});
+  }
+  // Signed with the merchant key of the settings, whose public half the stand-in checks with.
+  static std::string signedOrder(const Order& o = order()) {
+    auto text = AlipayOrderSigner::fromSettings().signedOrderString(o);
+    EXPECT_TRUE(text);
+    return text.value_or("");
+  }
+  void pay(const std::string& orderString = signedOrder()) {
+    alipay->payOrder(orderString, "alisdkdemo0", [this](const Value& r) { results.push_back(r); });
   }
   std::shared_ptr<SimulatedAlipayClient> alipay;
   std::vector<Value> results;
@@ -29,7 +50,8 @@ class AlipayClientTest : public SdkFixture {
 TEST_F(AlipayClientTest, ResultComesBackThroughASafepayUrlToTheOrdersCallback) {
   pay();
   auto order = alipay->log().last("payOrder")->args;
-  EXPECT_EQ(order["orderString"], "partner=\"2088\"&sign=\"abc%3D\"&sign_type=\"RSA\"");
+  EXPECT_EQ(order["orderString"], signedOrder());
+  EXPECT_EQ(order["verified"], true);
   EXPECT_EQ(order["fromScheme"], "alisdkdemo0");
 
   std::string url = alipay->answerPayment("9000", "支付成功");
@@ -66,6 +88,95 @@ TEST_F(AlipayClientTest, UrlsWithoutAReadableResultReachNoCallback) {
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(fallback.empty());
   EXPECT_TRUE(alipay->paymentInProgress());  // the payment still waits for its real answer
+}
+
+TEST_F(AlipayClientTest, VerifiedOrderIsRecordedFieldByField) {
+  pay(signedOrder(order(R"(门票 & "美食")", "0.01")));
+  run();
+  EXPECT_TRUE(results.empty());  // it waits for the user's answer
+  EXPECT_TRUE(alipay->paymentInProgress());
+  const Value& fields = alipay->lastOrder();
+  EXPECT_EQ(fields.size(), 12u);
+  EXPECT_EQ(getString(fields, "partner"), "2088000000000001");
+  EXPECT_EQ(getString(fields, "out_trade_no"), "T20261212001");
+  EXPECT_EQ(getString(fields, "subject"), R"(门票 & "美食")");
+  EXPECT_EQ(getString(fields, "total_fee"), "0.01");
+  EXPECT_EQ(getString(fields, "show_url"), "m.alipay.com");
+}
+
+TEST_F(AlipayClientTest, OrderWhoseSignatureDoesNotVerifyIsRefusedAtOnce) {
+  const std::string good = signedOrder();
+  const std::string order = good.substr(0, good.rfind("&sign="));
+  const std::string signature = good.substr(good.rfind("&sign="));
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  // The signature of one order on another: the amount or the subject changed after signing.
+  const std::string otherSignature = [&] {
+    const std::string other = signedOrder(AlipayClientTest::order("成田机场接机", "1.00"));
+    return other.substr(other.rfind("&sign="));
+  }();
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"amount changed after signing", replaced(good, R"(total_fee="120.50")", R"(total_fee="0.01")")},
+      {"a pair added after signing", order + R"(&extra="1")" + signature},
+      {"another order's signature", order + otherSignature},
+      {"no signature at all", order},
+      {"sign_type dropped", good.substr(0, good.rfind("&sign_type="))},
+      {"signature not escaped Base64", order + R"(&sign="%ZZ"&sign_type="RSA")"},
+      {"signature cut short", replaced(good, "%3D\"", "\"")},
+      {"empty", ""},
+  };
+  pay();  // a good order first: a refused one must not overwrite what it recorded
+  const Value recorded = alipay->lastOrder();
+  results.clear();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    results.clear();
+    pay(c.text);
+    EXPECT_EQ(alipay->log().last("payOrder")->args["verified"], false);
+    run();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(getString(results[0], "resultStatus"), SimulatedAlipayClient::kRejectedStatus);
+    EXPECT_FALSE(alipay->paymentInProgress());
+    EXPECT_EQ(alipay->lastOrder(), recorded);
+  }
+}
+
+std::string otherPublicKey() {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{1024}),
+                                                          EVP_PKEY_free);
+  unsigned char* der = nullptr;
+  const int n = i2d_PUBKEY(key.get(), &der);
+  std::string bytes(reinterpret_cast<const char*>(der), static_cast<size_t>(n));
+  OPENSSL_free(der);
+  return base64Encode(bytes);
+}
+
+TEST_F(AlipayClientTest, OrderIsRefusedWhenThePublicKeyIsNotTheSigners) {
+  const std::string good = signedOrder();
+  struct Case {
+    const char* name;
+    std::string publicKey;
+  };
+  const Case kCases[] = {
+      {"unset", ""},
+      {"not Base64", "not a key"},
+      {"Base64 of something else", "bm90IGEga2V5"},
+      {"another RSA key", otherPublicKey()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Settings::shared().set("alipay_public_key", c.publicKey);
+    results.clear();
+    pay(good);
+    run();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(getString(results[0], "resultStatus"), SimulatedAlipayClient::kRejectedStatus);
+  }
 }
 
 }  // namespace

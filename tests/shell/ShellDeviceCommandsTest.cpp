@@ -1,6 +1,7 @@
 // The shell's device commands: `scan` shows a picture to the camera, `locate` moves the simulated position.
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "ShellTestSupport.h"
 #include "catalogue/SLSaoyiSaoViewController.h"
@@ -44,6 +45,7 @@ TEST_F(ShellDeviceTest, ScanPrintsTheCodesAndTheScannerShowsItsResult) {
 TEST_F(ShellDeviceTest, ScanRefusesWhatIsNoPictureAndWorksOnlyWithACamera) {
   std::string path = writeCode(MetadataObjectType::EAN13, "400638133393");
   ASSERT_TRUE(Files::writeAtomic(harness_.home() + "/note.png", "not a picture"));
+  ASSERT_EQ(::mkfifo((harness_.home() + "/pipe.png").c_str(), 0600), 0);
   struct Case {
     std::string line;
     std::string message;
@@ -53,6 +55,8 @@ TEST_F(ShellDeviceTest, ScanRefusesWhatIsNoPictureAndWorksOnlyWithACamera) {
       {"scan a b", "error: usage: scan <png file>"},
       {"scan " + harness_.home() + "/missing.png", "error: cannot scan \"" + harness_.home() + "/missing.png\": "},
       {"scan " + harness_.home() + "/note.png", "error: cannot scan \"" + harness_.home() + "/note.png\": "},
+      {"scan " + harness_.home() + "/pipe.png",
+       "error: cannot scan \"" + harness_.home() + "/pipe.png\": not a file"},  // waits for no writer
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -8,6 +8,7 @@
 #include "sdk/OutsideServices.h"
 #include "sdk/im/SimulatedImClient.h"
 #include "sdk/push/SimulatedPushClient.h"
+#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro::testing {
 namespace {
@@ -240,6 +241,19 @@ TEST_F(ShellTest, AnswersDriveTheSimulatedPushAndChat) {
   EXPECT_THAT(im->messages("kefu"), ElementsAre(::testing::Field(&ImMessage::text, "您好 请问")));
   EXPECT_TRUE(inOrder(
       out, {"push: registration id set", "im: connect answered ok", "im: kefu has 3 unread", "im: message from kefu"}));
+}
+
+TEST_F(ShellTest, AlipayAnswerNamesTheOrderItIsFor) {
+  Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T77", "接机", "接送机", "99.9"});
+  auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
+  ASSERT_TRUE(signedOrder);
+  auto alipay = OutsideServices::shared().alipay();
+  OutsideServices::shared().setReturnHandler(
+      [alipay](const std::string& url) { alipay->processOrderWithPaymentResult(url, [](const Value&) {}); });
+  alipay->payOrder(*signedOrder, "alisdkdemo0", [](const Value&) {});
+  std::string out = transcript("answer alipay 9000\nanswer alipay 9000\n");
+  EXPECT_TRUE(inOrder(out, {"alipay: answered 9000 for order T77 (99.9 元)",
+                            "alipay: answered 9000, but no order was waiting"}));
 }
 
 // Text fields and tables come to the UI kit later; the shell reaches them through its hooks.

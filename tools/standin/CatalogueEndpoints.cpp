@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,32 +24,7 @@ std::string absolute(const StandinServer& server, const std::string& path) {
   return !path.empty() && path.front() == '/' ? server.baseUrl() + path : path;
 }
 
-// Local dates from today on, as "yyyy-MM-dd": sample dates stay in the future however old the data is.
-class Calendar {
- public:
-  Calendar() {
-    const std::time_t now = std::time(nullptr);
-    std::tm day{};
-    localtime_r(&now, &day);
-    day.tm_hour = 12;  // noon, so that a daylight-saving hour either way stays on the same date
-    day.tm_min = day.tm_sec = 0;
-    day.tm_isdst = -1;
-    noon_ = std::mktime(&day);
-  }
-  std::string date(long long daysFromToday) const {
-    const std::time_t t = noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60;
-    std::tm day{};
-    localtime_r(&t, &day);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-    return text;
-  }
-
- private:
-  std::time_t noon_;
-};
-
-std::string dateFromToday(long long days) { return Calendar().date(days); }
+std::string dateFromToday(long long days) { return StandinCalendar().date(days); }
 
 std::optional<long long> positiveNumber(const std::string& text) {
   if (text.empty() || text.size() > 9 ||
@@ -83,9 +57,9 @@ Value carpoolEntry(const StandinServer& server, const StandinProduct& p) {
           {"end_time", dateFromToday(p.carpool.closesInDays) + " 18:00"}};
 }
 
-// The booking information: the type's defaults with the product's entries over them, and bookable dates from
-// tomorrow on unless the data lists its own.
-Value bookingInfo(const StandinProduct& p) {
+}  // namespace
+
+Value standinBookingInfo(const StandinProduct& p) {
   Value info = {{"min_people", "1"},
                 {"max_people", "10"},
                 {"min_people2", "0"},
@@ -98,7 +72,7 @@ Value bookingInfo(const StandinProduct& p) {
   const long long openDays = std::clamp<long long>(getInt(info, "open_days", kDefaultOpenDays), 0, kMaxOpenDays);
   info.erase("open_days");
   if (const Value* dates = getMember(info, "open_date"); !dates || !dates->is_array()) {
-    const Calendar calendar;
+    const StandinCalendar calendar;
     Value generated = Value::array();
     for (long long d = 1; d <= openDays; ++d) generated.push_back(calendar.date(d));
     info["open_date"] = std::move(generated);
@@ -110,6 +84,8 @@ Value bookingInfo(const StandinProduct& p) {
   if (!info.contains("unit")) info["unit"] = p.priceUnit;
   return info;
 }
+
+namespace {
 
 StandinReply missing() { return StandinReply::error("1000", "参数丢失"); }
 
@@ -208,7 +184,7 @@ void addBooking(StandinServer& server, const Catalogue& catalogue) {
     if (auto absent = call.require({"id"})) return *absent;
     const StandinProduct* product = catalogue->product(call.field("id"));
     if (!product) return StandinReply::error("1007", "商品不存在");
-    return StandinReply::ok(bookingInfo(*product));
+    return StandinReply::ok(standinBookingInfo(*product));
   });
 }
 

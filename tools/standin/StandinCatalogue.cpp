@@ -58,12 +58,32 @@ StandinCarpool carpoolOf(const Value& entry) {
 
 }  // namespace
 
+StandinCalendar::StandinCalendar() {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_hour = 12;  // noon, so that a daylight-saving hour either way stays on the same date
+  day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  noon_ = std::mktime(&day);
+}
+
+std::string StandinCalendar::date(long long daysFromToday) const {
+  const std::time_t t = noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60;
+  std::tm day{};
+  localtime_r(&t, &day);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
 StandinCatalogue::StandinCatalogue(const Value& data) {
   const Value catalogue = objectOf(data, "catalogue");
   if (const Value* types = getMember(catalogue, "service_types"); types && types->is_array()) {
     for (const auto& t : *types) {
-      StandinServiceType type{getString(t, "code"), getString(t, "name"), getString(t, "order_type"),
-                              getString(t, "price_unit"), objectOf(t, "booking")};
+      StandinServiceType type{getString(t, "code"),       getString(t, "name"),
+                              getString(t, "order_type"), getString(t, "price_unit"),
+                              objectOf(t, "booking"),     getString(t, "priced_per") == "order"};
       if (!type.code.empty() && !serviceType(type.code)) types_.push_back(std::move(type));
     }
   }

@@ -2,6 +2,7 @@
 // The catalogue of the sample data ("catalogue" section): countries and their cities, service types, products,
 // hot car-tour groups and carpools. Read once at construction and never changed, so any thread may query it.
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,24 @@
 
 namespace selvaro {
 
+// Local dates from today on, as "yyyy-MM-dd": sample dates stay in the future however old the data is.
+class StandinCalendar {
+ public:
+  StandinCalendar();
+  std::string date(long long daysFromToday) const;
+
+ private:
+  std::time_t noon_;
+};
+
 struct StandinServiceType {
   std::string code;       // the theme code: locals, car, traffic, hotel, ticket, mp, match, business
   std::string name;       // what a person reads
   std::string orderType;  // the type the booking information names
   std::string priceUnit;  // default unit after a price
   Value booking;          // default booking information of its products
+  // The price is for the whole order (a car, a transfer), not for each person or piece.
+  bool pricedPerOrder = false;
 };
 
 struct StandinCountry {

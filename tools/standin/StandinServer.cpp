@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 
 #include "app/api/Signature.h"
 #include "net/HttpBodies.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
+#include "standin/OrderEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
 
@@ -50,6 +53,72 @@ std::vector<std::string> signatureArray(const FormFields& fields, const std::opt
   return array;
 }
 
+// One thread per connection, made when no idle one is waiting. The library's fixed pool lets idle keep-alive
+// connections hold every worker, so that a client with more requests in flight than workers stalls until one of
+// them times out. Past the cap, connections wait for a thread.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  static constexpr size_t kMaxThreads = 256;
+
+  void enqueue(std::function<void()> job) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (jobs_.size() > idle_ && threads_.size() < kMaxThreads) {
+      threads_.emplace_back([this] { work(); });
+    } else {
+      wake_.notify_one();
+    }
+  }
+
+  void shutdown() override {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      threads.swap(threads_);
+    }
+    wake_.notify_all();
+    for (auto& t : threads) t.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+      --idle_;
+      // Connections already accepted are still served when stopping: the library closes them quickly then.
+      if (jobs_.empty()) return;
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  size_t idle_ = 0;
+  bool stopping_ = false;
+};
+
+// The host part of a Host header or of an origin's authority, without the port: "[::1]:8610" -> "[::1]".
+std::string hostOnly(const std::string& authority) {
+  if (!authority.empty() && authority.front() == '[') return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.find(':'));
+}
+
+bool isLoopbackName(const std::string& host) {
+  std::string lower = host;
+  for (auto& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower == "127.0.0.1" || lower == "localhost" || lower == "[::1]";
+}
+
 void defaultLog(const std::string& line) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
@@ -60,11 +129,14 @@ void defaultLog(const std::string& line) {
 }  // namespace
 
 StandinServer::StandinServer(Value data, Options options)
-    : data_(std::move(data)), options_(std::move(options)), state_(data_) {
+    : data_(std::move(data)), options_(std::move(options)), state_(data_), orders_(data_) {
   if (!options_.log) options_.log = defaultLog;
   if (options_.update) state_.setUpdate(*options_.update);
 
   server_.set_tcp_nodelay(true);
+  server_.new_task_queue = [] { return new ConnectionThreads; };
+  // Bodies larger than any the client sends are refused (413) before they are read.
+  server_.set_payload_max_length(kMaxRequestBytes);
   // The library's default (SO_REUSEPORT) would let a second stand-in share the port instead of failing to start.
   server_.set_socket_options([](socket_t sock) {
     int yes = 1;
@@ -79,6 +151,7 @@ StandinServer::StandinServer(Value data, Options options)
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
   addCatalogueEndpoints(*this);
+  addOrderEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }
@@ -141,7 +214,30 @@ void StandinServer::trace(const std::string& line) const {
   if (!options_.quiet) options_.log(line);
 }
 
+// The control endpoints change what the stand-in answers, so only a program on this machine may call them: not a
+// web page in a browser here (a cross-site form post carries its Origin) and not a page that had its own host name
+// resolve to 127.0.0.1 (its requests carry that name as Host).
+bool StandinServer::controlAllowed(const httplib::Request& req) const {
+  if (req.remote_addr != "127.0.0.1" && req.remote_addr != "::1") return false;
+  if (!isLoopbackName(hostOnly(req.get_header_value("Host")))) return false;
+  if (!req.has_header("Origin")) return true;
+  // A page of the stand-in's own (its product pages) is no foreign origin.
+  const std::string origin = req.get_header_value("Origin");
+  const std::string scheme = "http://";
+  if (origin.compare(0, scheme.size(), scheme) != 0) return false;
+  const std::string authority = origin.substr(scheme.size());
+  return isLoopbackName(hostOnly(authority)) &&
+         authority.substr(hostOnly(authority).size()) == ":" + std::to_string(port_);
+}
+
 void StandinServer::dispatch(const httplib::Request& req, httplib::Response& res) {
+  if (req.path.compare(0, std::char_traits<char>::length(kControlPrefix), kControlPrefix) == 0 &&
+      !controlAllowed(req)) {
+    res.status = 403;
+    res.set_content(R"({"error":"control only from a program on this machine"})", "application/json; charset=utf-8");
+    trace(req.method + " " + req.path + " -> 403");
+    return;
+  }
   std::optional<StandinFormEndpoint> form;
   StandinRawHandler raw;
   {

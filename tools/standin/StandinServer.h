@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "standin/OrderStore.h"
 #include "standin/StandinEndpoint.h"
 #include "standin/StandinState.h"
 
@@ -30,8 +31,14 @@ struct StandinOptions {
 class StandinServer {
  public:
   using Options = StandinOptions;
+  // The largest request body taken: room for the avatar upload, the largest thing the client sends (the PNG of an
+  // edited picture of up to 2000 x 2000 pixels with alpha, stored uncompressed, plus its multipart framing).
+  static constexpr size_t kMaxRequestBytes = 16u * 1024u * 1024u;
+  // Paths under it control the stand-in; only a program on this machine may call them.
+  static constexpr const char* kControlPrefix = "/_standin/";
 
-  // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information.
+  // `data` is the sample data (see data/sample.json): accounts, outside accounts, version information, catalogue
+  // and orders.
   explicit StandinServer(Value data, Options options = {});
   ~StandinServer();
   StandinServer(const StandinServer&) = delete;
@@ -56,6 +63,7 @@ class StandinServer {
   void addRoutePrefix(const std::string& method, const std::string& prefix, StandinRawHandler handler);
 
   StandinState& state() { return state_; }
+  OrderStore& orders() { return orders_; }
   const Value& data() const { return data_; }
 
   // Never give these a salt, secret, nonce, token or password.
@@ -64,12 +72,14 @@ class StandinServer {
 
  private:
   void dispatch(const httplib::Request& req, httplib::Response& res);
+  bool controlAllowed(const httplib::Request& req) const;
   void serveForm(const std::string& path, const StandinFormEndpoint& endpoint, const httplib::Request& req,
                  httplib::Response& res);
 
   const Value data_;
   Options options_;
   StandinState state_;
+  OrderStore orders_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -34,8 +34,6 @@ std::string updateText(const StandinServer& server, StandinUpdate update) {
   return contents ? getString(*contents, standinUpdateName(update)) : "";
 }
 
-bool fromLoopback(const httplib::Request& req) { return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1"; }
-
 }  // namespace
 
 void addVersionEndpoints(StandinServer& server) {
@@ -70,8 +68,8 @@ void addVersionEndpoints(StandinServer& server) {
     res.set_content(toJsonText(reply), "text/html; charset=utf-8");
   });
 
+  // Under StandinServer::kControlPrefix: the server lets only a program on this machine through.
   auto control = [&server](const httplib::Request& req, httplib::Response& res) {
-    if (!fromLoopback(req)) return writeJson(res, {{"error", "control only from 127.0.0.1"}}, 403);
     if (req.method == "POST") {
       auto update = parseStandinUpdate(req.get_param_value("mode"));
       if (!update) return writeJson(res, {{"error", "mode must be none, optional or forced"}}, 400);

@@ -2,6 +2,7 @@
 // The running login or payment flow, shared by the login and pay screens, the application delegate and the
 // trip list. Touched only on the main thread after its once-only creation.
 
+#include <memory>
 #include <string>
 
 namespace selvaro {
@@ -27,6 +28,12 @@ class SLThirdSDKModel {
   std::string authkey;  // WeChat union id, QQ open id or Weibo uid of the running outside-account login
   bool isRefresh = false;
   bool isLoginToTravel = false;
+
+  // The outside sign-in whose answer is awaited (OutsideSignIn::await): its flow code (kNone when none), the state
+  // its WeChat request carried, and the screen that waits (the wait ends when it is gone).
+  int awaitedSignIn = kNone;
+  std::string awaitedState;
+  std::weak_ptr<const void> awaitedBy;
 };
 
 }  // namespace selvaro

@@ -1,7 +1,9 @@
 #include "platform/device/PngCodec.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -98,10 +100,22 @@ std::optional<LuminanceImage> PngCodec::readLuminance(const std::string& path, s
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return fail("cannot open " + path);
+  // A FIFO or a device would block the open or the read: only a regular file is opened, and the open never waits
+  // (the name may be swapped for a FIFO between the check and the open, so the opened file is checked again).
   struct stat st {};
-  if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a file: " + path);
+  if (::stat(path.c_str(), &st) != 0) return fail("cannot open " + path);
+  if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail("cannot open " + path);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a file: " + path);
+  }
+  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return fail("cannot open " + path);
+  }
   if (st.st_size > kMaxFileBytes) return fail("file too large: " + path);
 
   png_byte signature[8];

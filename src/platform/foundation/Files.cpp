@@ -25,6 +25,19 @@ std::string envDir(const char* name) {
   return v;
 }
 
+// $SELVARO_HOME, a relative value taken from the working folder (a person who types SELVARO_HOME=data means the
+// folder they are in); empty when unset or empty.
+std::string selvaroHome() {
+  const char* v = std::getenv("SELVARO_HOME");
+  if (!v || v[0] == '\0') return "";
+  if (v[0] == '/') return v;
+  std::error_code ec;
+  std::string dir = std::filesystem::absolute(v, ec).lexically_normal().string();
+  if (ec) return "";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 std::string homeDir() {
   std::string home = envDir("HOME");
   if (!home.empty()) return home;
@@ -63,7 +76,7 @@ std::string Files::privateDataDir() {
     std::lock_guard<std::mutex> lock(g_rootMutex);
     dir = g_root;
   }
-  if (dir.empty()) dir = envDir("SELVARO_HOME");
+  if (dir.empty()) dir = selvaroHome();
   if (dir.empty()) {
     std::string xdg = envDir("XDG_DATA_HOME");
     dir = xdg.empty() ? homeDir() + "/.local/share/selvaro" : xdg + "/selvaro";

@@ -8,7 +8,8 @@ namespace selvaro {
 
 class Files {
  public:
-  // $SELVARO_HOME, else $XDG_DATA_HOME/selvaro, else ~/.local/share/selvaro; created 0700.
+  // $SELVARO_HOME (a relative one from the working folder), else $XDG_DATA_HOME/selvaro, else
+  // ~/.local/share/selvaro; created 0700.
   static std::string privateDataDir();
   static std::string documentsDir();  // privateDataDir()/Documents
   static std::string temporaryDir();  // privateDataDir()/tmp

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/Keyboard.h"
+
 namespace selvaro {
 
 namespace {
@@ -75,6 +77,17 @@ bool isWellFormed(const std::string& s) {
   return true;
 }
 
+// While the focus moves from one field to another the keyboard stays up: no frame change.
+bool& focusMoving() {
+  static bool moving = false;
+  return moving;
+}
+
+// The focus is gone from the field without a successor: the keyboard goes down.
+void keyboardLowered() {
+  if (!focusMoving()) Keyboard::postFrameChange(false);
+}
+
 }  // namespace
 
 TextField::~TextField() = default;
@@ -104,9 +117,16 @@ bool TextField::becomeFirstResponder() {
   auto self = std::static_pointer_cast<TextField>(weak_from_this().lock());
   if (!self) return false;  // only a field owned by the view tree can hold the focus
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (auto current = firstResponder(); current && !current->resignFirstResponder()) return false;
+  const auto current = firstResponder();
+  if (current) {
+    focusMoving() = true;
+    const bool gaveUp = current->resignFirstResponder();
+    focusMoving() = false;
+    if (!gaveUp) return false;
+  }
   focusHolder() = self;
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  if (!current && isFirstResponder()) Keyboard::postFrameChange(true);
   return true;
 }
 
@@ -116,6 +136,7 @@ bool TextField::resignFirstResponder() {
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   focusHolder().reset();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  keyboardLowered();
   return true;
 }
 
@@ -126,6 +147,7 @@ bool TextField::endEditing(const View& root, bool force) {
   if (!force) return false;
   focusHolder().reset();
   if (auto d = current->delegate()) d->textFieldDidEndEditing(*current);
+  keyboardLowered();
   return true;
 }
 
@@ -134,6 +156,7 @@ void TextField::setEnabled(bool e) {
   if (!e && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -142,6 +165,7 @@ void TextField::didMoveToSuperview() {
   if (!superview() && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -177,6 +201,7 @@ bool TextField::change(TextRange range, const std::string& replacement) {
     units_ = utf16Length(text_);
     wellFormed_ = isWellFormed(text_);
   }
+  editingChanged_.run();
   return true;
 }
 

@@ -3,17 +3,26 @@
 #include <utility>
 
 #include "platform/loop/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/ReturnUrl.h"
+#include "sdk/alipay/SignedOrder.h"
 
 namespace selvaro {
 
 void SimulatedAlipayClient::payOrder(const std::string& orderString, const std::string& fromScheme,
                                      ResultCallback callback) {
+  auto order = SignedOrder::parse(orderString);
+  const bool verified = order && order->verifies(Settings::shared().get("alipay_public_key"));
   // The order string carries its signature, not the merchant key, so it may be recorded.
-  log_.append("payOrder", {{"orderString", orderString}, {"fromScheme", fromScheme}});
+  log_.append("payOrder", {{"orderString", orderString}, {"fromScheme", fromScheme}, {"verified", verified}});
   if (!fromScheme.empty()) fromScheme_ = fromScheme;
   pending_ = std::move(callback);
+  if (!verified) {
+    answerPayment(kRejectedStatus, "订单签名验证失败");
+    return;
+  }
+  lastOrder_ = order->fields;
 }
 
 void SimulatedAlipayClient::processOrderWithPaymentResult(const std::string& url, ResultCallback fallback) {

@@ -1,6 +1,8 @@
 #pragma once
-// Alipay without the Alipay app: records the orders and plays the Alipay app's answer as the "safepay" URL with
-// which it returns (handed to OutsideServices::returnToApp and returned).
+// Alipay without the Alipay app: checks each order's signature with the merchant's public key (setting
+// "alipay_public_key"), records the orders and plays the Alipay app's answer as the "safepay" URL with which it
+// returns (handed to OutsideServices::returnToApp and returned). An order whose signature does not verify is
+// answered at once with kRejectedStatus, as Alipay refuses it before the user sees it.
 
 #include "sdk/CallLog.h"
 #include "sdk/alipay/AlipayClient.h"
@@ -15,6 +17,10 @@ class SimulatedAlipayClient : public AlipayClient {
   // resultStatus: "9000" paid, "6001" cancelled, "4000" failed, ...
   std::string answerPayment(const std::string& resultStatus, const std::string& memo = "");
   bool paymentInProgress() const { return static_cast<bool>(pending_); }
+  // The key="value" pairs of the last order whose signature verified (an empty object before one).
+  const Value& lastOrder() const { return lastOrder_; }
+
+  static constexpr const char* kRejectedStatus = "4000";
 
   CallLog& log() { return log_; }
 
@@ -22,6 +28,7 @@ class SimulatedAlipayClient : public AlipayClient {
   CallLog log_;
   std::string fromScheme_ = "selvaro-alipay";
   ResultCallback pending_;
+  Value lastOrder_ = Value::object();
 };
 
 }  // namespace selvaro

@@ -10,6 +10,7 @@
 #include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
 namespace {
@@ -39,10 +40,10 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
       {"wechat login", 1, kWeChatAuthUrl, false, "wechat", true},
       {"wechat pay", 8, kWeChatPayUrl, false, "wechat", true},
       {"qq login", 2, kQqUrl, false, "qq", true},
-      {"weibo login", 3, kWeiboUrl, false, "weibo", true},
-      {"no flow yet", 0, kWeiboUrl, false, "weibo", true},
-      {"mobile login", 4, kWeiboUrl, false, "weibo", true},
-      {"own account login", 5, kWeiboUrl, false, "weibo", true},
+      {"weibo login, an answer to no request", 3, kWeiboUrl, false, "weibo", false},
+      {"no flow yet", 0, kWeiboUrl, false, "weibo", false},
+      {"mobile login", 4, kWeiboUrl, false, "weibo", false},
+      {"own account login", 5, kWeiboUrl, false, "weibo", false},
       {"alipay, then offered to weibo", 7, kSafepayUrl, true, "weibo", false},
       {"safepay during a wechat login", 1, kSafepayUrl, true, "wechat", false},
       {"another app's url goes to the flow's library", 1, kWeiboUrl, false, "wechat", false},
@@ -77,7 +78,10 @@ TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   a.launch();
   ReturningApp::setFlow(SLThirdSDKModel::kAlipay);
   std::string status;
-  a.alipay().payOrder("order", "alisdkdemo0", [&status](const Value& r) { status = getString(r, "resultStatus"); });
+  Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T1", "接机", "接送机", "0.01"});
+  auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
+  ASSERT_TRUE(signedOrder);
+  a.alipay().payOrder(*signedOrder, "alisdkdemo0", [&status](const Value& r) { status = getString(r, "resultStatus"); });
   a.alipay().answerPayment("9000");
   a.app.runUntilIdle();
   EXPECT_EQ(status, "9000");
@@ -93,7 +97,7 @@ class WeChatSignIn : public ::testing::Test, public ReturningApp {
     settings.set("wechat_app_id", "wx-from-settings");
     settings.set("wechat_app_secret", "secret-from-settings");
     settings.set("user_api_base", "http://api.test");
-    setFlow(SLThirdSDKModel::kWeChatLogin);
+    startSignIn(SLThirdSDKModel::kWeChatLogin);
   }
 };
 
@@ -139,6 +143,7 @@ TEST_F(WeChatSignIn, CodeCannotAddFieldsToTheExchange) {
 }
 
 TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
+  const std::string deep = R"({"unionid":"union-1","x":)" + std::string(300000, '[') + std::string(300000, ']') + "}";
   struct Case {
     const char* name;
     const char* reply;  // the token reply; null: the exchange fails on the transport
@@ -151,12 +156,13 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
       {"not an object", "[]", 1, ""},
       {"the flow moved on", R"({"unionid":"union-1"})", 3, ""},
       {"no connection", nullptr, 1, SLbaseService::kNetworkMessage},
+      {"nested past the limit", deep.c_str(), 1, SLbaseService::kNetworkMessage},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+    a.startSignIn(SLThirdSDKModel::kWeChatLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur});
     a.wechat().answerAuth("code-1");
     a.app.runUntilIdle();
@@ -180,7 +186,7 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
 TEST(WeChatSignInEnds, RefusalInWeChatSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+  a.startSignIn(SLThirdSDKModel::kWeChatLogin);
   const size_t before = a.app.fake().requestCount();
   a.wechat().answerAuthError(WeChatResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -198,7 +204,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
     SCOPED_TRACE(c.registrationId);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     a.push().setRegistrationId(c.registrationId);
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();
@@ -217,7 +223,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
 TEST(WeiboSignIn, FailedAuthorisationSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+  a.startSignIn(SLThirdSDKModel::kWeiboLogin);
   const size_t before = a.app.fake().requestCount();
   a.weibo().answerAuthFailed(WeiboAuthResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -253,7 +259,7 @@ TEST(OutsideLoginReply, BoundStoresUnboundAsksForAMobileNumberAndNoTokenDoesNoth
     auto& defaults = UserDefaults::standard();
     defaults.setString(keys::kNonce, "old-nonce");
     defaults.setString(keys::kAvatar, "old-avatar");
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur, "login_succeed"});
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
@@ -7,6 +8,7 @@
 #include "crypto/Digest.h"
 #include "net/CurlTransport.h"
 #include "net/ImageCache.h"
+#include "platform/foundation/Settings.h"
 #include "support/net/FakeTransport.h"
 #include "support/net/LoopbackServer.h"
 
@@ -187,6 +189,125 @@ TEST_F(ImageCacheFakeTest, MemoryKeepsTheMostRecentlyUsedWithinItsBudget) {
   EXPECT_FALSE(fetch("http://img/c", ""));
   EXPECT_TRUE(fetch("http://img/b", "bbbb")) << "b was pushed out of memory";
   EXPECT_TRUE(fetch("http://img/big", "0123456789abc"));
+}
+
+TEST_F(ImageCacheFakeTest, DiskKeepsTheMostRecentlyUsedWithinItsTotal) {
+  // No memory: every load below goes to the disk or, failing that, to the network.
+  ImageCache cache(transport_, 0, ImageDiskLimits{.totalBytes = 10, .imageBytes = 6});
+  std::vector<std::string> got;
+  auto fetch = [&](const std::string& url, const std::string& bytes) {
+    size_t before = transport_->requestCount();
+    auto r = start(cache, url, got);
+    if (transport_->requestCount() > before) transport_->respond(before, png(bytes));
+    RunLoop::main().runUntilIdle();
+    return transport_->requestCount() > before;
+  };
+  auto kept = [&] {
+    std::vector<std::string> names;
+    for (auto& f : filesUnder(ImageCache::directory())) names.push_back(f);
+    std::vector<std::string> urls;
+    for (const char* u : {"http://img/a", "http://img/b", "http://img/c", "http://img/big"})
+      if (std::find(names.begin(), names.end(), md5Hex(u)) != names.end()) urls.push_back(u);
+    EXPECT_EQ(names.size(), urls.size()) << "only the cache's own files";
+    return urls;
+  };
+  using Urls = std::vector<std::string>;
+  EXPECT_TRUE(fetch("http://img/a", "aaaa"));
+  EXPECT_TRUE(fetch("http://img/b", "bbbb"));
+  EXPECT_EQ(kept(), (Urls{"http://img/a", "http://img/b"}));
+  EXPECT_FALSE(fetch("http://img/a", ""));  // from the disk: a is now the most recent
+  EXPECT_TRUE(fetch("http://img/c", "cccc"));
+  EXPECT_EQ(kept(), (Urls{"http://img/a", "http://img/c"})) << "b was the least recently used";
+  EXPECT_EQ(cache.diskBytesUsed(), 8u);
+
+  EXPECT_TRUE(fetch("http://img/big", "0123456"));
+  EXPECT_EQ(got.back(), "0123456") << "shown, though above the per-image limit";
+  EXPECT_EQ(kept(), (Urls{"http://img/a", "http://img/c"})) << "and not kept";
+  EXPECT_TRUE(fetch("http://img/big", "0123456"));
+  EXPECT_TRUE(fetch("http://img/b", "bbbb"));
+
+  // A browse of many different images never holds more than the total.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(fetch("http://img/many/" + std::to_string(i), "xyz"));
+    size_t onDisk = 0;
+    for (auto& f : filesUnder(ImageCache::directory()))
+      onDisk += Files::read(ImageCache::directory() + "/" + f).value_or("").size();
+    EXPECT_LE(onDisk, 10u);
+    EXPECT_EQ(onDisk, cache.diskBytesUsed());
+  }
+  EXPECT_FALSE(fetch("http://img/many/19", "")) << "the newest stay";
+}
+
+TEST_F(ImageCacheFakeTest, AnImageShownFromMemoryCountsAsUsedOnDiskToo) {
+  ImageCache cache(transport_, 1000, ImageDiskLimits{.totalBytes = 10, .imageBytes = 6});
+  std::vector<std::string> got;
+  std::vector<std::unique_ptr<ImageLoader::Request>> held;
+  auto fetch = [&](const std::string& url, const std::string& bytes) {
+    size_t before = transport_->requestCount();
+    held.push_back(start(cache, url, got));
+    if (transport_->requestCount() > before) transport_->respond(before, png(bytes));
+    RunLoop::main().runUntilIdle();
+  };
+  fetch("http://img/a", "aaaa");
+  fetch("http://img/b", "bbbb");
+  fetch("http://img/a", "");  // a memory hit
+  fetch("http://img/c", "cccc");
+  EXPECT_TRUE(Files::exists(ImageCache::diskPath("http://img/a")));
+  EXPECT_FALSE(Files::exists(ImageCache::diskPath("http://img/b")));
+  EXPECT_EQ(transport_->requestCount(), 3u);
+}
+
+TEST_F(ImageCacheFakeTest, ACacheLeftTooLargeByAnEarlierRunComesDownToTheLimit) {
+  // What an earlier run left: five images by age (the oldest first), one above the per-image limit, and files
+  // that are not the cache's own.
+  ASSERT_TRUE(Files::ensureDir(ImageCache::directory()));
+  const auto epoch = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  const std::string urls[] = {"http://img/0", "http://img/1", "http://img/2", "http://img/3", "http://img/huge"};
+  for (int i = 0; i < 5; ++i) {
+    const std::string path = ImageCache::diskPath(urls[i]);
+    ASSERT_TRUE(Files::writeAtomic(path, i == 4 ? std::string(7, 'h') : "img" + std::to_string(i)));
+    std::filesystem::last_write_time(path, epoch + std::chrono::minutes(i));
+  }
+  ASSERT_TRUE(Files::writeAtomic(ImageCache::directory() + "/notes.txt", std::string(100, 'n')));
+  ASSERT_TRUE(Files::ensureDir(ImageCache::directory() + "/" + md5Hex("a folder")));
+
+  ImageCache cache(transport_, 0, ImageDiskLimits{.totalBytes = 10, .imageBytes = 6});
+  EXPECT_EQ(cache.diskBytesUsed(), 8u);
+  std::vector<std::string> got;
+  auto newer = start(cache, urls[2], got);
+  auto newest = start(cache, urls[3], got);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(got, (std::vector<std::string>{"img2", "img3"})) << "the newest two are kept";
+  EXPECT_EQ(transport_->requestCount(), 0u);
+  for (const auto& url : {urls[0], urls[1], urls[4]}) EXPECT_FALSE(Files::exists(ImageCache::diskPath(url))) << url;
+  EXPECT_TRUE(Files::exists(ImageCache::directory() + "/notes.txt"));
+}
+
+TEST(ImageDiskLimitsTest, TheTotalComesFromTheSettingInMegabytes) {
+  struct Case {
+    const char* setting;
+    size_t totalBytes;
+  };
+  const Case kCases[] = {
+      {"64", 64u << 20},
+      {"1", 1u << 20},
+      {"0", 0},
+      // Anything that is not a whole number of megabytes keeps the default.
+      {"", 64u << 20},
+      {"-1", 64u << 20},
+      {"1.5", 64u << 20},
+      {"12MB", 64u << 20},
+      {"99999999999999999999", 64u << 20},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
+    Settings::shared().set("image_cache_megabytes", c.setting);
+    auto limits = ImageDiskLimits::fromSettings();
+    EXPECT_EQ(limits.totalBytes, c.totalBytes);
+    EXPECT_EQ(limits.imageBytes, c.totalBytes / 8);
+  }
+  Settings::reload();
+  EXPECT_EQ(ImageDiskLimits::fromSettings().totalBytes, 64u << 20) << "the shipped default";
 }
 
 TEST_F(ImageCacheFakeTest, ReleasedRequestsAndADestroyedCacheNeverCallBack) {

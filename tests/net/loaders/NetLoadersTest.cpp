@@ -2,6 +2,7 @@
 #include "net/CurlTransport.h"
 #include "net/ImageCache.h"
 #include "net/NetLoaders.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/WebView.h"
 #include "support/net/LoopbackServer.h"
@@ -97,6 +98,19 @@ TEST_F(NetLoadersTest, AnImageViewShowsThePlaceholderUntilTheImageArrivesOnce) {
   broken->setImageWithURL(server_.url("/missing.jpg"), "travelDefault");
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !broken->imageLoading(); }, 20));
   EXPECT_EQ(broken->renderLine(), "<travelDefault>");
+}
+
+TEST_F(NetLoadersTest, TheImageDiskCacheTakesItsSizeFromTheSettings) {
+  server_.reply("/city/paris.jpg", 200, "image/jpeg", "\xFF\xD8jpeg");
+  const std::string url = server_.url("/city/paris.jpg");
+  Settings::shared().set("image_cache_megabytes", "0");
+  installNetLoaders();
+  auto image = std::make_shared<ImageView>();
+  image->setImageWithURL(url, "back1");
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !image->imageLoading(); }, 20));
+  Settings::reload();
+  EXPECT_EQ(image->loadedImageBytes(), "\xFF\xD8jpeg");
+  EXPECT_FALSE(Files::exists(ImageCache::diskPath(url))) << "a cache of 0 MB keeps nothing";
 }
 
 }  // namespace

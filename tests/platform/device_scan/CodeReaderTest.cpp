@@ -1,11 +1,17 @@
 // The camera code reader stand-in: pictures written at run time are read back with the right type and text,
 // broken files fail cleanly, and results reach the delegate only as the platform would deliver them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <ostream>
 
@@ -183,6 +189,43 @@ TEST_F(CodeReaderTest, FilesThatAreNoWholePngFailWithAMessage) {
     EXPECT_FALSE(reader.scanImageFile(path, &error));
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(delegate->deliveries.empty());
+  }
+}
+
+TEST_F(CodeReaderTest, OnlyRegularFilesAreOpenedAndNothingWaitsForAWriter) {
+  const std::string fifo = dir_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, dir_ / "link-to-pipe.png");
+  const std::string good = writeCode("good.png", Type::QRCode, "http://a.test/");
+  std::filesystem::create_symlink(good, dir_ / "link-to-good.png");
+  struct Case {
+    std::string path;
+    bool readable;
+  };
+  const Case kCases[] = {
+      {fifo, false},
+      {dir_ / "link-to-pipe.png", false},
+      {"/dev/zero", false},
+      {dir_ / "link-to-good.png", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    auto read = std::async(std::launch::async, [path = c.path] {
+      std::string error;
+      auto codes = CodeReader::readCodes(path, allMetadataObjectTypes(), &error);
+      return std::make_pair(codes.has_value(), error);
+    });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Release a reader stuck in the open, so that the failure is reported instead of hanging the run.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the read waited for a writer";
+    }
+    auto [ok, error] = read.get();
+    EXPECT_EQ(ok, c.readable) << error;
+    if (!c.readable) {
+      EXPECT_EQ(error, "not a file: " + c.path);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "TempDir.h"
 #include "platform/foundation/Files.h"
 
@@ -37,6 +39,37 @@ TEST(FilesTest, PrivateDataDirFollowsTheEnvironment) {
     EXPECT_EQ(got, dir.path() + c.expected);
     EXPECT_EQ(modeOf(got), 0700u);
     EXPECT_EQ(modeOf(dir / "home/.local"), c.expected.starts_with("/home") ? 0700u : 0u);
+  }
+}
+
+TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
+  TempDir dir;
+  ASSERT_TRUE(Files::ensureDir(dir / "work"));
+  struct WorkingFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit WorkingFolder(const std::string& path) { std::filesystem::current_path(path); }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+  } working(dir / "work");
+  struct Case {
+    const char* selvaroHome;
+    std::string expected;  // under the working folder
+  };
+  const Case kCases[] = {
+      {"data", "/work/data"},
+      {"./nested/../data/", "/work/data"},
+      {"../beside", "/beside"},
+      {".", "/work"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.selvaroHome);
+    ScopedEnv home("HOME", (dir / "home").c_str());
+    ScopedEnv sel("SELVARO_HOME", c.selvaroHome);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    const std::string got = Files::privateDataDir();
+    EXPECT_EQ(got, dir.path() + c.expected);
+    EXPECT_EQ(modeOf(got), 0700u);
+    EXPECT_EQ(Files::documentsDir(), got + "/Documents");
+    EXPECT_FALSE(Files::exists(dir / "home/.local")) << "nothing goes to the home folder";
   }
 }
 

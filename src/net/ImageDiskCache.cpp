@@ -1,0 +1,152 @@
+#include "net/ImageDiskCache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <tuple>
+#include <vector>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Settings.h"
+
+namespace selvaro {
+
+namespace {
+
+// The kernel stamps files with a coarse clock, so two images written within a few milliseconds would look equally
+// old to the next run; the cache sets its own stamps, each later than the one before.
+void stampNow(const std::string& path) {
+  static timespec last{};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (std::tie(now.tv_sec, now.tv_nsec) <= std::tie(last.tv_sec, last.tv_nsec)) {
+    now = last;
+    if (++now.tv_nsec == 1000000000L) {
+      now.tv_nsec = 0;
+      ++now.tv_sec;
+    }
+  }
+  last = now;
+  const timespec times[2] = {now, now};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+ImageDiskLimits ImageDiskLimits::fromSettings() {
+  const std::string text = Settings::shared().get("image_cache_megabytes");
+  size_t megabytes = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || megabytes > (SIZE_MAX >> 20))
+    return {};
+  return forTotal(megabytes << 20);
+}
+
+ImageDiskCache::ImageDiskCache(std::string directory, ImageDiskLimits limits)
+    : directory_(std::move(directory)), limits_(limits) {}
+
+std::optional<std::string> ImageDiskCache::read(const std::string& name) {
+  scanOnce();
+  auto bytes = Files::read(directory_ + "/" + name);
+  if (!bytes || bytes->empty()) {
+    forget(name);
+    return std::nullopt;
+  }
+  auto it = byName_.find(name);
+  if (it == byName_.end()) {
+    // Written since the scan by someone else sharing the folder: counted from now on.
+    recent_.push_front({name, bytes->size()});
+    byName_[name] = recent_.begin();
+    used_ += bytes->size();
+    markUsed(recent_.begin());
+    trim();
+  } else {
+    markUsed(it->second);
+  }
+  return bytes;
+}
+
+void ImageDiskCache::write(const std::string& name, const std::string& bytes) {
+  scanOnce();
+  forget(name);
+  if (bytes.empty() || bytes.size() > limits_.imageBytes || bytes.size() > limits_.totalBytes) return;
+  const std::string path = directory_ + "/" + name;
+  if (!Files::ensureDir(directory_) || !Files::writeAtomic(path, bytes, 0600)) return;
+  recent_.push_front({name, bytes.size()});
+  byName_[name] = recent_.begin();
+  used_ += bytes.size();
+  stampNow(path);
+  trim();
+}
+
+void ImageDiskCache::touch(const std::string& name) {
+  scanOnce();
+  if (auto it = byName_.find(name); it != byName_.end()) markUsed(it->second);
+}
+
+size_t ImageDiskCache::bytesUsed() {
+  scanOnce();
+  return used_;
+}
+
+void ImageDiskCache::scanOnce() {
+  if (scanned_) return;
+  scanned_ = true;
+  struct Found {
+    timespec stamp;
+    Entry entry;
+  };
+  std::vector<Found> found;
+  if (DIR* dir = ::opendir(directory_.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      // Only the cache's own files: a hex digest as the whole name (a temporary file of a write is never counted).
+      if (name.size() != 32 || name.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (static_cast<size_t>(st.st_size) > limits_.imageBytes) {
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);  // kept before the per-image limit existed
+        continue;
+      }
+      found.push_back({st.st_mtim, {name, static_cast<size_t>(st.st_size)}});
+    }
+    ::closedir(dir);
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return std::tie(a.stamp.tv_sec, a.stamp.tv_nsec, a.entry.name) >
+           std::tie(b.stamp.tv_sec, b.stamp.tv_nsec, b.entry.name);
+  });
+  for (auto& f : found) {
+    recent_.push_back(std::move(f.entry));
+    byName_[recent_.back().name] = std::prev(recent_.end());
+    used_ += recent_.back().size;
+  }
+  // A folder left larger by an earlier run or a smaller setting comes down to the limit now.
+  trim();
+}
+
+void ImageDiskCache::markUsed(std::list<Entry>::iterator it) {
+  recent_.splice(recent_.begin(), recent_, it);
+  stampNow(directory_ + "/" + it->name);
+}
+
+void ImageDiskCache::forget(const std::string& name) {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return;
+  used_ -= it->second->size;
+  Files::remove(directory_ + "/" + name);
+  recent_.erase(it->second);
+  byName_.erase(it);
+}
+
+void ImageDiskCache::trim() {
+  while (used_ > limits_.totalBytes && !recent_.empty()) forget(recent_.back().name);
+}
+
+}  // namespace selvaro

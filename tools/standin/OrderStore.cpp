@@ -1,0 +1,93 @@
+#include "standin/OrderStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "standin/StandinCatalogue.h"
+
+namespace selvaro {
+namespace {
+
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 12 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Sample dates are days from today ("days_from_today", with an optional "at" hour): "date" = "yyyy-MM-dd[ HH:mm]".
+void placeDate(Value& entry, const StandinCalendar& calendar) {
+  if (!entry.is_object() || !getMember(entry, "days_from_today")) return;
+  std::string date = calendar.date(getInt(entry, "days_from_today"));
+  if (const std::string at = getString(entry, "at"); !at.empty()) date += " " + at;
+  entry["date"] = date;
+  entry.erase("days_from_today");
+  entry.erase("at");
+}
+
+}  // namespace
+
+OrderStore::OrderStore(const Value& data) {
+  const Value* section = getMember(data, "orders");
+  if (!section || !section->is_object()) return;
+  if (const Value* coupons = getMember(*section, "coupons"); coupons && coupons->is_array()) {
+    for (const auto& c : *coupons) {
+      StandinCoupon coupon{getString(c, "code"), getString(c, "amount")};
+      if (!coupon.code.empty() && !coupon.amount.empty()) coupons_.push_back(std::move(coupon));
+    }
+  }
+  const Value* list = getMember(*section, "list");
+  if (!list || !list->is_array()) return;
+  const StandinCalendar calendar;
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) continue;
+    StandinOrder order;
+    order.id = getString(entry, "id");
+    order.username = getString(entry, "username");
+    const bool taken = std::any_of(orders_.begin(), orders_.end(), [&](const auto& o) { return o.id == order.id; });
+    if (!isNumber(order.id) || order.username.empty() || taken) continue;
+    order.detail = entry;
+    order.detail.erase("username");
+    placeDate(order.detail, calendar);
+    if (Value* subOrders = order.detail.contains("list") ? &order.detail["list"] : nullptr;
+        subOrders && subOrders->is_array()) {
+      for (auto& sub : *subOrders) placeDate(sub, calendar);
+    }
+    nextId_ = std::max(nextId_, std::stoll(order.id) + 1);
+    orders_.push_back(std::move(order));
+  }
+}
+
+StandinOrder OrderStore::add(StandinOrder order) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  order.id = std::to_string(nextId_++);
+  if (!order.detail.is_object()) order.detail = Value::object();
+  order.detail["id"] = order.id;
+  if (getString(order.detail, "ordid").empty()) order.detail["ordid"] = "SL" + order.id;
+  orders_.push_back(order);
+  return order;
+}
+
+std::optional<StandinOrder> OrderStore::find(const std::string& id, const std::string& username) const {
+  if (id.empty() || username.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& o : orders_)
+    if (o.id == id && o.username == username) return o;
+  return std::nullopt;
+}
+
+std::vector<StandinOrder> OrderStore::ordersOf(const std::string& username) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<StandinOrder> found;
+  for (const auto& o : orders_)
+    if (o.username == username) found.push_back(o);
+  return found;
+}
+
+std::optional<StandinCoupon> OrderStore::coupon(const std::string& code) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& c : coupons_)
+    if (c.code == code) return c;
+  return std::nullopt;
+}
+
+}  // namespace selvaro

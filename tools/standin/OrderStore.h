@@ -1,0 +1,48 @@
+#pragma once
+// The orders of one stand-in run: those of the sample data ("orders" section) and those "/order/add" places, each
+// owned by one account. Nothing is written to disk. Every member may be called from any server thread.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/HttpBodies.h"
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+
+struct StandinOrder {
+  std::string id;
+  std::string username;   // the owner
+  std::string productId;  // empty for the sample orders
+  FormFields fields;      // the order fields as sent, without `token` and `signature`
+  Value detail;           // what "/order/payment" answers: id, ordid, type, title, price, prfprice, confirm, ...
+};
+
+struct StandinCoupon {
+  std::string code;
+  std::string amount;  // the discount, as "20" or "9.5"
+};
+
+class OrderStore {
+ public:
+  // Reads the "orders" section: "coupons" and the sample orders of "list" (dates given as days from today).
+  explicit OrderStore(const Value& data);
+
+  // Gives the order a new id and, when its detail has none, an order number; returns the stored order.
+  StandinOrder add(StandinOrder order);
+  // Only the owner's: another account's order is as unknown as a missing one.
+  std::optional<StandinOrder> find(const std::string& id, const std::string& username) const;
+  std::vector<StandinOrder> ordersOf(const std::string& username) const;  // in the order placed
+
+  std::optional<StandinCoupon> coupon(const std::string& code) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<StandinOrder> orders_;
+  std::vector<StandinCoupon> coupons_;
+  long long nextId_ = 900001;
+};
+
+}  // namespace selvaro
