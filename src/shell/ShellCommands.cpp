@@ -369,9 +369,8 @@ CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
   if (c.args.empty() || c.args.size() > 2 || !count || *count < 1 || *count > 100000) {
     return CommandOutcome::failed("usage: delete <field|#n> [n] (n from 1, e.g. delete 请输入密码 3)");
   }
-  return editField(c.args[0], [&](const Inspector& inspector) {
-    return inspector.backspace(c.args[0], static_cast<int>(*count));
-  });
+  return editField(
+      c.args[0], [&](const Inspector& inspector) { return inspector.backspace(c.args[0], static_cast<int>(*count)); });
 }
 
 CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
@@ -441,7 +440,8 @@ CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
   if (anyAlertShown()) return alertInTheWay();
   std::string name = c.args.empty() ? "table" : c.args[0];
   auto table = std::dynamic_pointer_cast<TableView>(Inspector().scrollView(name));
-  if (!table) return CommandOutcome::failed("there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name)));
+  if (!table)
+    return CommandOutcome::failed("there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name)));
   if (!table->pull()) return CommandOutcome::failed("the table does not move under a finger");
   return CommandOutcome::done();
 }

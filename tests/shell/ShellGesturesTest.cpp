@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "app/login_form/LoginFormFixture.h"
 #include "app/ui/SLNewFeatureViewController.h"
 #include "app/ui/login/SLLoginByPhoneViewController.h"
 #include "app/ui/login/SLResgisterViewController.h"
@@ -15,7 +16,6 @@
 #include "catalogue/SLWantDressViewController.h"
 #include "catalogue/home/HomeFixture.h"
 #include "catalogue/page/PageFixture.h"
-#include "app/login_form/LoginFormFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/TableView.h"
@@ -184,7 +184,8 @@ TEST_F(ShellProductList, ScrollingToTheEndLoadsEachPageThroughTheFooter) {
 
   hands.run("scroll table 100000");
   ASSERT_EQ(sent("/service/plist").size(), 2u) << "the footer came into view: the next page";
-  EXPECT_THAT(form(sent("/service/plist").back()), ::testing::Contains(std::pair<std::string, std::string>("pageNo", "2")));
+  EXPECT_THAT(form(sent("/service/plist").back()),
+              ::testing::Contains(std::pair<std::string, std::string>("pageNo", "2")));
   replyLatest("/service/plist", {{"count", 7}, {"list", products(6, 2)}});
   hands.run("drag table 100000");
   replyLatest("/service/plist", {{"count", 7}, {"list", Value::array()}});

@@ -1,10 +1,9 @@
 #include "platform/ui/AlertView.h"
 
-#include "platform/ui/UiDiagnostics.h"
-
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiDiagnostics.h"
 
 namespace selvaro {
 

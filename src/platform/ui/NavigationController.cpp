@@ -1,9 +1,9 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
-#include "platform/ui/UiDiagnostics.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/UiDiagnostics.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {

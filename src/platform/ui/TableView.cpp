@@ -490,9 +490,7 @@ bool TableView::drag(double deltaY, double velocityY) {
   return true;
 }
 
-bool TableView::pull() {
-  return drag(minimumOffset().y - kPullDistance - contentOffset().y, 0);
-}
+bool TableView::pull() { return drag(minimumOffset().y - kPullDistance - contentOffset().y, 0); }
 
 bool TableView::selectRow(const IndexPath& indexPath) {
   auto keep = keepAlive();

@@ -118,8 +118,8 @@ class TextField : public View {
   bool change(TextRange range, const std::string& replacement);
 
   std::string text_;
-  size_t units_ = 0;         // utf16Length(text_)
-  bool wellFormed_ = true;   // text_ is whole UTF-8 sequences, so an edit at character edges keeps units_ exact
+  size_t units_ = 0;        // utf16Length(text_)
+  bool wellFormed_ = true;  // text_ is whole UTF-8 sequences, so an edit at character edges keeps units_ exact
   std::string placeholder_;
   bool secure_ = false;
   KeyboardType keyboard_ = KeyboardType::Default;

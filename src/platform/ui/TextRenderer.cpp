@@ -28,7 +28,11 @@ constexpr const char* kHex = "0123456789abcdef";
 // Length of the well-formed UTF-8 sequence at s[i], or 0 for a byte that starts none.
 size_t sequenceAt(std::string_view s, size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 && c >= 0xC2 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E && c <= 0xF4 ? 4 : 0;
+  size_t n = c < 0x80                        ? 1
+             : (c >> 5) == 0x6 && c >= 0xC2  ? 2
+             : (c >> 4) == 0xE               ? 3
+             : (c >> 3) == 0x1E && c <= 0xF4 ? 4
+                                             : 0;
   if (n == 0 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;

@@ -1,6 +1,5 @@
 #include "platform/ui/ViewController.h"
 
-
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,7 @@
-#include "UiTestSupport.h"
 #include <gmock/gmock.h>
 
+#include "UiTestSupport.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -8,10 +9,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/TextRenderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextRenderer.h"
 #include "platform/ui/Window.h"
-#include "platform/device/UrlOpener.h"
 
 namespace selvaro::testing {
 namespace {
@@ -243,7 +243,10 @@ TEST(TextRendererPrintable, ControlCharactersShowAsEscapesAndLongLinesAreCut) {
   const Case kCases[] = {
       {"colour", "\x1b[31m红\x1b[0m", "\\x1b[31m红\\x1b[0m"},
       {"window title (OSC)", "\x1b]0;owned\x07ok", "\\x1b]0;owned\\x07ok"},
-      {"C1 CSI", "a\xc2\x9b" "2Jb", "a\\u009b2Jb"},
+      {"C1 CSI",
+       "a\xc2\x9b"
+       "2Jb",
+       "a\\u009b2Jb"},
       {"stray bytes", "x\xff\x9by", "x\\xff\\x9by"},
       {"carriage return, tab, DEL", "a\rb\tc\x7f", "a\\x0db\\x09c\\x7f"},
       {"lines stay lines", "第一行\n第二行", "第一行\n第二行"},
