@@ -116,8 +116,8 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        &ShellCommands::select},
       {"pick",
        {"p"},
-       "pick <yyyy-MM-dd|day>",
-       "pick a day on the calendar on the screen (a day number means the month shown)",
+       "pick <yyyy-MM-dd|day|+days>",
+       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
        Draw::IfChanged,
        &ShellCommands::pick},
       {"back",
@@ -292,7 +292,7 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
-  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
   Inspector inspector;
   if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
   if (anyAlertShown()) return alertInTheWay();
