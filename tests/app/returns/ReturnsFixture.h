@@ -58,6 +58,11 @@ class ReturningApp {
     if (flow == SLThirdSDKModel::kWeChatLogin) wechat().sendAuthRequest({"snsapi_userinfo", state, "wx-app"});
     if (flow == SLThirdSDKModel::kWeiboLogin) weibo().sendAuthRequest("https://example.invalid/redirect", "all");
   }
+  // A pay screen handed a payment over in this flow and waits for its result.
+  static void awaitPayment(int sdkType) {
+    setFlow(sdkType);
+    SLThirdSDKModel::sharedInstance().paymentAwaited = true;
+  }
   SimulatedWeChatClient& wechat() { return *OutsideServices::shared().simulatedWeChat(); }
   SimulatedWeiboClient& weibo() { return *OutsideServices::shared().simulatedWeibo(); }
   SimulatedQqClient& qq() { return *OutsideServices::shared().simulatedQq(); }
