@@ -34,7 +34,6 @@ class SLThirdSDKModel {
   int awaitedSignIn = kNone;
   std::string awaitedState;
   std::weak_ptr<const void> awaitedBy;
-
   // A pay screen handed an order to Alipay (sdkType 7) or WeChat Pay (8) and waits for its result; a payment
   // result that comes while nothing waits is not acted on.
   bool paymentAwaited = false;
