@@ -225,9 +225,8 @@ std::string SLReserveCateAndTicketViewController::firstFailedCheck() const {
 
 Params SLReserveCateAndTicketViewController::orderFields() const {
   const auto& m = *ticketModel_;
-  Params fields{{"id", id()},          {"uname", m.name()},    {"umobile", m.telephone()},
-                {"uweixin", m.weixin()}, {"date", m.date()},     {"people", m.people()},
-                {"people2", m.people2()}, {"pcode", m.youhuiquan()}};
+  Params fields{{"id", id()},       {"uname", m.name()},    {"umobile", m.telephone()}, {"uweixin", m.weixin()},
+                {"date", m.date()}, {"people", m.people()}, {"people2", m.people2()},   {"pcode", m.youhuiquan()}};
   switch (variant()) {
     case Variant::OneDayPark:
       fields["mptype"] = m.mptype();
@@ -377,8 +376,8 @@ void SLReserveCateAndTicketViewController::configureChoice(SLTimeCell& cell, Sec
   cell.setBackgroundColor(kChoiceRowColor);
 }
 
-std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowAtIndexPath(
-    TableView& tableView, const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                                           const IndexPath& indexPath) {
   const auto& m = *ticketModel_;
   SectionKind kind = kindOf(indexPath.section);
   switch (kind) {
@@ -426,8 +425,7 @@ std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowA
   return cell;
 }
 
-void SLReserveCateAndTicketViewController::didSelectRowAtIndexPath(TableView& tableView,
-                                                                    const IndexPath& indexPath) {
+void SLReserveCateAndTicketViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
   auto cell = tableView.cellForRowAtIndexPath(indexPath);
   tableView.deselectRowAtIndexPath(indexPath, false);
   if (auto choice = std::dynamic_pointer_cast<SLTimeCell>(cell)) {

@@ -40,8 +40,8 @@ struct TicketInfo {
   // Open days 2026-12-20 to 22; hour slots 10, 11 and 13 o'clock.
   std::string json() const {
     return R"({"id":"5","title":"乐园门票","price":"480","stype":")" + stype + R"(","type":")" + type +
-           R"(","min_people":")" + minPeople + R"(","max_people":")" + maxPeople + R"(","min_people2":")" +
-           minPeople2 + R"(","max_people2":")" + maxPeople2 +
+           R"(","min_people":")" + minPeople + R"(","max_people":")" + maxPeople + R"(","min_people2":")" + minPeople2 +
+           R"(","max_people2":")" + maxPeople2 +
            R"(","open_date":["2026-12-20","2026-12-21","2026-12-22"],"open_hour":["10","11","13"]})";
   }
 };
@@ -57,7 +57,7 @@ class TicketForm {
  public:
   using Kind = SLReserveCateAndTicketViewController::SectionKind;
 
-  TicketForm() {
+  explicit TicketForm(AppHarness::Transport transport = AppHarness::Transport::Fake) : app(transport) {
     auto& defaults = UserDefaults::standard();
     defaults.setString("username", "lin");
     defaults.setString("token", "tk");
@@ -73,11 +73,15 @@ class TicketForm {
 
   // Opens the form of product 5 and answers its booking information.
   void open(const TicketInfo& info = {}) {
+    show("5");
+    answer(info.json());
+  }
+  // Opens the form of a product; its booking information is asked for.
+  void show(const std::string& id) {
     form = ViewController::create<SLReserveCateAndTicketViewController>();
-    form->setId("5");
+    form->setId(id);
     nav->pushViewController(form, true);
     app.runUntilIdle();
-    answer(info.json());
   }
 
   void answer(const std::string& data) {

@@ -12,8 +12,8 @@
 namespace selvaro {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Not;
 
 // What a person enters, through the screen: the date, the choices (section, row) in order, taps on the plus
@@ -274,11 +274,16 @@ TEST(TicketOrder, EachVariantSendsItsFieldsSignedWithTheNonce) {
     ASSERT_TRUE(f.reserve());
     ASSERT_EQ(f.lastPath(), "/order/add");
     EXPECT_EQ(f.lastToast(), "spinner:正在下单");
-    std::map<std::string, std::string> expected{
-        {"username", "lin"},       {"token", "tk"},       {"id", "5"},
-        {"uname", "林 小姐"},      {"umobile", " 13800000000"}, {"uweixin", "lin_wx"},
-        {"date", "2026-12-21"},    {"people", "2"},       {"people2", "1"},
-        {"pcode", "SAVE10"}};
+    std::map<std::string, std::string> expected{{"username", "lin"},
+                                                {"token", "tk"},
+                                                {"id", "5"},
+                                                {"uname", "林 小姐"},
+                                                {"umobile", " 13800000000"},
+                                                {"uweixin", "lin_wx"},
+                                                {"date", "2026-12-21"},
+                                                {"people", "2"},
+                                                {"people2", "1"},
+                                                {"pcode", "SAVE10"}};
     expected.insert(c.own.begin(), c.own.end());
     std::vector<std::string> array;
     for (const auto& [k, v] : expected) array.push_back(v);

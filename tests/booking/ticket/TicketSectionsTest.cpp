@@ -82,11 +82,11 @@ TEST(TicketVariants, TheSubTypeDecidesTheSectionsAndTheFirstMatchWins) {
 TEST(TicketVariants, ADatePickClosesTheCalendarAndOpensTheNextChoiceWhereThereIsOne) {
   struct Case {
     const char* stype;
-    int openAfter;          // the open section 0.5 s after the pick
-    bool advanceGoesOn;     // a later date pick still closes the calendar
+    int openAfter;       // the open section 0.5 s after the pick
+    bool advanceGoesOn;  // a later date pick still closes the calendar
   };
   const Case kCases[] = {
-      {kOrdinary, 100, false}, {kOneDay, 1, true}, {kTwoDay, 1, true},
+      {kOrdinary, 100, false}, {kOneDay, 1, true},  {kTwoDay, 1, true},
       {kSexSplit, 100, true},  {kSpecial, 1, true}, {"门票(其他)", 100, true},
   };
   for (const auto& c : kCases) {
