@@ -98,6 +98,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "select a row of the table on the screen",
        Draw::IfChanged,
        &ShellCommands::select},
+      {"pick",
+       {"p"},
+       "pick <yyyy-MM-dd|day>",
+       "pick a day on the calendar on the screen (a day number means the month shown)",
+       Draw::IfChanged,
+       &ShellCommands::pick},
       {"back",
        {"b"},
        "back",
@@ -243,6 +249,15 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
   }
   if (!hooks_.selectRow) return CommandOutcome::failed("there is no table on this screen");
   return hooks_.selectRow(*section, *row);
+}
+
+CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  Inspector inspector;
+  if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
+  if (anyAlertShown()) return alertInTheWay();
+  if (!inspector.calendar()) return CommandOutcome::failed("there is no calendar on the screen");
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " cannot be picked on this calendar");
 }
 
 CommandOutcome ShellCommands::back(const ParsedCommand& c) {

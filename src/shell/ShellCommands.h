@@ -43,6 +43,7 @@ class ShellCommands {
   CommandOutcome tap(const ParsedCommand& c);
   CommandOutcome type(const ParsedCommand& c);
   CommandOutcome select(const ParsedCommand& c);
+  CommandOutcome pick(const ParsedCommand& c);
   CommandOutcome back(const ParsedCommand& c);
   CommandOutcome alert(const ParsedCommand& c);
   CommandOutcome wait(const ParsedCommand& c);

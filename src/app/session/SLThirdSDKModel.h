@@ -27,6 +27,9 @@ class SLThirdSDKModel {
   std::string authkey;  // WeChat union id, QQ open id or Weibo uid of the running outside-account login
   bool isRefresh = false;
   bool isLoginToTravel = false;
+  // A pay screen handed an order to Alipay (sdkType 7) or WeChat Pay (8) and waits for its result; a payment
+  // result that comes while nothing waits is not acted on.
+  bool paymentAwaited = false;
 };
 
 }  // namespace selvaro

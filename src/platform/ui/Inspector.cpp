@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
@@ -75,7 +76,8 @@ bool Inspector::tap(const std::string& textOrNumber) const {
       }
     }
   }
-  return false;
+  // The days of a calendar are drawn inside its grid rather than as views of their own.
+  return Dates::parse(textOrNumber) && pickDay(textOrNumber);
 }
 
 std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
@@ -211,6 +213,35 @@ bool Inspector::selectRow(int section, int row) const {
 bool Inspector::pressAlertButton(const std::string& title) const {
   auto shown = alerts();
   return !shown.empty() && shown.back()->pressButtonWithTitle(title);
+}
+
+std::shared_ptr<CalendarView> Inspector::calendar() const {
+  Rendering r = rendering();
+  std::shared_ptr<CalendarView> found;
+  int foundLayer = -1;
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
+    auto c = std::dynamic_pointer_cast<CalendarView>(e.view);
+    if (!c || scrolledAway(*c)) continue;
+    found = c;
+    foundLayer = e.layer;
+  }
+  return found;
+}
+
+bool Inspector::pickDay(const std::string& day) const {
+  auto c = calendar();
+  if (!c) return false;
+  if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  if (day.empty() || day.size() > 2) return false;
+  int number = 0;
+  for (char ch : day) {
+    if (ch < '0' || ch > '9') return false;
+    number = number * 10 + (ch - '0');
+  }
+  const Day month = c->month();
+  const Day picked{month.year, month.month, number};
+  return Dates::isValid(picked) && c->pickDay(picked);
 }
 
 std::vector<std::string> Inspector::visibleTexts() const {

@@ -12,6 +12,7 @@
 namespace selvaro {
 
 class AlertView;
+class CalendarView;
 class ProgressHud;
 class TableView;
 class TextField;
@@ -31,7 +32,8 @@ class Inspector {
   // the topmost layer, then tree order. Null when nothing matches.
   std::shared_ptr<View> find(const std::string& text) const;
   // "#n" taps the numbered element; a text taps what find would match among reachable views, or the nearest
-  // ancestor that takes the tap (a label inside a tappable row). False when nothing took it.
+  // ancestor that takes the tap (a label inside a tappable row); a "yyyy-MM-dd" text nothing else shows picks
+  // that day on the calendar (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
   // A text field a person can reach, named by "#n", its placeholder, its text (never a secure one's), its
   // accessibility name, or a text or placeholder containing it; the topmost layer first. Null when none matches.
@@ -52,6 +54,12 @@ class Inspector {
   // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
   // or the table takes no taps.
   bool selectRow(int section, int row) const;
+
+  // The month calendar a person sees: on the topmost layer, reachable by a tap. Null when there is none.
+  std::shared_ptr<CalendarView> calendar() const;
+  // A person's pick of a day on that calendar, by "yyyy-MM-dd" or by the day's number in the month shown; the
+  // calendar turns to the day's month first. False when there is no calendar or the day may not be picked.
+  bool pickDay(const std::string& day) const;
 
   // The screen title, then every non-empty visible text in drawing order.
   std::vector<std::string> visibleTexts() const;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/Keyboard.h"
+
 namespace selvaro {
 
 namespace {
@@ -50,6 +52,17 @@ size_t byteOffset(const std::string& s, size_t unit) {
   return s.size();
 }
 
+// While the focus moves from one field to another the keyboard stays up: no frame change.
+bool& focusMoving() {
+  static bool moving = false;
+  return moving;
+}
+
+// The focus is gone from the field without a successor: the keyboard goes down.
+void keyboardLowered() {
+  if (!focusMoving()) Keyboard::postFrameChange(false);
+}
+
 }  // namespace
 
 TextField::~TextField() = default;
@@ -73,9 +86,16 @@ bool TextField::becomeFirstResponder() {
   auto self = std::static_pointer_cast<TextField>(weak_from_this().lock());
   if (!self) return false;  // only a field owned by the view tree can hold the focus
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (auto current = firstResponder(); current && !current->resignFirstResponder()) return false;
+  const auto current = firstResponder();
+  if (current) {
+    focusMoving() = true;
+    const bool gaveUp = current->resignFirstResponder();
+    focusMoving() = false;
+    if (!gaveUp) return false;
+  }
   focusHolder() = self;
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  if (!current && isFirstResponder()) Keyboard::postFrameChange(true);
   return true;
 }
 
@@ -85,6 +105,7 @@ bool TextField::resignFirstResponder() {
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   focusHolder().reset();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  keyboardLowered();
   return true;
 }
 
@@ -95,6 +116,7 @@ bool TextField::endEditing(const View& root, bool force) {
   if (!force) return false;
   focusHolder().reset();
   if (auto d = current->delegate()) d->textFieldDidEndEditing(*current);
+  keyboardLowered();
   return true;
 }
 
@@ -103,6 +125,7 @@ void TextField::setEnabled(bool e) {
   if (!e && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -111,6 +134,7 @@ void TextField::didMoveToSuperview() {
   if (!superview() && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -138,6 +162,7 @@ bool TextField::change(TextRange range, const std::string& replacement) {
   size_t to = byteOffset(text_, range.location + range.length);
   if (to < from) to = from;
   text_.replace(from, to - from, replacement);
+  editingChanged_.run();
   return true;
 }
 

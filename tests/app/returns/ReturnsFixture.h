@@ -47,6 +47,11 @@ class ReturningApp {
   }
 
   static void setFlow(int sdkType) { SLThirdSDKModel::sharedInstance().sdkType = sdkType; }
+  // A pay screen handed a payment over in this flow and waits for its result.
+  static void awaitPayment(int sdkType) {
+    setFlow(sdkType);
+    SLThirdSDKModel::sharedInstance().paymentAwaited = true;
+  }
   SimulatedWeChatClient& wechat() { return *OutsideServices::shared().simulatedWeChat(); }
   SimulatedWeiboClient& weibo() { return *OutsideServices::shared().simulatedWeibo(); }
   SimulatedQqClient& qq() { return *OutsideServices::shared().simulatedQq(); }
