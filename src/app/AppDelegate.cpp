@@ -209,7 +209,10 @@ void AppDelegate::onResp(const WeChatResponse& response) {
     if (response.errCode == WeChatResponse::kUserCancel) center.post(kWeiXinPayFailed);
     return;
   }
-  if (response.kind != WeChatResponse::Kind::kAuth || response.errCode != WeChatResponse::kSuccess) return;
+  if (response.kind != WeChatResponse::Kind::kAuth) return;
+  // Only the answer to the chooser's own request, once, while it waits; a refusal ends the wait as well.
+  if (!OutsideSignIn::takeAnswer(SLThirdSDKModel::kWeChatLogin, response.state)) return;
+  if (response.errCode != WeChatResponse::kSuccess) return;
   auto& settings = Settings::shared();
   // The code comes from outside: encoded, it cannot add fields of its own to the request.
   std::string query = "appid=" + percentEncode(settings.get("wechat_app_id")) +
@@ -230,6 +233,7 @@ void AppDelegate::onResponseSuccess(const ServiceResult& result) {
 }
 
 void AppDelegate::didReceiveWeiboResponse(const WeiboAuthResponse& response) {
+  if (!OutsideSignIn::takeAnswer(SLThirdSDKModel::kWeiboLogin)) return;
   if (response.statusCode != WeiboAuthResponse::kSuccess) return;
   const Value* uid = getMember(response.userInfo, "uid");
   std::string key = uid ? SLCommonUtils::emptyString(*uid) : "";

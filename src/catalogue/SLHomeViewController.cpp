@@ -1,5 +1,7 @@
 #include "catalogue/SLHomeViewController.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 
 #include "app/api/services/CatalogueServices.h"
@@ -38,19 +40,32 @@ std::string salt() { return Settings::shared().get("signing_salt"); }
 // A member the reply never gave, or gave as null.
 bool isUnset(const SLCountryInfoModel& model, const char* key) { return !model.has(key) || model.raw(key).is_null(); }
 
-// The platform lower-cases a country name as a whole; ASCII and the Latin-1 capitals cover the names a device
-// reports in the languages that have case at all here.
+// The platform lower-cases a country name as a whole, in every script that has case, without the rules of any one
+// locale. Bytes that are not UTF-8 pass unchanged.
 std::string lowercased(const std::string& text) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    auto c = static_cast<unsigned char>(out[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + ('a' - 'A'));
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      auto next = static_cast<unsigned char>(out[i + 1]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
-      ++i;
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t point = 0;
+    utf8proc_ssize_t used = utf8proc_iterate(bytes, left, &point);
+    if (used <= 0) {
+      out += static_cast<char>(*bytes);
+      ++bytes;
+      --left;
+      continue;
     }
+    // U+0130 lower-cases to "i" followed by a combining dot above, as the platform has it outside Turkish.
+    if (point == 0x130) {
+      out += "i\xCC\x87";
+    } else {
+      utf8proc_uint8_t encoded[4];
+      utf8proc_ssize_t n = utf8proc_encode_char(utf8proc_tolower(point), encoded);
+      out.append(reinterpret_cast<const char*>(encoded), static_cast<size_t>(n));
+    }
+    bytes += used;
+    left -= used;
   }
   return out;
 }

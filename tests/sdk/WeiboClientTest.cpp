@@ -35,6 +35,8 @@ TEST_F(WeiboClientTest, AuthRequestIsRecordedAndTheAnswerCarriesTheUserId) {
   EXPECT_EQ(logText(weibo->log()).find("471920645"), std::string::npos);
 
   weibo->answerAuth("5823746190");
+  weibo->answerAuth("5823746190");  // that request is answered: the library has no request for this one
+  EXPECT_TRUE(weibo->sendAuthRequest("https://example.invalid/redirect", "all"));
   weibo->answerAuthFailed(WeiboAuthResponse::kUserCancel);
   run();
   ASSERT_EQ(delegate->seen.size(), 2u);
@@ -49,8 +51,14 @@ TEST_F(WeiboClientTest, AuthRequestIsRecordedAndTheAnswerCarriesTheUserId) {
 TEST_F(WeiboClientTest, ForeignOrMangledUrls) {
   EXPECT_FALSE(weibo->handleOpenURL("alisdkdemo0://safepay/?result=%7B%7D", delegate));
   EXPECT_FALSE(weibo->handleOpenURL("selvaro-wechat://oauth?errCode=0", delegate));
+  // Like the real library, it answers only a request it sent, and each one once.
+  EXPECT_FALSE(weibo->handleOpenURL("selvaro-weibo://response?statusCode=0&uid=1", delegate));
+  weibo->registerApp("471920645");
+  ASSERT_TRUE(weibo->sendAuthRequest("https://example.invalid/redirect", "all"));
+  EXPECT_FALSE(weibo->handleOpenURL("selvaro-weibo://response?requestId=7&statusCode=0&uid=1", delegate));
   // Ours but without a readable status: a failure, never a sign-in with an empty uid.
-  EXPECT_TRUE(weibo->handleOpenURL("selvaro-weibo://response?uid=1", delegate));
+  EXPECT_TRUE(weibo->handleOpenURL("selvaro-weibo://response?requestId=1&uid=1", delegate));
+  EXPECT_FALSE(weibo->handleOpenURL("selvaro-weibo://response?requestId=1&statusCode=0&uid=1", delegate));
   run();
   ASSERT_EQ(delegate->seen.size(), 1u);
   EXPECT_NE(delegate->seen[0].statusCode, WeiboAuthResponse::kSuccess);

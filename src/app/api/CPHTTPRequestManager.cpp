@@ -1,8 +1,5 @@
 #include "app/api/CPHTTPRequestManager.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/foundation/Settings.h"
 
 namespace selvaro {
@@ -16,9 +13,8 @@ double requestTimeout() {
   return (end != text.c_str() && t > 0) ? t : 60.0;
 }
 
-bool isBlank(const std::string& body) {
-  return std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+// Only these read as no object; any other white space is a body that does not parse.
+bool isNoObject(const std::string& body) { return body.empty() || body == " "; }
 
 }  // namespace
 
@@ -51,7 +47,7 @@ bool CPHTTPRequestManager::read(const HttpResponse& response, Value& out, Servic
     error.message = "unaccepted content type '" + response.contentType + "'";
     return false;
   }
-  if (isBlank(response.body)) {
+  if (isNoObject(response.body)) {
     out = nullptr;
     return true;
   }

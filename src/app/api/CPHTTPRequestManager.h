@@ -31,7 +31,7 @@ class CPHTTPRequestManager {
                                                    Success success, Failure failure) const;
   std::unique_ptr<HttpRequestHandle> GET(const std::string& url, Success success, Failure failure) const;
   // Synchronous check of a reply: status 200-299, an accepted content type (none only with an empty body),
-  // and a body that is JSON or blank (blank reads as null, "no object").
+  // and a body that is JSON, empty or a single space (those two read as null, "no object").
   bool read(const HttpResponse& response, Value& out, ServiceError& error) const;
 
   static const std::vector<std::string>& formReplyTypes();    // application/json, text/html, text/plain

@@ -89,8 +89,8 @@ void SLbaseService::handleEnvelope(const Value& reply) {
     return;
   }
   hideAllHuds();
-  // A reply without a code (an empty body included) is an error with no message to show.
-  std::optional<std::string> msg = code ? errMsgOf(reply) : std::nullopt;
+  // A reply without a code is an error too; its message, when it has one, is shown like any other.
+  std::optional<std::string> msg = errMsgOf(reply);
   if (msg)
     NotificationCenter::defaultCenter().post(kNotificationFailed, *msg);
   else
@@ -135,7 +135,7 @@ void SLbaseService::handleUploadReply(const Value& reply) {
     sessionExpired(reply);
     return;
   }
-  auto msg = code ? errMsgOf(reply) : std::nullopt;
+  auto msg = errMsgOf(reply);
   if (msg && *msg != "参数丢失") toast(*msg);
 }
 

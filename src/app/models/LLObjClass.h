@@ -29,9 +29,10 @@ struct LLObjClass {
   static LLObjClass of(std::string name,
                        std::initializer_list<std::pair<const char*, std::optional<std::string> T::*>> fields) {
     LLObjClass cls{std::move(name), [] { return std::make_shared<T>(); }, {}};
-    for (const auto& [key, field] : fields) {
+    for (const auto& entry : fields) {
+      auto field = entry.second;  // a named copy: clang before 16 cannot capture a structured binding
       cls.properties.push_back(
-          {key, [field](ReplyObject& o, std::string text) { static_cast<T&>(o).*field = std::move(text); }});
+          {entry.first, [field](ReplyObject& o, std::string text) { static_cast<T&>(o).*field = std::move(text); }});
     }
     return cls;
   }

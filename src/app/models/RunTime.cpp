@@ -10,7 +10,15 @@ const ModelMember* RunTime::getIvarType(const BaseModelClass& model, std::string
   return model.classOf().member(name);
 }
 
-const Value& RunTime::getIvarValue(const BaseModelClass& model, std::string_view name) { return model.raw(name); }
+RunTime::IvarValue RunTime::getIvarValue(const BaseModelClass& model, std::string_view name) {
+  if (auto nested = model.model(name)) return nested;
+  const ModelMember* member = getIvarType(model, name);
+  if (member && member->kind == MemberKind::ModelList) {
+    auto elements = model.models(name);
+    if (!elements.empty()) return elements;
+  }
+  return model.raw(name);
+}
 
 std::optional<Value> RunTime::getIvarValueWithObject(const BaseModelClass& model, std::string_view name) {
   return model.dictionaryValue(name);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/models/BaseModelClass.h"
@@ -15,14 +16,18 @@ namespace selvaro {
 
 class RunTime {
  public:
+  // A member's raw value: a nested model or an element-model list as its objects, anything else as its value.
+  using IvarValue = std::variant<Value, std::shared_ptr<BaseModelClass>, std::vector<std::shared_ptr<BaseModelClass>>>;
+
   // The members a class declares itself, in declaration order (empty when it declares none).
   static const std::vector<ModelMember>& getIvarList(const ModelClass& cls);
   // Own members first, then those of each superclass up to BaseModelClass.
   static const std::vector<ModelMember>& getAllIvarList(const ModelClass& cls);
   // The member's declaration, inherited ones included; null when the model has no such member.
   static const ModelMember* getIvarType(const BaseModelClass& model, std::string_view name);
-  // The stored value (a scalar's number, null for an unset member or a nested model).
-  static const Value& getIvarValue(const BaseModelClass& model, std::string_view name);
+  // The stored value: the nested object of a nested-model member, the elements of an element-model list, a
+  // scalar's number, null for an unset member.
+  static IvarValue getIvarValue(const BaseModelClass& model, std::string_view name);
   // The value as dictionaries and archives hold it; nullopt when unset.
   static std::optional<Value> getIvarValueWithObject(const BaseModelClass& model, std::string_view name);
   static bool setIvarValue(BaseModelClass& model, std::string_view name, Value value);

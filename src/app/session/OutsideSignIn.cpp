@@ -2,8 +2,10 @@
 
 #include "app/models/LLObjBuilder.h"
 #include "app/models/SLLoginObj.h"
+#include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
 #include "app/util/SLCommonUtils.h"
+#include "crypto/Random.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "sdk/OutsideServices.h"
@@ -33,5 +35,30 @@ void OutsideSignIn::handleReply(const ServiceResult& result) {
   SessionRecord::writeLogin(SessionRecord::valuesOf(*login), true);
   NotificationCenter::defaultCenter().post(kLoginInAppDelegate, login);
 }
+
+void OutsideSignIn::await(int flow, std::weak_ptr<const void> waiter, std::string state) {
+  auto& model = SLThirdSDKModel::sharedInstance();
+  model.awaitedSignIn = flow;
+  model.awaitedState = std::move(state);
+  model.awaitedBy = std::move(waiter);
+}
+
+bool OutsideSignIn::takeAnswer(int flow, const std::string& state) {
+  auto& model = SLThirdSDKModel::sharedInstance();
+  bool waiting = flow != SLThirdSDKModel::kNone && model.awaitedSignIn == flow && model.sdkType == flow &&
+                 !model.awaitedBy.expired();
+  if (!waiting || state != model.awaitedState) return false;
+  stopWaiting();
+  return true;
+}
+
+void OutsideSignIn::stopWaiting() {
+  auto& model = SLThirdSDKModel::sharedInstance();
+  model.awaitedSignIn = SLThirdSDKModel::kNone;
+  model.awaitedState.clear();
+  model.awaitedBy.reset();
+}
+
+std::string OutsideSignIn::newState() { return randomHex(16); }
 
 }  // namespace selvaro

@@ -2,6 +2,7 @@
 // The running login or payment flow, shared by the login and pay screens, the application delegate and the
 // trip list. Touched only on the main thread after its once-only creation.
 
+#include <memory>
 #include <string>
 
 namespace selvaro {
@@ -30,6 +31,12 @@ class SLThirdSDKModel {
   // A pay screen handed an order to Alipay (sdkType 7) or WeChat Pay (8) and waits for its result; a payment
   // result that comes while nothing waits is not acted on.
   bool paymentAwaited = false;
+
+  // The outside sign-in whose answer is awaited (OutsideSignIn::await): its flow code (kNone when none), the state
+  // its WeChat request carried, and the screen that waits (the wait ends when it is gone).
+  int awaitedSignIn = kNone;
+  std::string awaitedState;
+  std::weak_ptr<const void> awaitedBy;
 };
 
 }  // namespace selvaro

@@ -9,6 +9,17 @@
 
 namespace selvaro {
 
+class SLBlockDateCell::Answers : public CalendarViewDelegate, public CalendarViewDataSource {
+ public:
+  explicit Answers(SLBlockDateCell& cell) : cell_(cell) {}
+  bool shouldSelectDay(CalendarView& calendar, const Day& day) override { return cell_.shouldSelectDay(calendar, day); }
+  void didSelectDay(CalendarView& calendar, const Day& day) override { cell_.didSelectDay(calendar, day); }
+  std::string imageForDay(CalendarView& calendar, const Day& day) override { return cell_.imageForDay(calendar, day); }
+
+ private:
+  SLBlockDateCell& cell_;
+};
+
 SLBlockDateCell::SLBlockDateCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   const double width = Window::screenBounds().width;
@@ -16,13 +27,16 @@ SLBlockDateCell::SLBlockDateCell(std::string reuseIdentifier)
   setBackgroundColor("#F2F2F2");
   setSelectionStyle(TableViewCellSelectionStyle::None);
   calendar = std::make_shared<CalendarView>(Rect{30, 0, width - 60, height()});
+  answers_ = std::make_shared<Answers>(*this);
+  calendar->setDelegate(answers_);
   contentView()->addSubview(calendar);
 }
 
 SLBlockDateCell::~SLBlockDateCell() = default;
 
 std::shared_ptr<SLBlockDateCell> SLBlockDateCell::cellWithTableView(TableView& tableView) {
-  if (auto cell = std::dynamic_pointer_cast<SLBlockDateCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto cell =
+          std::dynamic_pointer_cast<SLBlockDateCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return cell;
   return std::make_shared<SLBlockDateCell>();
 }
@@ -31,9 +45,7 @@ double SLBlockDateCell::height() { return 0.7 * Window::screenBounds().width; }
 
 void SLBlockDateCell::setDateArray(std::vector<std::string> dates) {
   dateArray_ = std::move(dates);
-  auto self = std::static_pointer_cast<SLBlockDateCell>(shared_from_this());
-  calendar->setDelegate(std::weak_ptr<CalendarViewDelegate>(self));
-  calendar->setDataSource(std::weak_ptr<CalendarViewDataSource>(self));
+  calendar->setDataSource(answers_);
   // A person expects to land on the first day that can be booked, not on an empty month.
   std::optional<Day> first;
   for (const auto& text : dateArray_) {

@@ -23,8 +23,8 @@ class SLBlockDateCell : public TableViewCell, public CalendarViewDataSource, pub
   // 0.7 × the screen width.
   static double height();
 
-  // The bookable days as "yyyy-MM-dd"; only then the cell answers the calendar's questions. The calendar turns to
-  // the month of the first open day.
+  // The bookable days as "yyyy-MM-dd"; only then the cell gives the calendar its day images (which days may be
+  // picked it answers from its creation: none until this is set). The calendar turns to the first open day's month.
   void setDateArray(std::vector<std::string> dates);
   const std::vector<std::string>& dateArray() const { return dateArray_; }
   // The calendar kind (SLCalendarType) sent with every pick.
@@ -43,6 +43,10 @@ class SLBlockDateCell : public TableViewCell, public CalendarViewDataSource, pub
 
  private:
   bool isOpen(const Day& day) const;
+
+  // Answers the calendar for the cell from its creation on; held by the cell, so it never outlives it.
+  class Answers;
+  std::shared_ptr<Answers> answers_;
 
   std::vector<std::string> dateArray_;
   int calendarType_ = 0;

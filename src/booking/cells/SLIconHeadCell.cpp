@@ -35,7 +35,8 @@ SLIconHeadCell::SLIconHeadCell(std::string reuseIdentifier)
 SLIconHeadCell::~SLIconHeadCell() = default;
 
 std::shared_ptr<SLIconHeadCell> SLIconHeadCell::cellWithTableView(TableView& tableView) {
-  if (auto cell = std::dynamic_pointer_cast<SLIconHeadCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
+  if (auto cell =
+          std::dynamic_pointer_cast<SLIconHeadCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
     return cell;
   return std::make_shared<SLIconHeadCell>();
 }
@@ -49,9 +50,9 @@ void SLIconHeadCell::setImage(const std::string& imageName, const std::string& t
 void SLIconHeadCell::setTextFieldText(const std::string& text) { textField->setText(text); }
 
 void SLIconHeadCell::textDidChange() {
-  auto keep = weak_from_this().lock();
+  auto keep = weak_from_this().lock();  // observers may reload the table that holds this row
   NotificationCenter::defaultCenter().post(
-      kNotificationIconCellChangeValue, std::static_pointer_cast<SLIconHeadCell>(keep),
+      kNotificationIconCellChangeValue, {},
       Value{{kBookingInfoTitle, titleLabel->text()}, {kBookingInfoValue, textField->text()}});
 }
 

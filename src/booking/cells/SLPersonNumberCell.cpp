@@ -73,12 +73,10 @@ SLPersonNumberCell::SLPersonNumberCell(std::string reuseIdentifier)
   setUpEnabled(true);
 
   auto& center = NotificationCenter::defaultCenter();
-  yesMaxObserver_ = center.addObserver(kNotificationUpstateIsYesPeopleMax, [this](const Notification&) {
-    setUpButtonsOnly(true);
-  });
-  noMaxObserver_ = center.addObserver(kNotificationUpstateIsNoPeopleMax, [this](const Notification&) {
-    setUpButtonsOnly(false);
-  });
+  yesMaxObserver_ =
+      center.addObserver(kNotificationUpstateIsYesPeopleMax, [this](const Notification&) { setUpButtonsOnly(true); });
+  noMaxObserver_ =
+      center.addObserver(kNotificationUpstateIsNoPeopleMax, [this](const Notification&) { setUpButtonsOnly(false); });
   resetObserver_ = center.addObserver(kNotificationSpliceTypeChangeValue, [this](const Notification&) {
     numberLabel->setText("0");
     judgeBtnState(0);

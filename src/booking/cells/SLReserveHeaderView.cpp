@@ -55,10 +55,10 @@ SLReserveHeaderView::SLReserveHeaderView(Rect frame) : View(frame) {
   addSubview(tightIcon);
 
   auto& center = NotificationCenter::defaultCenter();
-  dateObserver_ = center.addObserver(kNotificationDateCellChangeValue,
-                                     [this](const Notification& n) { dateValueChanged(n); });
-  timeObserver_ = center.addObserver(kNotificationTimeCellChangeValue,
-                                     [this](const Notification& n) { timeValueChanged(n); });
+  dateObserver_ =
+      center.addObserver(kNotificationDateCellChangeValue, [this](const Notification& n) { dateValueChanged(n); });
+  timeObserver_ =
+      center.addObserver(kNotificationTimeCellChangeValue, [this](const Notification& n) { timeValueChanged(n); });
 }
 
 SLReserveHeaderView::~SLReserveHeaderView() = default;

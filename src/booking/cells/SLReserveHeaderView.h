@@ -34,6 +34,11 @@ class SLReserveHeaderView : public View {
   std::shared_ptr<Button> frontBtn;  // null until a target is attached
 
   static constexpr const char* kDefaultPlaceholder = "请输入您的姓名";
+  // The car forms' headers of the date and hour sections, with the prompts shown until a value is picked.
+  static constexpr const char* kCarDateName = "用车日期";
+  static constexpr const char* kCarDatePrompt = "请选择用车日期";
+  static constexpr const char* kCarTimeName = "用车时间";
+  static constexpr const char* kCarTimePrompt = "请选择时间";
   static constexpr double kHeight = 50;
 
  private:

@@ -39,10 +39,10 @@ SLReserveTextFieldCell::SLReserveTextFieldCell(std::string reuseIdentifier)
   contentView()->addSubview(tightIcon);
 
   auto& center = NotificationCenter::defaultCenter();
-  dateObserver_ = center.addObserver(kNotificationDateCellChangeValue,
-                                     [this](const Notification& n) { dateValueChanged(n); });
-  timeObserver_ = center.addObserver(kNotificationTimeCellChangeValue,
-                                     [this](const Notification& n) { timeValueChanged(n); });
+  dateObserver_ =
+      center.addObserver(kNotificationDateCellChangeValue, [this](const Notification& n) { dateValueChanged(n); });
+  timeObserver_ =
+      center.addObserver(kNotificationTimeCellChangeValue, [this](const Notification& n) { timeValueChanged(n); });
 }
 
 SLReserveTextFieldCell::~SLReserveTextFieldCell() = default;
@@ -66,9 +66,9 @@ void SLReserveTextFieldCell::setText(const std::string& text, bool enabledState)
 }
 
 void SLReserveTextFieldCell::textDidChange() {
-  auto keep = weak_from_this().lock();
+  auto keep = weak_from_this().lock();  // observers may reload the table that holds this row
   NotificationCenter::defaultCenter().post(
-      kNotificationTextCellChangeValue, std::static_pointer_cast<SLReserveTextFieldCell>(keep),
+      kNotificationTextCellChangeValue, {},
       Value{{kBookingInfoTitle, nameLabel->text()}, {kBookingInfoValue, textField->text()}});
 }
 

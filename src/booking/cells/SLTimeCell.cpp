@@ -16,17 +16,17 @@ SLTimeCell::SLTimeCell(std::string reuseIdentifier)
   setBackgroundColor("white");
   setSelectionStyle(TableViewCellSelectionStyle::None);
 
-  titleLabel = std::make_shared<Label>();
-  titleLabel->setFrame({15, 0, width - 80, kHeight});
-  titleLabel->setFontSize(14);
-  contentView()->addSubview(titleLabel);
-
   // Both the row and its mark toggle; the actions hold the cell weakly through the buttons it owns.
   frontBtn = std::make_shared<Button>();
   frontBtn->setFrame({0, 0, width, kHeight});
-  frontBtn->setAccessibilityName("choice");
+  frontBtn->setAccessibilityName("选择");
   frontBtn->addAction([this] { stateChanged(); });
   contentView()->addSubview(frontBtn);
+  // The text lies under the finger inside the row's button, so a tap on the text is a tap on the button.
+  titleLabel = std::make_shared<Label>();
+  titleLabel->setFrame({15, 0, width - 80, kHeight});
+  titleLabel->setFontSize(14);
+  frontBtn->addSubview(titleLabel);
 
   stateImage = std::make_shared<Button>();
   stateImage->setFrame({width - 45, 12.5, 25, 25});
@@ -71,10 +71,10 @@ void SLTimeCell::stateChanged() {
     return;
   }
   chosen_ = true;
-  NotificationCenter::defaultCenter().post(kNotificationTimeCellChangeValue, std::static_pointer_cast<SLTimeCell>(keep),
-                                           Value{{kBookingInfoTitle, title()},
-                                                 {kBookingInfoValue, title()},
-                                                 {kBookingInfoType, std::to_string(goParkType_)}});
+  NotificationCenter::defaultCenter().post(
+      kNotificationTimeCellChangeValue, std::static_pointer_cast<SLTimeCell>(keep),
+      Value{
+          {kBookingInfoTitle, title()}, {kBookingInfoValue, title()}, {kBookingInfoType, std::to_string(goParkType_)}});
   // Every row, this one included, cleared its mark while the post ran.
   selfChangeState_IS_YES();
 }

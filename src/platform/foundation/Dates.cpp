@@ -21,7 +21,8 @@ std::optional<sys_seconds>& pinnedNow() {
 }
 
 year_month_day toYmd(const Day& d) {
-  return year_month_day{year{d.year}, month{static_cast<unsigned>(d.month)}, std::chrono::day{static_cast<unsigned>(d.day)}};
+  return year_month_day{year{d.year}, month{static_cast<unsigned>(d.month)},
+                        std::chrono::day{static_cast<unsigned>(d.day)}};
 }
 
 Day fromYmd(const year_month_day& ymd) {
@@ -79,7 +80,9 @@ bool Dates::isValid(const Day& day) {
   return day.month >= 1 && day.month <= 12 && day.day >= 1 && day.day <= 31 && toYmd(day).ok();
 }
 
-Day Dates::addDays(const Day& day, int days) { return fromYmd(year_month_day{toSysDays(day) + std::chrono::days{days}}); }
+Day Dates::addDays(const Day& day, int days) {
+  return fromYmd(year_month_day{toSysDays(day) + std::chrono::days{days}});
+}
 
 Day Dates::addMonths(const Day& firstOfMonth, int months) {
   year_month ym{year{firstOfMonth.year}, month{static_cast<unsigned>(firstOfMonth.month)}};
@@ -92,8 +95,8 @@ int Dates::daysBetween(const Day& from, const Day& to) {
 }
 
 int Dates::daysInMonth(int y, int m) {
-  return static_cast<int>(static_cast<unsigned>(
-      year_month_day_last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}}.day()));
+  return static_cast<int>(
+      static_cast<unsigned>(year_month_day_last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}}.day()));
 }
 
 int Dates::weekday(const Day& day) { return static_cast<int>(std::chrono::weekday{toSysDays(day)}.c_encoding()); }

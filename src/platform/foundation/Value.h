@@ -11,7 +11,12 @@ namespace selvaro {
 
 using Value = nlohmann::json;
 
-// Parses without throwing; nullopt when the text is not one JSON value (surrounding white space allowed).
+// Arrays and objects nested deeper than this do not parse: copying, comparing, printing or freeing such a value
+// recurses once per level, and a reply nested a few hundred thousand deep would run off the stack.
+inline constexpr size_t kMaxJsonDepth = 512;
+
+// Parses without throwing; nullopt when the text is not one JSON value (surrounding white space allowed) or nests
+// deeper than kMaxJsonDepth. Every parse of outside bytes goes through here.
 std::optional<Value> parseJson(std::string_view text);
 // Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
 std::string toJsonText(const Value& v);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/loop/GlobalQueue.h"
 
@@ -35,8 +36,24 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
     old = std::move(g_main);
     g_main = std::make_unique<RunLoop>(std::move(clock));
   }
-  // Pending tasks of the old loop are released here, outside the lock, since they may post.
-  old.reset();
+  if (!old) return;
+  // A network thread may have taken the old loop from main() a moment ago and be posting to it right now, so the
+  // loop object itself is kept (a late post lands in it and never runs); only what it holds is released, here,
+  // outside every lock, since releasing a task may post.
+  std::deque<std::function<void()>> tasks;
+  std::map<std::pair<double, uint64_t>, Timer> timers;
+  {
+    std::lock_guard<std::mutex> lock(old->mutex_);
+    tasks.swap(old->tasks_);
+    timers.swap(old->timers_);
+    old->quit_ = true;
+  }
+  tasks.clear();
+  timers.clear();
+  static std::mutex retiredMutex;
+  static auto* retired = new std::vector<std::unique_ptr<RunLoop>>();
+  std::lock_guard<std::mutex> lock(retiredMutex);
+  retired->push_back(std::move(old));
 }
 
 void RunLoop::post(std::function<void()> task) {

@@ -1,5 +1,6 @@
 #include "platform/ui/CalendarView.h"
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -101,23 +102,30 @@ std::vector<Day> CalendarView::selectableDays() const {
 std::string CalendarView::renderLine() const {
   std::ostringstream out;
   out << "(calendar " << Dates::format(month_).substr(0, 7) << ")";
-  out << "\n ";
-  for (const char* w : kWeekdays) out << "  " << w << " ";
+  out << "\n";
+  // A weekday's sign is as wide as two digits, so it stands over the day numbers.
+  std::string header;
+  for (const char* w : kWeekdays) header += std::string(" ") + w + "  ";
+  while (!header.empty() && header.back() == ' ') header.pop_back();
+  out << header;
   // Each day takes five columns: the number right-aligned in brackets when picked, "*" when it may be picked.
   const int lead = Dates::weekday(month_);
   std::string row(static_cast<size_t>(lead) * 5, ' ');
   int column = lead;
   auto flush = [&] {
     while (!row.empty() && row.back() == ' ') row.pop_back();
-    out << "\n " << row;
+    out << "\n" << row;
     row.clear();
   };
   std::map<std::string, std::vector<int>> images;
   for (const auto& d : days_) {
     const bool picked = selected_ && *selected_ == d.day;
     char cell[16];
-    std::snprintf(cell, sizeof cell, "%c%2d%c%c", picked ? '[' : ' ', d.day.day, picked ? ']' : ' ',
-                  d.selectable ? '*' : ' ');
+    const char mark = d.selectable ? '*' : ' ';
+    if (picked)
+      std::snprintf(cell, sizeof cell, "[%2d]%c", d.day.day, mark);
+    else
+      std::snprintf(cell, sizeof cell, " %2d%c ", d.day.day, mark);
     row += cell;
     if (!d.image.empty()) images[d.image].push_back(d.day.day);
     if (++column == 7) {
@@ -127,10 +135,10 @@ std::string CalendarView::renderLine() const {
   }
   if (column != 0) flush();
   for (const auto& [image, list] : images) {
-    out << "\n <" << image << ">:";
+    out << "\n<" << image << ">:";
     for (int d : list) out << " " << d;
   }
-  if (selected_) out << "\n picked " << Dates::format(*selected_);
+  if (selected_) out << "\npicked " << Dates::format(*selected_);
   return out.str();
 }
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "platform/ui/AlertView.h"
-#include "platform/ui/CalendarView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"

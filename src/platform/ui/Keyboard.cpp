@@ -20,8 +20,7 @@ Rect Keyboard::frameEnd(const Notification& notification) {
     return v != it->end() && v->is_number() ? v->get<double>() : fallback;
   };
   const Rect hidden = frameWhen(false);
-  return {number("x", hidden.x), number("y", hidden.y), number("width", hidden.width),
-          number("height", hidden.height)};
+  return {number("x", hidden.x), number("y", hidden.y), number("width", hidden.width), number("height", hidden.height)};
 }
 
 bool Keyboard::isShown() { return TextField::firstResponder() != nullptr; }

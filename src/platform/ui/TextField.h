@@ -1,8 +1,8 @@
 #pragma once
 // A one-line text entry: text or placeholder, secure entry drawn as dots, the keyboard it asks for, and the
 // first-responder focus. Taking the focus raises the keyboard and losing it lowers it again, each posted as the
-// keyboard's frame change (Keyboard.h). Every change a person makes goes through the delegate's shouldChangeCharacters with
-// the range counted in UTF-16 units, as the phone platform counts them, so screens can veto or react to it.
+// keyboard's frame change (Keyboard.h). Every change a person makes goes through the delegate's shouldChangeCharacters
+// with the range counted in UTF-16 units, as the phone platform counts them, so screens can veto or react to it.
 
 #include <cstddef>
 #include <memory>

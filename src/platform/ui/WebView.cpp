@@ -245,7 +245,8 @@ void initParser() {
 ParsedPage parseHtml(const std::string& body, const std::string& contentType, const std::string& pageUrl) {
   ParsedPage page;
   initParser();
-  // Nothing is fetched while parsing: no network, no external entities, errors kept quiet.
+  // Nothing is fetched while parsing: no network, no external entities, errors kept quiet. HTML_PARSE_HUGE stays
+  // off, so libxml2 stops a page at 256 levels of nesting rather than building (and freeing) a tree of any depth.
   const int options = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_RECOVER;
   int size = static_cast<int>(std::min<size_t>(body.size(), INT_MAX));
   std::string charset = charsetOf(contentType);

@@ -100,7 +100,7 @@ std::string SimulatedWeChatClient::answerAuth(const std::string& code, std::opti
 }
 
 std::string SimulatedWeChatClient::answerAuthError(int errCode) {
-  return returnWith("oauth", {{"errCode", std::to_string(errCode)}});
+  return returnWith("oauth", {{"errCode", std::to_string(errCode)}, {"state", lastState_}});
 }
 
 std::string SimulatedWeChatClient::answerPay(int errCode) {

@@ -21,7 +21,7 @@ class SimulatedWeChatClient : public WeChatClient {
 
   // The user agreed: an auth response with code and state (by default the state of the last request).
   std::string answerAuth(const std::string& code, std::optional<std::string> state = std::nullopt);
-  // The user cancelled (WeChatResponse::kUserCancel) or WeChat refused.
+  // The user cancelled (WeChatResponse::kUserCancel) or WeChat refused; the state of the last request is echoed.
   std::string answerAuthError(int errCode);
   // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure).
   std::string answerPay(int errCode);

@@ -7,15 +7,13 @@
 #include "sdk/ReturnUrl.h"
 
 namespace selvaro {
-namespace {
 
-std::string returnWith(std::map<std::string, std::string> query) {
+std::string SimulatedWeiboClient::returnWith(std::map<std::string, std::string> query) const {
+  if (openRequests_.count(lastRequest_)) query["requestId"] = lastRequest_;
   std::string text = ReturnUrl{SimulatedWeiboClient::kReturnScheme, "response", "", std::move(query)}.text();
   OutsideServices::shared().returnToApp(text);
   return text;
 }
-
-}  // namespace
 
 bool SimulatedWeiboClient::registerApp(const std::string& appKey) {
   appKey_ = appKey;
@@ -25,12 +23,16 @@ bool SimulatedWeiboClient::registerApp(const std::string& appKey) {
 
 bool SimulatedWeiboClient::sendAuthRequest(const std::string& redirectUri, const std::string& scope) {
   log_.append("sendAuthRequest", {{"redirectUri", redirectUri}, {"scope", scope}});
-  return !appKey_.empty();
+  if (appKey_.empty()) return false;
+  lastRequest_ = std::to_string(nextRequest_++);
+  openRequests_.insert(lastRequest_);
+  return true;
 }
 
 bool SimulatedWeiboClient::handleOpenURL(const std::string& url, std::weak_ptr<WeiboDelegate> delegate) {
   auto parsed = ReturnUrl::parse(url);
-  bool ours = parsed && parsed->scheme == kReturnScheme && parsed->host == "response";
+  bool ours = parsed && parsed->scheme == kReturnScheme && parsed->host == "response" &&
+              openRequests_.erase(parsed->param("requestId")) == 1;
   log_.append("handleOpenURL", {{"target", parsed ? parsed->scheme + "://" + parsed->host : ""}, {"handled", ours}});
   if (!ours) return false;
   WeiboAuthResponse response;

@@ -1,6 +1,9 @@
 #pragma once
 // Weibo without the Weibo app: records the requests and plays the Weibo app's answer as the URL with which it
-// returns (handed to OutsideServices::returnToApp and returned).
+// returns (handed to OutsideServices::returnToApp and returned). Like the real library it answers only a request it
+// sent: the answer names the request, and a URL naming none, or one already answered, gets no response.
+
+#include <set>
 
 #include "sdk/CallLog.h"
 #include "sdk/weibo/WeiboClient.h"
@@ -15,6 +18,7 @@ class SimulatedWeiboClient : public WeiboClient {
   bool sendAuthRequest(const std::string& redirectUri, const std::string& scope) override;
   bool handleOpenURL(const std::string& url, std::weak_ptr<WeiboDelegate> delegate) override;
 
+  // The answers to the latest request still open (to none when there is none).
   std::string answerAuth(const std::string& userId);
   // statusCode: one of WeiboAuthResponse's failures.
   std::string answerAuthFailed(int statusCode);
@@ -23,8 +27,13 @@ class SimulatedWeiboClient : public WeiboClient {
   bool appKeyIs(const std::string& candidate) const { return !appKey_.empty() && appKey_ == candidate; }
 
  private:
+  std::string returnWith(std::map<std::string, std::string> query) const;
+
   CallLog log_;
   std::string appKey_;
+  std::set<std::string> openRequests_;
+  std::string lastRequest_;
+  unsigned nextRequest_ = 1;
 };
 
 }  // namespace selvaro

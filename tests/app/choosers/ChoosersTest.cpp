@@ -109,8 +109,12 @@ TEST(LoginChooser, WeChatAndWeiboButtonsHandTheirRequestsToTheOutsideApps) {
   auto request = wechat->log().last("sendAuthRequest");
   ASSERT_TRUE(request);
   EXPECT_EQ(request->args["scope"], "snsapi_message,snsapi_userinfo,snsapi_friend,snsapi_contact");
-  EXPECT_EQ(request->args["state"], "VX_SH");
+  std::string state = request->args["state"].get<std::string>();
+  EXPECT_EQ(state.size(), 32u) << "a fresh, unguessable state for each request";
+  EXPECT_EQ(state.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_EQ(request->args["openIdIsAppId"], true);
+  ASSERT_TRUE(s.inspector.tap("微信登录"));
+  EXPECT_NE(wechat->log().last("sendAuthRequest")->args["state"], state);
 
   ASSERT_TRUE(s.inspector.tap("微博登录"));
   EXPECT_EQ(flowState.sdkType, SLThirdSDKModel::kWeiboLogin);
@@ -122,7 +126,7 @@ TEST(LoginChooser, WeChatAndWeiboButtonsHandTheirRequestsToTheOutsideApps) {
   // The image buttons above the captions do the same.
   ASSERT_TRUE(s.inspector.tap("weixin"));
   EXPECT_EQ(flowState.sdkType, SLThirdSDKModel::kWeChatLogin);
-  EXPECT_EQ(wechat->log().count("sendAuthRequest"), 2u);
+  EXPECT_EQ(wechat->log().count("sendAuthRequest"), 3u);
   EXPECT_TRUE(s.flowShown()) << "the chooser waits for the outside app";
   EXPECT_EQ(s.app.fake().requestCount(), 0u);
 }

@@ -41,7 +41,7 @@ TEST(OperationsApi, ReplyDispatchByErrorCodeAndAcceptance) {
     const char* name;
     long status;
     const char* contentType;
-    const char* body;
+    std::string body;
     bool success;
     const char* failure;  // the failure listener's text when not a success
   };
@@ -58,6 +58,9 @@ TEST(OperationsApi, ReplyDispatchByErrorCodeAndAcceptance) {
       {"HTTP 500", 500, "application/json", R"({"err_code":0})", false, "请求网络失败"},
       {"unaccepted type", 200, "image/png", R"({"err_code":0})", false, "请求网络失败"},
       {"not JSON", 200, "text/html", "<html>oops</html>", false, "请求网络失败"},
+      {"a line break only", 200, "application/json", "\r\n", false, "请求网络失败"},
+      {"body nested three hundred thousand deep", 200, "application/json",
+       R"({"err_code":0,"body":)" + std::string(300000, '[') + std::string(300000, ']') + "}", false, "请求网络失败"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -151,8 +151,8 @@ TEST(Register, FailuresKeepTheEntries) {
   };
   const Case kCases[] = {
       {R"({"err_code":"1004","err_msg":"该手机号已注册"})", "toast:该手机号已注册"},
-      {R"({"err_code":"0","data":"ok"})", "toast:请求错误,请检查您的网络!"},
-      {R"({"err_code":"0","data":null})", "toast:请求错误,请检查您的网络!"},
+      {R"({"err_msg":"该手机号已注册"})", "toast:该手机号已注册"},
+      {"\n", "toast:请求错误,请检查您的网络!"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.reply);
@@ -167,6 +167,28 @@ TEST(Register, FailuresKeepTheEntries) {
     EXPECT_EQ(f.screen->textPwd2()->text(), "pw");
     f.app.advance(3);
     EXPECT_TRUE(f.flowShown());
+  }
+}
+
+// The server created the account: whatever the payload, the keys are written (each one missing removes its key),
+// the success is shown and the flow closes.
+TEST(Register, AccountCreatedWithoutADictionaryStillSucceeds) {
+  for (const char* data : {R"("ok")", "null", "[1]", "5"}) {
+    SCOPED_TRACE(data);
+    Flow f;
+    for (const char* key : {keys::kUsername, keys::kToken, keys::kNonce, keys::kAvatar})
+      UserDefaults::standard().setString(key, "earlier");
+    fill(f, "13800000000", "pw", "pw");
+    f.ui.tap("注册");
+    f.app.fake().respondJson(std::string(R"({"err_code":"0","data":)") + data + "}");
+    f.app.runUntilIdle();
+    EXPECT_THAT(f.app.huds(), ElementsAre("toast:注册成功"));
+    UserDefaults disk(UserDefaults::standard().filePath());
+    for (const char* key : {keys::kUsername, keys::kToken, keys::kNonce, keys::kAvatar})
+      EXPECT_FALSE(disk.hasKey(key)) << key;
+    f.app.advance(1.6);
+    f.app.advance(1);
+    EXPECT_FALSE(f.flowShown());
   }
 }
 

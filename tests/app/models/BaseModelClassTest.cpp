@@ -225,6 +225,20 @@ TEST(BaseModelClass, SubclassesInheritTheTableOfTheirSuperclass) {
   EXPECT_EQ(model.text("title"), "t");
   EXPECT_EQ(model.raw("c"), 44);
   ASSERT_NE(model.modelAs<Inner>("inner"), nullptr);
+  // The raw value of each kind of member: the nested object itself for a nested model.
+  RunTime::IvarValue inner = RunTime::getIvarValue(model, "inner");
+  auto nested = std::get_if<std::shared_ptr<BaseModelClass>>(&inner);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(*nested, model.model("inner"));
+  EXPECT_EQ(std::get<Value>(RunTime::getIvarValue(model, "title")), "t");
+  EXPECT_EQ(std::get<Value>(RunTime::getIvarValue(model, "c")), 44);
+  EXPECT_TRUE(std::get<Value>(RunTime::getIvarValue(model, "tags")).is_null());
+  model.setAttributes(*parseJson(R"({"items": [{"name": "a"}]})"));
+  RunTime::IvarValue list = RunTime::getIvarValue(model, "items");
+  auto items = std::get_if<std::vector<std::shared_ptr<BaseModelClass>>>(&list);
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ((*items)[0]->text("name"), "a");
 
   const ModelMember* type = RunTime::getIvarType(model, "c");
   ASSERT_NE(type, nullptr);

@@ -10,6 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/models/SLLoginObj.h"
+#include "app/session/OutsideSignIn.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -52,6 +53,16 @@ class ReturningApp {
     setFlow(sdkType);
     SLThirdSDKModel::sharedInstance().paymentAwaited = true;
   }
+  // What a sign-in button of the chooser does: the flow code, the wait for the answer (as long as `waiter` lives)
+  // and the request handed to the outside library, whose answer then echoes it.
+  void startSignIn(int flow) {
+    setFlow(flow);
+    waiter = std::make_shared<int>(0);
+    std::string state = flow == SLThirdSDKModel::kWeChatLogin ? OutsideSignIn::newState() : "";
+    OutsideSignIn::await(flow, waiter, state);
+    if (flow == SLThirdSDKModel::kWeChatLogin) wechat().sendAuthRequest({"snsapi_userinfo", state, "wx-app"});
+    if (flow == SLThirdSDKModel::kWeiboLogin) weibo().sendAuthRequest("https://example.invalid/redirect", "all");
+  }
   SimulatedWeChatClient& wechat() { return *OutsideServices::shared().simulatedWeChat(); }
   SimulatedWeiboClient& weibo() { return *OutsideServices::shared().simulatedWeibo(); }
   SimulatedQqClient& qq() { return *OutsideServices::shared().simulatedQq(); }
@@ -74,6 +85,7 @@ class ReturningApp {
   std::shared_ptr<AppDelegate> delegate;
   ObserverToken logins;
   std::shared_ptr<SLLoginObj> lastLogin;
+  std::shared_ptr<int> waiter;
 
  private:
   bool fake_;

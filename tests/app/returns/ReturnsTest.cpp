@@ -41,10 +41,10 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
       {"wechat login", 1, kWeChatAuthUrl, false, "wechat", true},
       {"wechat pay", 8, kWeChatPayUrl, false, "wechat", true},
       {"qq login", 2, kQqUrl, false, "qq", true},
-      {"weibo login", 3, kWeiboUrl, false, "weibo", true},
-      {"no flow yet", 0, kWeiboUrl, false, "weibo", true},
-      {"mobile login", 4, kWeiboUrl, false, "weibo", true},
-      {"own account login", 5, kWeiboUrl, false, "weibo", true},
+      {"weibo login, an answer to no request", 3, kWeiboUrl, false, "weibo", false},
+      {"no flow yet", 0, kWeiboUrl, false, "weibo", false},
+      {"mobile login", 4, kWeiboUrl, false, "weibo", false},
+      {"own account login", 5, kWeiboUrl, false, "weibo", false},
       {"alipay, then offered to weibo", 7, kSafepayUrl, true, "weibo", false, true},
       {"safepay nobody waits for", 7, kSafepayUrl, false, "weibo", false},
       {"safepay during a wechat login", 1, kSafepayUrl, false, "wechat", false, true},
@@ -100,7 +100,7 @@ class WeChatSignIn : public ::testing::Test, public ReturningApp {
     settings.set("wechat_app_id", "wx-from-settings");
     settings.set("wechat_app_secret", "secret-from-settings");
     settings.set("user_api_base", "http://api.test");
-    setFlow(SLThirdSDKModel::kWeChatLogin);
+    startSignIn(SLThirdSDKModel::kWeChatLogin);
   }
 };
 
@@ -146,6 +146,7 @@ TEST_F(WeChatSignIn, CodeCannotAddFieldsToTheExchange) {
 }
 
 TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
+  const std::string deep = R"({"unionid":"union-1","x":)" + std::string(300000, '[') + std::string(300000, ']') + "}";
   struct Case {
     const char* name;
     const char* reply;  // the token reply; null: the exchange fails on the transport
@@ -158,12 +159,13 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
       {"not an object", "[]", 1, ""},
       {"the flow moved on", R"({"unionid":"union-1"})", 3, ""},
       {"no connection", nullptr, 1, SLbaseService::kNetworkMessage},
+      {"nested past the limit", deep.c_str(), 1, SLbaseService::kNetworkMessage},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+    a.startSignIn(SLThirdSDKModel::kWeChatLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur});
     a.wechat().answerAuth("code-1");
     a.app.runUntilIdle();
@@ -187,7 +189,7 @@ TEST(WeChatSignInEnds, WithoutAnAccountKeyNothingIsSent) {
 TEST(WeChatSignInEnds, RefusalInWeChatSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+  a.startSignIn(SLThirdSDKModel::kWeChatLogin);
   const size_t before = a.app.fake().requestCount();
   a.wechat().answerAuthError(WeChatResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -205,7 +207,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
     SCOPED_TRACE(c.registrationId);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     a.push().setRegistrationId(c.registrationId);
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();
@@ -224,7 +226,7 @@ TEST(WeiboSignIn, UidSignsInAndFallsBackToItAsDeviceToken) {
 TEST(WeiboSignIn, FailedAuthorisationSendsNothing) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+  a.startSignIn(SLThirdSDKModel::kWeiboLogin);
   const size_t before = a.app.fake().requestCount();
   a.weibo().answerAuthFailed(WeiboAuthResponse::kUserCancel);
   a.app.runUntilIdle();
@@ -260,7 +262,7 @@ TEST(OutsideLoginReply, BoundStoresUnboundAsksForAMobileNumberAndNoTokenDoesNoth
     auto& defaults = UserDefaults::standard();
     defaults.setString(keys::kNonce, "old-nonce");
     defaults.setString(keys::kAvatar, "old-avatar");
-    ReturningApp::setFlow(SLThirdSDKModel::kWeiboLogin);
+    a.startSignIn(SLThirdSDKModel::kWeiboLogin);
     NotificationRecorder heard({AppDelegate::kLoginInAppDelegate, AppDelegate::kLoginPhoneOccur, "login_succeed"});
     a.weibo().answerAuth("5820194733");
     a.app.runUntilIdle();

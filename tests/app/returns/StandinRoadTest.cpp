@@ -22,7 +22,7 @@ class StandinRoad : public ::testing::Test {
     for (const char* key : {"user_api_base", "wechat_oauth_base", "ops_api_base"})
       Settings::shared().set(key, server->baseUrl());
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatLogin);
+    a.startSignIn(SLThirdSDKModel::kWeChatLogin);
   }
   // The app goes first: its transport closes the kept-alive connections the server would otherwise wait out.
   std::unique_ptr<StandinServer> server;

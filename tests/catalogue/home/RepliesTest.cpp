@@ -146,6 +146,10 @@ TEST(HomeLocation, PlacemarkBecomesTheCity) {
       {"as reported", {"", "日本", "大阪府", "大阪市", "JP"}, "日本", "大阪府", "JP"},
       {"lower-cased country", {"", "France", "Île-de-France", "Paris", "FR"}, "france", "Île-de-France", "FR"},
       {"Latin-1 capitals", {"", "ÖSTERREICH", "Wien", "Wien", "AT"}, "österreich", "Wien", "AT"},
+      {"Latin Extended-A", {"", "Česko", "Praha", "Praha", "CZ"}, "česko", "Praha", "CZ"},
+      {"Greek", {"", "Ελλάδα", "Αττική", "Αθήνα", "GR"}, "ελλάδα", "Αττική", "GR"},
+      {"Cyrillic", {"", "Россия", "Москва", "Москва", "RU"}, "россия", "Москва", "RU"},
+      {"Turkish dotted capital I", {"", "TÜRKİYE", "İstanbul", "İstanbul", "TR"}, "türki̇ye", "İstanbul", "TR"},
       {"no area", {"", "日本", "", "", "JP"}, "日本", nullptr, "JP"},
   };
   for (const auto& c : kCases) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -73,9 +74,13 @@ TEST_F(WantDressTest, AsksForTheCityListWithTheLocalTimeStamp) {
   std::string saved = oldTz ? oldTz : "";
   setenv("TZ", "CST-8", 1);
   tzset();
-  long long before = static_cast<long long>(time(nullptr));
+  // Bracketed with the clock the stamp is read from: time() is coarser and can lag it across a second boundary.
+  auto epochSeconds = [] {
+    return static_cast<long long>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+  };
+  long long before = epochSeconds();
   auto screen = open(true);
-  long long after = static_cast<long long>(time(nullptr));
+  long long after = epochSeconds();
   if (oldTz)
     setenv("TZ", saved.c_str(), 1);
   else

@@ -147,6 +147,7 @@ TEST(StartVersionCheck, FailedCheckStoresTrueAndSaysSoWithoutAnAlert) {
       {"server error", 500, "text/html", "{\"version\":\"9.0\"}"},
       {"not JSON", 200, "text/html", "<html>gateway</html>"},
       {"unaccepted type", 200, "image/png", "{\"version\":\"9.0\"}"},
+      {"white space other than one space", 200, "application/json", "   "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +170,7 @@ TEST(StartVersionCheck, FailedCheckStoresTrueAndSaysSoWithoutAnAlert) {
 }
 
 TEST(StartVersionCheck, ReplyWithAnythingButAnObjectOffersNothing) {
-  for (const char* body : {"null", "[\"9.0\"]", "\"9.0\"", "   "}) {
+  for (const char* body : {"null", "[\"9.0\"]", "\"9.0\"", " ", ""}) {
     SCOPED_TRACE(body);
     StartScreen s;
     UserDefaults::standard().setString(keys::kForTest, "true");

@@ -16,6 +16,40 @@ TEST(ValueTest, ParseNeverThrows) {
   }
 }
 
+// Nesting deeper than the limit would make copying, comparing or printing the value recurse off the stack.
+TEST(ValueTest, ParseRefusesNestingPastTheDepthLimit) {
+  auto nested = [](size_t depth, const std::string& open, const std::string& close, const std::string& inner = "") {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string json;
+    bool parses;
+  };
+  const Case kCases[] = {
+      {"arrays at the limit", nested(kMaxJsonDepth, "[", "]"), true},
+      {"objects at the limit", nested(kMaxJsonDepth, "{\"a\":", "}", "1"), true},
+      {"arrays one past the limit", nested(kMaxJsonDepth + 1, "[", "]"), false},
+      {"three hundred thousand deep", "{\"err_code\":\"0\",\"data\":" + nested(300000, "[", "]") + "}", false},
+      {"mixed, cut short", nested(300000, "{\"a\":[", ""), false},
+      {"deep inside a long array", "[" + nested(kMaxJsonDepth, "[", "]") + "]", false},
+      {"brackets inside texts do not count", "[\"" + std::string(100000, '[') + "\\\"{\"]", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parseJson(c.json);
+    EXPECT_EQ(parsed.has_value(), c.parses);
+    if (parsed) {
+      Value copy = *parsed;  // copying and printing what parsed stays within the stack
+      EXPECT_EQ(toJsonText(copy).size(), c.json.size());
+    }
+  }
+}
+
 TEST(ValueTest, DumpReplacesInvalidUtf8) {
   EXPECT_EQ(toJsonText(Value{{"k",
                               "a\xff"

@@ -96,6 +96,24 @@ TEST_F(RunLoopTest, ResetMainDropsPendingWorkAndReleasesIt) {
   RunLoop::main().advance(2);
 }
 
+// A network thread delivers a reply through main() while a test harness replaces the loop: the post must land
+// somewhere alive (a replaced loop never runs it) instead of in a destroyed loop.
+TEST_F(RunLoopTest, ReplacingTheMainLoopWhileAnotherThreadPostsIsSafe) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> posts{0};
+  std::thread poster([&] {
+    while (!stop.load()) {
+      RunLoop::main().post([] {});
+      posts.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 300; ++i) RunLoop::resetMain(std::make_shared<ManualClock>());
+  while (posts.load() < 1000) std::this_thread::yield();
+  stop = true;
+  poster.join();
+  RunLoop::main().runUntilIdle();
+}
+
 TEST_F(RunLoopTest, RunUntilRunsWhatAnotherThreadPosts) {
   auto& loop = RunLoop::main();
   std::atomic<bool> onLoopThread{false};

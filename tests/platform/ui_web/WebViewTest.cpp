@@ -316,7 +316,7 @@ TEST_F(WebViewTest, RedirectsAndFramesTheLoaderReportsAreNavigationsToo) {
 
 TEST_F(WebViewTest, BrokenOrForeignPagesNeverCrashAndAlwaysGiveUtf8) {
   std::string deep;
-  for (int i = 0; i < 50000; ++i) deep += "<div><a href='x'>";
+  for (int i = 0; i < 300000; ++i) deep += "<div><a href='x'>";
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
   struct Case {
@@ -329,7 +329,7 @@ TEST_F(WebViewTest, BrokenOrForeignPagesNeverCrashAndAlwaysGiveUtf8) {
       {"unknown charset", "text/html; charset=x-no-such", "<title>plain</title>", "plain"},
       {"latin1 bytes declared utf-8", "text/html; charset=utf-8", "<title>caf\xE9 \xFF\xFE</title><p>\xC3</p>", ""},
       {"binary as html", "text/html", binary, ""},
-      {"nested fifty thousand deep", "text/html", deep, ""},
+      {"nested three hundred thousand deep", "text/html", deep, ""},
       {"unclosed tags and stray brackets", "text/html", "<<<>>><a href=<title>x<p</a></b><script>", ""},
       {"NUL bytes", "text/html", std::string("<title>a\0b</title>", 18), ""},
       {"empty body", "text/html", "", ""},

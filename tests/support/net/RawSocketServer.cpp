@@ -123,6 +123,11 @@ void RawSocketServer::play(int fd) {
         if (poll(&stop, 1, static_cast<int>(step.seconds * 1000)) > 0) return;  // the server stops
         break;
       }
+      case Step::Kind::kReset: {
+        linger abort = {1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return;
+      }
       case Step::Kind::kHold:
         for (;;) {
           if (!waitReadable(fd, -1)) return;

@@ -13,7 +13,7 @@ namespace selvaro {
 class RawSocketServer {
  public:
   struct Step {
-    enum class Kind { kReadRequest, kWrite, kPause, kHold };
+    enum class Kind { kReadRequest, kWrite, kPause, kHold, kReset };
     Kind kind;
     std::string bytes;
     double seconds = 0;
@@ -25,6 +25,13 @@ class RawSocketServer {
     Script& pause(double seconds) { return add({Step::Kind::kPause, "", seconds}); }
     // Stays silent with the connection open until the client goes away or the server stops.
     Script& hold() { return add({Step::Kind::kHold, "", 0}); }
+    // Aborts the connection: the client sees a reset rather than an orderly close.
+    Script& reset() { return add({Step::Kind::kReset, "", 0}); }
+    // Writes bytes one at a time with a pause after each.
+    Script& trickle(const std::string& bytes, double secondsEach) {
+      for (char c : bytes) write(std::string(1, c)).pause(secondsEach);
+      return *this;
+    }
     Script& add(Step step) {
       steps.push_back(std::move(step));
       return *this;

@@ -75,6 +75,8 @@ void SLLoginChooser::pressClose() { closeFlow(true); }
 void SLLoginChooser::DISMISSvC() { closeFlow(false); }
 
 void SLLoginChooser::closeFlow(bool announce) {
+  // An outside app answering after this is answering nobody.
+  OutsideSignIn::stopWaiting();
   std::function<void()> done;
   if (announce) done = [] { NotificationCenter::defaultCenter().post(kLoginCancel); };
   dismissViewControllerAnimated(true, std::move(done));

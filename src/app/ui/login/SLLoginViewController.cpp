@@ -86,17 +86,22 @@ void SLLoginViewController::addChoices(View& view) {
 
 void SLLoginViewController::pressWeChat() {
   SLThirdSDKModel::sharedInstance().sdkType = SLThirdSDKModel::kWeChatLogin;
-  WeChatAuthRequest request{kWeChatScope, kWeChatState, Settings::shared().get("wechat_app_id")};
+  // A fresh state per request: a fixed one would let any page forge the WeChat app's answer.
+  std::string state = OutsideSignIn::newState();
+  OutsideSignIn::await(SLThirdSDKModel::kWeChatLogin, weak_from_this(), state);
+  WeChatAuthRequest request{kWeChatScope, state, Settings::shared().get("wechat_app_id")};
   OutsideServices::shared().wechat()->sendAuthRequest(request);
 }
 
 void SLLoginViewController::pressSina() {
   SLThirdSDKModel::sharedInstance().sdkType = SLThirdSDKModel::kWeiboLogin;
+  OutsideSignIn::await(SLThirdSDKModel::kWeiboLogin, weak_from_this());
   OutsideServices::shared().weibo()->sendAuthRequest(Settings::shared().get("weibo_redirect_uri"), "all");
 }
 
 void SLLoginViewController::pressQQ() {
   SLThirdSDKModel::sharedInstance().sdkType = SLThirdSDKModel::kQQLogin;
+  OutsideSignIn::await(SLThirdSDKModel::kQQLogin, weak_from_this());
   tencentLogin_ = OutsideServices::shared().qq();
   tencentLogin_->authorize(Settings::shared().get("qq_app_id"), qqPermissions(), true, selfAs<QqLoginDelegate>());
 }
@@ -107,12 +112,14 @@ void SLLoginViewController::pressLoginPhone() {
 }
 
 void SLLoginViewController::tencentDidLogin(const QqAuthorization& authorization) {
-  if (authorization.accessToken.empty()) return;
+  if (authorization.accessToken.empty() || !OutsideSignIn::takeAnswer(SLThirdSDKModel::kQQLogin)) return;
   SLThirdSDKModel::sharedInstance().authkey = authorization.openId;
   loginService_ = OutsideSignIn::post("qq", authorization.openId, selfAs<BaseServiceDelegate>());
 }
 
-void SLLoginViewController::tencentDidNotLogin(bool /*cancelled*/) {}
+void SLLoginViewController::tencentDidNotLogin(bool /*cancelled*/) {
+  OutsideSignIn::takeAnswer(SLThirdSDKModel::kQQLogin);
+}
 
 void SLLoginViewController::onResponseSuccessLoginSDK(const ServiceResult& result) {
   OutsideSignIn::handleReply(result);

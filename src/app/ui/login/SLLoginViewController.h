@@ -36,7 +36,6 @@ class SLLoginViewController : public SLLoginChooser,
 
   static const std::vector<std::string>& qqPermissions();
   static constexpr const char* kWeChatScope = "snsapi_message,snsapi_userinfo,snsapi_friend,snsapi_contact";
-  static constexpr const char* kWeChatState = "VX_SH";
 
  protected:
   void addChoices(View& view) override;

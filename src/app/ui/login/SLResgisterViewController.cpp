@@ -137,11 +137,7 @@ void SLResgisterViewController::pressLogin() {
 }
 
 void SLResgisterViewController::onResponseSuccess(const ServiceResult& result) {
-  if (!result.payload.is_object()) {
-    // Nothing to sign in with: the entries stay for another try.
-    toast(SLbaseService::kNetworkMessage);
-    return;
-  }
+  // The account exists whatever the payload: keys it does not carry are removed, as from any login reply.
   // A new account must not connect chat with the previous user's token.
   UserDefaults::standard().removeObjectForKey(keys::kRongToken);
   SessionRecord::writeLogin(result.payload, false);
