@@ -22,7 +22,26 @@ payRequsestHandler::payRequsestHandler(std::string appId, std::string mchId)
       payUrl_(Settings::shared().get("wechat_pay_api_base") + kPath),
       now_(systemSeconds) {}
 
+std::unique_ptr<payRequsestHandler> payRequsestHandler::fromSettings() {
+  const auto& settings = Settings::shared();
+  const std::string appId = settings.get("wechat_app_id"), mchId = settings.get("wechat_pay_mch_id");
+  const std::string key = settings.get("wechat_pay_api_key");
+  if (appId.empty() || mchId.empty() || key.empty()) return nullptr;
+  auto handler = std::make_unique<payRequsestHandler>(appId, mchId);
+  handler->setKey(key);
+  return handler;
+}
+
 void payRequsestHandler::setKey(const std::string& key) { spkey_ = key; }
+
+std::optional<Value> payRequsestHandler::sendPay(const std::string& typeName, const std::string& orderNo,
+                                                 const std::string& amount) {
+  auto request = sendPay_Selvaro(typeName, orderNo, amount);
+  if (!request) return std::nullopt;
+  Value dictionary = Value::object();
+  for (const auto& [key, value] : *request) dictionary[key] = value;
+  return dictionary;
+}
 
 std::string payRequsestHandler::getDebugifo() {
   std::string text = std::move(debugInfo_);

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
+#include "trips/pay/WeChatPrepayHandler.h"
 #include "trips/wxpay/WeChatPayFormat.h"
 
 namespace selvaro {
 
-class payRequsestHandler {
+class payRequsestHandler : public WeChatPrepayHandler {
  public:
   static constexpr const char* kFailureText = "该订单重复支付或支付信息错误,\n请重新下单或刷新后支付";
   static constexpr const char* kPath = "/pay/unifiedorder";
@@ -21,8 +23,16 @@ class payRequsestHandler {
   // appId: the client's WeChat app id; mchId: the merchant id. The unified-order URL is the setting
   // "wechat_pay_api_base" followed by kPath. Empties the log.
   payRequsestHandler(std::string appId, std::string mchId);
+  // The handler of the settings "wechat_app_id", "wechat_pay_mch_id" and "wechat_pay_api_key"; null when one of
+  // them is empty, for then no payment can be signed.
+  static std::unique_ptr<payRequsestHandler> fromSettings();
   // The API key that signs the requests and checks the replies; kept in memory only.
   void setKey(const std::string& key);
+
+  // WeChatPrepayHandler: sendPay_Selvaro with its result as a dictionary, and the log as the failure text.
+  std::optional<Value> sendPay(const std::string& typeName, const std::string& orderNo,
+                               const std::string& amount) override;
+  std::string failureText() const override { return debugInfo_; }
 
   // The payment request for the WeChat app (appid, partnerid, prepayid, noncestr, timestamp, package, sign), or
   // nullopt when no prepay id was had; the log then holds kFailureText alone.
