@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -157,6 +158,87 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
   EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
 
+}
+
+// The booking road: signed in and located, a chartered car from the city home, the booking form with a date of
+// use, an hour, two adults and the contact data, the pay screen, Alipay answering 9000, and the trips.
+TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+  // The stand-in opens its products from tomorrow on; the first open day lists the hours from 14:00.
+  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&tomorrow, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+
+  const std::string script =
+      "tap #1\n"
+      "tap 查看我的旅行\n"
+      "tap 青枞账号登录\n"
+      "type 请输入用户名/手机/邮箱 traveller\n"
+      "type 请输入密码 secret123\n"
+      "tap 登录\n"
+      "wait 2\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 2\n"
+      "tap 包车畅游\n"
+      "wait 2\n"
+      "select 0 0\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "pick " + std::string(day) + "\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "tap +\n"
+      "wait 1\n"
+      "select 3 0\n"
+      "type 请输入接送地点 新宿站\n"
+      "select 4 1\n"
+      "type 请输入联系人姓名 林\n"
+      "select 4 2\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "tap 立即支付\n"
+      "wait 2\n"
+      "answer alipay 9000\n"
+      "wait 3\n"
+      "quit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  auto after = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  std::string form = after("tap 立即预定");
+  ASSERT_NE(form.find("== 订单填写 =="), std::string::npos) << out;
+  EXPECT_NE(form.find("东京市区包车8小时"), std::string::npos);
+  // The date closes the calendar and opens the hours of the first open day, the hour opens the persons.
+  EXPECT_NE(after("pick").find("14:00"), std::string::npos) << after("pick").substr(0, 3000);
+  std::string persons = after("select 1 0");
+  EXPECT_NE(persons.find("成人(12岁以上)"), std::string::npos) << persons.substr(0, 3000);
+  // The order went through and the pay screen shows it.
+  std::string pay = out.substr(out.rfind("> tap 立即预定"));
+  size_t payScreen = pay.find("== 支付页面 ==");
+  ASSERT_NE(payScreen, std::string::npos) << pay.substr(0, 4000);
+  EXPECT_NE(pay.find("出发地点: 新宿站", payScreen), std::string::npos) << pay.substr(payScreen, 3000);
+  EXPECT_NE(pay.find("成人2人", payScreen), std::string::npos);
+  EXPECT_NE(pay.find(std::string("出发时间: ") + day + " 14:00", payScreen), std::string::npos);
+  // Alipay answered for that order; the tip, then the trips.
+  std::string paid = after("answer alipay 9000");
+  EXPECT_NE(paid.find("alipay: answered 9000 for order"), std::string::npos) << paid.substr(0, 2000);
+  EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
+  EXPECT_NE(after("wait 3").find("== 查看我的旅行 =="), std::string::npos) << out.substr(out.size() - 3000);
+  EXPECT_EQ(out.find("secret123"), std::string::npos);
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ TEST_F(OrderEndpointsTest, QuotesAndOrdersOfADecimalPriceAreExactToTheCent) {
 
 TEST_F(OrderEndpointsTest, EveryOrderCallChecksTheSessionAndItsSignature) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   const std::string date = firstOpenDate(s, "10121");
   struct Case {
     std::string path;
@@ -187,11 +188,12 @@ TEST_F(OrderEndpointsTest, EveryOrderCallChecksTheSessionAndItsSignature) {
     EXPECT_EQ(codeOf(post(c.path, stale, staleValues)), "102") << "token of no session";
   }
   // None of the refused calls placed an order.
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u);
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders);
 }
 
 TEST_F(OrderEndpointsTest, AnAddedOrderKeepsItsFieldsAndOpensOnThePayScreen) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   struct Case {
     const char* name;
     std::string productId, adults, children, coupon;
@@ -243,7 +245,7 @@ TEST_F(OrderEndpointsTest, AnAddedOrderKeepsItsFieldsAndOpensOnThePayScreen) {
     EXPECT_EQ(getString(pay, "ordid"), ordid);
     EXPECT_EQ(getString(pay, "title"), getString(detail, "title"));
   }
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u + cases.size());
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders + cases.size());
 }
 
 TEST_F(OrderEndpointsTest, ATransferOrderNamesItsKindAirportAndHotelAsTheHeaderReadsThem) {
@@ -279,6 +281,7 @@ TEST_F(OrderEndpointsTest, ATransferOrderNamesItsKindAirportAndHotelAsTheHeaderR
 
 TEST_F(OrderEndpointsTest, AnOrderThatCannotBePlacedIsRefusedAndNotKept) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   const std::string date = firstOpenDate(s, "10121");
   auto without = [](FormFields fields, const std::string& name) {
     for (auto& [key, value] : fields)
@@ -314,7 +317,7 @@ TEST_F(OrderEndpointsTest, AnOrderThatCannotBePlacedIsRefusedAndNotKept) {
     EXPECT_EQ(codeOf(reply), c.code) << reply.dump();
     EXPECT_EQ(getString(reply, "err_msg"), c.message);
   }
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u);
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders);
   EXPECT_EQ(codeOf(call(s, "/order/add", good)), "0") << "the same order with its fields whole";
 }
 
