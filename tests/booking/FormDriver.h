@@ -32,7 +32,7 @@ namespace selvaro {
 template <class Form>
 class FormDriver {
  public:
-  FormDriver() {
+  explicit FormDriver(AppHarness::Transport transport = AppHarness::Transport::Fake) : app(transport) {
     auto& defaults = UserDefaults::standard();
     defaults.setString("username", "lin");
     defaults.setString("token", "tk");
@@ -45,12 +45,16 @@ class FormDriver {
     app.runUntilIdle();
   }
 
-  // Opens the form of product `id` and answers its booking information.
-  void openWith(const std::string& info, const std::string& id) {
+  // Opens the form of product `id`; its booking information is asked for.
+  void show(const std::string& id) {
     form = ViewController::create<Form>();
     form->setId(id);
     nav->pushViewController(form, true);
     app.runUntilIdle();
+  }
+  // Opens the form of product `id` and answers its booking information.
+  void openWith(const std::string& info, const std::string& id) {
+    show(id);
     answer(info);
   }
 

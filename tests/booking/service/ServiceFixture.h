@@ -35,6 +35,7 @@ inline ServiceInfo serviceOf(const std::string& stype, const std::string& type =
 class ServiceForm : public FormDriver<SLReserveWifiViewController> {
  public:
   using Form = SLReserveWifiViewController;
+  using FormDriver::FormDriver;
   using Kind = Form::SectionKind;
 
   void open(const ServiceInfo& info = {}) { openWith(info.json(), "8"); }

@@ -21,6 +21,7 @@ inline std::string transferInfo(const std::string& minPeople = "1", const std::s
 class TransferForm : public FormDriver<SLReserveSpliceViewController> {
  public:
   using Form = SLReserveSpliceViewController;
+  using FormDriver::FormDriver;
 
   void open(const std::string& info = transferInfo()) { openWith(info, "3"); }
 
