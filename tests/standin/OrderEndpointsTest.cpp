@@ -444,6 +444,7 @@ TEST_F(OrderEndpointsTest, EveryFormVariantHasASampleThatQuotesAndTakesItsOrder)
       {"WiFi of another kind", "10176", "WIFI配件", "WIFI", {{"pnum", "3"}, {"pnum2", "0"}}, "15", {{"nums", "3"}}, {}},
   };
   const Session s = login();
+  const size_t before = server_->orders().ordersOf("traveller").size();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const Value info = call(s, "/service/order", {{"id", c.id}})["data"];
@@ -477,7 +478,7 @@ TEST_F(OrderEndpointsTest, EveryFormVariantHasASampleThatQuotesAndTakesItsOrder)
       EXPECT_EQ(getString(detail, name), value) << name;
     }
   }
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u + std::size(kCases)) << "no refused order was kept";
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), before + std::size(kCases)) << "no refused order was kept";
 }
 
 TEST_F(OrderEndpointsTest, ATransferIsAPickUpOrADropOff) {
