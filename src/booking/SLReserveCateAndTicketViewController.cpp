@@ -1,5 +1,8 @@
 #include "booking/SLReserveCateAndTicketViewController.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
 #include "booking/BookingText.h"
