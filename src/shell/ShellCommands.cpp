@@ -531,8 +531,10 @@ CommandOutcome answerWeChat(const ParsedCommand& c) {
   if (what == "pay" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
+    const std::string prepayId = client->pendingPrepayId();
     client->answerPay(*code);
-    return CommandOutcome::done("wechat: payment answered with " + c.args[2]);
+    if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
+    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2]);
   }
   return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
 }
