@@ -58,9 +58,9 @@ TEST_F(TripsShellScript, TripListConfirmAvatarAndLogout) {
       "tap 登录\n"
       "wait 2\n"
       "answer im connect ok\n"
-      "pull 50\n"
+      "pull\n"
       "wait 2\n"
-      "pull -500\n"
+      "scroll table 500\n"
       "tap 确认服务完成\n"
       "alert 是\n"
       "wait 0.5\n"
@@ -90,7 +90,7 @@ TEST_F(TripsShellScript, TripListConfirmAvatarAndLogout) {
 
   // Today's service waiting for the traveller: asked first, confirmed, and the list shows it to be reviewed.
   const std::string confirm = after("tap 确认服务完成");
-  ASSERT_NE(confirm.find("确认服务完成?"), std::string::npos) << after("pull -500").substr(0, 3000);
+  ASSERT_NE(confirm.find("确认服务完成?"), std::string::npos) << after("scroll table 500").substr(0, 3000);
   // Confirmed and fetched again: the order now waits for its review.
   std::string confirmed = after("alert 是");
   confirmed = confirmed.substr(0, confirmed.find("> tap 头像"));
