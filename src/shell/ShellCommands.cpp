@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <sstream>
 
 #include "platform/device/CodeReader.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -86,6 +89,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "tap what shows the text, or the element numbered #n",
        Draw::IfChanged,
        &ShellCommands::tap},
+      {"touch",
+       {"to"},
+       "touch <text|#n> <x> <y>",
+       "touch what shows the text (or #n) at x, y points from its top left corner",
+       Draw::IfChanged,
+       &ShellCommands::touch},
       {"type",
        {"ty"},
        "type <field|#n> <text>",
@@ -116,6 +125,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "press a button of the newest alert (index 0 is cancel)",
        Draw::IfChanged,
        &ShellCommands::alert},
+      {"sheet",
+       {"sh"},
+       "sheet <button title|index>",
+       "press a button of the newest action sheet (the cancel button is last)",
+       Draw::IfChanged,
+       &ShellCommands::sheet},
       {"wait",
        {"w"},
        "wait <seconds>",
@@ -152,6 +167,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "show the camera a picture: a running code reader reads the codes in it",
        Draw::IfChanged,
        &ShellCommands::scan},
+      {"photo",
+       {"ph"},
+       "photo <picture file>|cancel",
+       "hand the photo picker on screen a PNG or JPEG file (only read), or cancel it",
+       Draw::IfChanged,
+       &ShellCommands::photo},
       {"locate",
        {"loc"},
        "locate <latitude> <longitude>",
@@ -567,5 +588,85 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome::quit(); }
+
+CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
+  if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|index>");
+  if (anyAlertShown()) return alertInTheWay();
+  auto sheets = Inspector().actionSheets();
+  if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
+  auto newest = sheets.back();
+  std::string which = c.rest(0);
+  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
+  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
+    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
+  }
+  std::string buttons;
+  for (int i = 0; i < newest->numberOfButtons(); ++i) {
+    if (i) buttons += ", ";
+    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
+  }
+  return CommandOutcome::failed("the action sheet has no button " + inQuotes(which) +
+                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+}
+
+CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
+  if (c.args.size() != 1)
+    return CommandOutcome::failed("usage: photo <picture file>|cancel (quote a name with blanks)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto picker = ImagePickerController::onScreen();
+  if (!picker) return CommandOutcome::failed("no photo picker is on the screen");
+  if (lower(c.args[0]) == "cancel") {
+    picker->cancel();
+    runFor_(kDeliveryMoment);
+    return CommandOutcome::done();
+  }
+  std::string error;
+  if (!picker->pickImageFile(c.args[0], &error))
+    return CommandOutcome::failed("cannot hand over " + inQuotes(c.args[0]) + ": " + error);
+  runFor_(kDeliveryMoment);
+  return CommandOutcome::done();
+}
+
+CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
+  auto x = c.args.size() == 3 ? CommandParser::parseNumber(c.args[1]) : std::nullopt;
+  auto y = c.args.size() == 3 ? CommandParser::parseNumber(c.args[2]) : std::nullopt;
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+    return CommandOutcome::failed("usage: touch <text|#n> <x> <y> (points from the element's top left corner)");
+  }
+  Inspector inspector;
+  Rendering r = inspector.rendering();
+  std::shared_ptr<View> target;
+  if (isNumberedElement(c.args[0])) {
+    target = r.numbered(std::stoi(c.args[0].substr(1, 7)));
+  } else {
+    for (auto& e : r.elements) {
+      if (!e.reachable) continue;
+      if (e.view->displayText() == c.args[0] || e.view->accessibilityName() == c.args[0]) {
+        target = e.view;
+        break;
+      }
+    }
+  }
+  if (!target) return CommandOutcome::failed("nothing a finger can reach shows " + inQuotes(c.args[0]));
+  Rect f = target->frame();
+  if (f.width > 0 && f.height > 0 && (*x < 0 || *y < 0 || *x >= f.width || *y >= f.height)) {
+    return CommandOutcome::failed("the point lies outside " + inQuotes(c.args[0]) + " (" +
+                                  std::to_string(static_cast<int>(f.width)) + " x " +
+                                  std::to_string(static_cast<int>(f.height)) + " points)");
+  }
+  // The innermost view that takes the touch, as hit-testing gives it; the point stays in the touched view's
+  // coordinates when an ancestor takes it, which is good enough for the rows the shell touches.
+  for (View* v = target.get(); v; v = v->superview()) {
+    if (!v->acceptsTap() || !v->visible() || !v->interactionEnabledInTree()) continue;
+    Point p{*x, *y};
+    for (View* w = target.get(); w != v; w = w->superview()) {
+      p.x += w->frame().x;
+      p.y += w->frame().y;
+    }
+    // A button or a field reacts to a tap as a whole; a view with recognizers learns where it was touched.
+    if (v->touchAt(p) || v->tap()) return CommandOutcome::done();
+  }
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " does not respond to touches");
+}
 
 }  // namespace selvaro

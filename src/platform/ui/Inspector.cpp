@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CalendarView.h"
@@ -269,6 +270,15 @@ std::vector<std::shared_ptr<AlertView>> Inspector::alerts() const {
   if (!w) return out;
   for (auto& v : w->subviews())
     if (auto alert = std::dynamic_pointer_cast<AlertView>(v); alert && alert->visible()) out.push_back(alert);
+  return out;
+}
+
+std::vector<std::shared_ptr<ActionSheet>> Inspector::actionSheets() const {
+  std::vector<std::shared_ptr<ActionSheet>> out;
+  auto w = window();
+  if (!w) return out;
+  for (auto& v : w->subviews())
+    if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->visible()) out.push_back(sheet);
   return out;
 }
 

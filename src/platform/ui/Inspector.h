@@ -11,6 +11,7 @@
 
 namespace selvaro {
 
+class ActionSheet;
 class AlertView;
 class CalendarView;
 class ProgressHud;
@@ -69,6 +70,8 @@ class Inspector {
   std::shared_ptr<ViewController> topViewController() const;
   // Alerts shown on the window, oldest first.
   std::vector<std::shared_ptr<AlertView>> alerts() const;
+  // Action sheets shown on the window, oldest first.
+  std::vector<std::shared_ptr<ActionSheet>> actionSheets() const;
   // Visible HUDs, in drawing order.
   std::vector<std::shared_ptr<ProgressHud>> huds() const;
 
