@@ -62,6 +62,7 @@ SLTravelDetailsViewController::~SLTravelDetailsViewController() {
 void SLTravelDetailsViewController::viewDidLoad() {
   SLBaseViewController::viewDidLoad();
   view()->setBackgroundColor("white");
+  setTitle(kTitle);
   heights_ = {};
   buildNavigationBar();
   getTravelInfo();
@@ -210,6 +211,7 @@ void SLTravelDetailsViewController::buildStrip(const Value& reply) {
   const double high0 = heights_.high0;
   topListItemView_ = std::make_shared<View>(Rect{0, kNavigationBarHeight, width, high0 + kStripHeight});
   topListItemView_->addSubview(makeTopView(reply));
+  view()->addSubview(topListItemView_);
 
   auto strip = std::make_shared<View>(Rect{0, high0, width, kStripHeight});
   strip->setBackgroundColor(kStripGrey);
