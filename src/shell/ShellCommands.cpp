@@ -634,19 +634,7 @@ CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
     return CommandOutcome::failed("usage: touch <text|#n> <x> <y> (points from the element's top left corner)");
   }
   Inspector inspector;
-  Rendering r = inspector.rendering();
-  std::shared_ptr<View> target;
-  if (isNumberedElement(c.args[0])) {
-    target = r.numbered(std::stoi(c.args[0].substr(1, 7)));
-  } else {
-    for (auto& e : r.elements) {
-      if (!e.reachable) continue;
-      if (e.view->displayText() == c.args[0] || e.view->accessibilityName() == c.args[0]) {
-        target = e.view;
-        break;
-      }
-    }
-  }
+  auto target = inspector.reachable(c.args[0]);
   if (!target) return CommandOutcome::failed("nothing a finger can reach shows " + inQuotes(c.args[0]));
   Rect f = target->frame();
   if (f.width > 0 && f.height > 0 && (*x < 0 || *y < 0 || *x >= f.width || *y >= f.height)) {
@@ -654,18 +642,7 @@ CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
                                   std::to_string(static_cast<int>(f.width)) + " x " +
                                   std::to_string(static_cast<int>(f.height)) + " points)");
   }
-  // The innermost view that takes the touch, as hit-testing gives it; the point stays in the touched view's
-  // coordinates when an ancestor takes it, which is good enough for the rows the shell touches.
-  for (View* v = target.get(); v; v = v->superview()) {
-    if (!v->acceptsTap() || !v->visible() || !v->interactionEnabledInTree()) continue;
-    Point p{*x, *y};
-    for (View* w = target.get(); w != v; w = w->superview()) {
-      p.x += w->frame().x;
-      p.y += w->frame().y;
-    }
-    // A button or a field reacts to a tap as a whole; a view with recognizers learns where it was touched.
-    if (v->touchAt(p) || v->tap()) return CommandOutcome::done();
-  }
+  if (inspector.touch(c.args[0], {*x, *y})) return CommandOutcome::done();
   return CommandOutcome::failed(inQuotes(c.args[0]) + " does not respond to touches");
 }
 

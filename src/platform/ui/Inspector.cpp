@@ -81,6 +81,34 @@ bool Inspector::tap(const std::string& textOrNumber) const {
   return Dates::parse(textOrNumber) && pickDay(textOrNumber);
 }
 
+std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) const {
+  Rendering r = rendering();
+  if (int n = numberOf(textOrNumber)) return r.numbered(n);
+  for (auto& view : matches(r, textOrNumber, true))
+    if (view->displayText() == textOrNumber || view->accessibilityName() == textOrNumber) return view;
+  return nullptr;
+}
+
+bool Inspector::touch(const std::string& textOrNumber, Point at) const {
+  auto target = reachable(textOrNumber);
+  Point p = at;
+  for (View* v = target.get(); v; v = v->superview()) {
+    if (dynamic_cast<Window*>(v)) break;
+    if (v->acceptsTap() && v->visible() && v->interactionEnabledInTree()) {
+      auto keep = v->shared_from_this();
+      if (v->touchAt(p) || v->tap()) return true;
+    }
+    // Into the parent's coordinates; a scroll view shows its content shifted by its offset.
+    p.x += v->frame().x;
+    p.y += v->frame().y;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(v->superview())) {
+      p.x -= scroll->contentOffset().x;
+      p.y -= scroll->contentOffset().y;
+    }
+  }
+  return false;
+}
+
 std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
   Rendering r = rendering();
   if (int n = numberOf(field)) return std::dynamic_pointer_cast<TextField>(r.numbered(n));

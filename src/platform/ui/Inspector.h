@@ -36,6 +36,13 @@ class Inspector {
   // ancestor that takes the tap (a label inside a tappable row); a "yyyy-MM-dd" text nothing else shows picks
   // that day on the calendar (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
+  // What a finger can reach: the element numbered "#n", or the first reachable view, topmost layer first, whose
+  // text or accessibility name is exactly the given one. Null when there is none.
+  std::shared_ptr<View> reachable(const std::string& textOrNumber) const;
+  // A finger lands at `at` (in the element's own coordinates) and lifts: the innermost view from the element up
+  // that takes touches gets it at that point in its own coordinates, so tap recognizers learn where; a button or
+  // a field takes it as a tap. False when nothing took it.
+  bool touch(const std::string& textOrNumber, Point at) const;
   // A text field a person can reach, named by "#n", its placeholder, its text (never a secure one's), its
   // accessibility name, or a text or placeholder containing it; the topmost layer first. Null when none matches.
   std::shared_ptr<TextField> findField(const std::string& field) const;

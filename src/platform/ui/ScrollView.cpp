@@ -140,7 +140,19 @@ std::shared_ptr<View> ScrollView::hitTest(Point point) {
 bool ScrollView::tapAt(Point point) {
   auto hit = hitTest(point);
   for (View* v = hit.get(); v != nullptr; v = v->superview()) {
-    if (v->acceptsTap()) return v->tap();
+    if (v->acceptsTap()) {
+      // A view with recognizers learns where the finger landed, in its own coordinates.
+      if (v->gestureRecognizers().empty()) return v->tap();
+      Point local = point;
+      if (v != this) {
+        local = {point.x + offset_.x, point.y + offset_.y};
+        for (View* w = v; w != nullptr && w != this; w = w->superview()) {
+          local.x -= w->frame().x;
+          local.y -= w->frame().y;
+        }
+      }
+      return v->touchAt(local);
+    }
     if (v == this) break;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../ui/UiTestSupport.h"
+#include "platform/ui/Inspector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -40,6 +41,50 @@ TEST_F(GesturesTest, RecognizersGetTheTouchPositionAndTheTouchArrivesFirst) {
   EXPECT_TRUE(row->tap());
   EXPECT_EQ(log, (std::vector<std::string>{"began 51", "tap 51 on row", "began 10", "double", "began 125",
                                            "tap 125 on row"}));
+}
+
+TEST_F(GesturesTest, ATapInsideAScrolledAreaReachesTheRowAtItsOwnPoint) {
+  // A rating row inside a scroll area that has moved: the recognizer gets the point in the row's coordinates.
+  auto area = std::make_shared<ScrollView>(Rect{0, 64, 375, 603});
+  area->setContentSize({375, 1200});
+  auto box = std::make_shared<View>(Rect{0, 400, 375, 200});
+  auto row = std::make_shared<View>(Rect{100, 50, 250, 30});
+  box->addSubview(row);
+  area->addSubview(box);
+  Point got{-1, -1};
+  row->addGestureRecognizer(
+      std::make_shared<TapGestureRecognizer>([&](TapGestureRecognizer& g) { got = g.locationInView(); }));
+  area->setContentOffset({0, 300});
+  // Row top left in the area's frame: (100, 400 + 50 - 300) = (100, 150).
+  EXPECT_TRUE(area->tapAt({151, 160}));
+  EXPECT_EQ(got, (Point{51, 10}));
+  EXPECT_FALSE(area->tapAt({99, 160}));
+}
+
+TEST_F(GesturesTest, TheInspectorTouchesAnElementAtAPointOfItsOwn) {
+  auto screen = std::make_shared<ViewController>();
+  auto window = showWindow(screen);
+  auto area = std::make_shared<ScrollView>(Rect{0, 64, 375, 603});
+  area->setContentSize({375, 1200});
+  auto row = std::make_shared<View>(Rect{100, 450, 250, 30});
+  row->setAccessibilityName("导游是否准时");
+  auto caption = std::make_shared<Label>("第三颗星");
+  caption->setFrame({100, 0, 50, 30});
+  row->addSubview(caption);
+  area->addSubview(row);
+  screen->view()->addSubview(area);
+  std::vector<Point> got;
+  row->addGestureRecognizer(
+      TapGestureRecognizer::create(window, [&](TapGestureRecognizer& g) { got.push_back(g.locationInView()); }));
+  area->setContentOffset({0, 300});
+
+  Inspector inspector;
+  EXPECT_TRUE(inspector.touch("导游是否准时", {51, 10}));
+  // The caption takes no touches: the row gets the point in its own coordinates.
+  EXPECT_TRUE(inspector.touch("第三颗星", {5, 5}));
+  EXPECT_EQ(got, (std::vector<Point>{{51, 10}, {105, 5}}));
+  EXPECT_FALSE(inspector.touch("没有这个", {1, 1}));
+  EXPECT_EQ(inspector.reachable("第三"), nullptr);  // only whole texts name an element to touch
 }
 
 TEST_F(GesturesTest, NothingRunsForAGoneTargetAHiddenViewOrARemovedRecognizer) {
