@@ -11,6 +11,7 @@
 
 #include "app/api/BaseServiceDelegate.h"
 #include "app/ui/SLBaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TextView.h"
 
@@ -30,7 +31,8 @@ int starsForTouch(double x, double rowWidth);
 class SLPingjiaVC : public SLBaseViewController,
                     public ActionSheetDelegate,
                     public TextViewDelegate,
-                    public OnResponseDownPingjiaSuccess {
+                    public OnResponseDownPingjiaSuccess,
+                    public OnResponseFailed {
  public:
   static constexpr const char* kPlaceholder = "在此输入您对本次服务的评价";
 
@@ -58,6 +60,7 @@ class SLPingjiaVC : public SLBaseViewController,
   void textViewDidBeginEditing(TextView& view) override;
   void textViewDidEndEditing(TextView& view) override;
   void onResponseDownPingjiaSuccess(const ServiceResult& result) override;
+  void onResponseFailed(const ServiceError& error) override;
 
   std::string strOrderId;
   std::string strType;
@@ -74,18 +77,23 @@ class SLPingjiaVC : public SLBaseViewController,
 
   std::shared_ptr<TravelDetailsTopView> topView() const { return topView_; }
   std::shared_ptr<View> starRow(int row) const;
+  // A review has been posted and its reply has not come yet.
+  bool sending() const { return sending_; }
 
  private:
   void buildTopBar();
   void buildControls(double top);
   void redrawStars(int row, int stars);
+  void sendingEnded();
+  void placeCall(const std::string& url);
 
   std::shared_ptr<ScrollView> scroll_;
   std::shared_ptr<TravelDetailsTopView> topView_;
   std::array<std::shared_ptr<ImageView>, 3> levelImages_;
   std::array<std::shared_ptr<Label>, 3> levelWords_;
   std::array<std::shared_ptr<View>, 3> starRows_;
-  std::shared_ptr<ActionSheet> callSheet_;
+  bool sending_ = false;
+  ObserverToken failedObserver_;
 };
 
 }  // namespace selvaro
