@@ -150,7 +150,7 @@ void SLPingjiaVC::buildControls(double top) {
   widthForStar = static_cast<int>((width - kCaptionWidth - 15) / 5);
   for (int row = 0; row < 3; ++row) {
     auto stars = std::make_shared<View>(Rect{kCaptionWidth, rowsTop + kRowSpacing * (row + 1), 5.0 * widthForStar, 30});
-    stars->setAccessibilityName(kCaptions[row + 1]);
+    stars->setAccessibilityName(std::string(kCaptions[row + 1]) + " 星级");
     // The rating is taken as the finger lands; the tap that may follow adds nothing.
     stars->setTouchesBeganHandler([weak, row](Point at) {
       if (auto self = std::static_pointer_cast<SLPingjiaVC>(weak.lock())) self->touchStarRow(row, at.x);
