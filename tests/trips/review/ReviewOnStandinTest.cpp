@@ -64,11 +64,13 @@ class ReviewOnStandin : public ::testing::Test {
                  inspector.touch("导游是否准时 星级", {160, 15}) && inspector.touch("导游服务态度 星级", {101, 15}) &&
                  inspector.touch("行程是否熟悉 星级", {240, 15}) && inspector.tap("提交评价");
     if (!given) return false;
-    return app->runUntil([&] {
-      for (const auto& h : app->huds())
-        if (h.rfind("spinner:", 0) == 0) return false;
-      return true;
-    }, 5);
+    return app->runUntil(
+        [&] {
+          for (const auto& h : app->huds())
+            if (h.rfind("spinner:", 0) == 0) return false;
+          return true;
+        },
+        5);
   }
   Value detailOf(const std::string& id) {
     auto order = server->orders().find(id, "traveller");
@@ -88,8 +90,8 @@ TEST_F(ReviewOnStandin, AnOrderWaitingForItsReviewTakesIt) {
   EXPECT_TRUE(SLThirdSDKModel::sharedInstance().isRefresh);
   const Value order = detailOf("900007");
   EXPECT_EQ(getString(order, "status"), "4");
-  EXPECT_EQ(order["review"], (Value{{"level", "2"}, {"star", "4"}, {"star2", "3"}, {"star3", "5"},
-                                    {"content", "寿司新鲜，导游热情"}}));
+  EXPECT_EQ(order["review"],
+            (Value{{"level", "2"}, {"star", "4"}, {"star2", "3"}, {"star3", "5"}, {"content", "寿司新鲜，导游热情"}}));
 }
 
 TEST_F(ReviewOnStandin, AnOrderNotYetDeliveredRefusesAndTheScreenStays) {

@@ -107,10 +107,23 @@ TEST(StarsForTouch, TheTouchedCellGivesTheStars) {
     int stars;
   };
   const Case cases[] = {
-      {0, 250, 1},     {10, 250, 1},  {50, 250, 1},  {50.5, 250, 1}, {51, 250, 2},  {100.9, 250, 2},
-      {101, 250, 3},   {249, 250, 5}, {250, 250, 5}, {-3, 250, 1},   {120, 100, 5},
+      {0, 250, 1},
+      {10, 250, 1},
+      {50, 250, 1},
+      {50.5, 250, 1},
+      {51, 250, 2},
+      {100.9, 250, 2},
+      {101, 250, 3},
+      {249, 250, 5},
+      {250, 250, 5},
+      {-3, 250, 1},
+      {120, 100, 5},
       // Rows too narrow for whole-point cells never divide by zero and still count cells.
-      {0, 4, 1},       {3.9, 4, 5},   {1.7, 4, 3},   {2, 0, 1},      {0, -5, 1},
+      {0, 4, 1},
+      {3.9, 4, 5},
+      {1.7, 4, 3},
+      {2, 0, 1},
+      {0, -5, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " of " + std::to_string(c.width));
@@ -138,6 +151,7 @@ TEST_F(ReviewTest, ATouchRedrawsItsRowOnly) {
   EXPECT_EQ(review->starNum3, 0);
   EXPECT_EQ(starImages(1), (std::vector<std::string>{"star1", "star1", "star1", "star3", "star3"}));
   EXPECT_EQ(starImages(0), std::vector<std::string>(5, "star3"));
+  EXPECT_NE(inspector.render().find("(stars) 导游服务态度 3/5"), std::string::npos) << inspector.render();
   // Each star centred in its cell; fewer stars on a second touch.
   const auto& stars = review->starRow(1)->subviews();
   ASSERT_EQ(stars.size(), 5u);
@@ -208,17 +222,18 @@ TEST_F(ReviewTest, SendsTheReviewOnceThenThanksRefreshesAndLeaves) {
   ASSERT_TRUE(inspector.tap("提交评价"));  // while the first is on its way
   auto sent = reviewRequests();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(formOf(sent[0]),
-            (std::map<std::string, std::string>{
-                {"username", "traveller"},
-                {"token", "tok-1"},
-                {"id", "42"},
-                {"level", "3"},
-                {"star", "2"},
-                {"star2", "4"},
-                {"star3", "5"},
-                {"content", "司机很准时"},
-                {"signature", signatureOf({"traveller", "tok-1", "nonce-1", "42", "3", "2", "4", "5", "司机很准时"})}}));
+  EXPECT_EQ(
+      formOf(sent[0]),
+      (std::map<std::string, std::string>{
+          {"username", "traveller"},
+          {"token", "tok-1"},
+          {"id", "42"},
+          {"level", "3"},
+          {"star", "2"},
+          {"star2", "4"},
+          {"star3", "5"},
+          {"content", "司机很准时"},
+          {"signature", signatureOf({"traveller", "tok-1", "nonce-1", "42", "3", "2", "4", "5", "司机很准时"})}}));
   EXPECT_EQ(app.huds(), std::vector<std::string>{"spinner:评价中..."});
 
   reply(sent[0], Value{{"err_code", "0"}, {"err_msg", ""}, {"data", Value::object()}});
