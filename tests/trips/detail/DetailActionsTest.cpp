@@ -37,9 +37,12 @@ TEST_F(DetailActions, PriceBlockButtonsByConfirmAndStatus) {
     const char* bar;
   };
   const Case cases[] = {
-      {"0", "0", V{"立即支付", "取消行程"}, "white"}, {"0", "3", V{"评价"}, "white"},
-      {"0", "待确认", V{"确认"}, "white"},            {"0", "1", V{}, "white"},
-      {"1", "0", V{}, "clear"},                       {"", "0", V{}, "clear"},
+      {"0", "0", V{"立即支付", "取消行程"}, "white"},
+      {"0", "3", V{"评价"}, "white"},
+      {"0", "待确认", V{"确认"}, "white"},
+      {"0", "1", V{}, "white"},
+      {"1", "0", V{}, "clear"},
+      {"", "0", V{}, "clear"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.confirm) + "/" + c.status);

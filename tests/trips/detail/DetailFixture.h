@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/SLBaseNavController.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/SLBaseNavController.h"
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Dates.h"

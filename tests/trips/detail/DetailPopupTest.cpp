@@ -91,7 +91,8 @@ TEST_F(DetailPopups, MissingListsOpenEmptyAndAnEmptyServiceOpensNothing) {
   ASSERT_TRUE(inspector.tap("关闭"));
   app.advance(1);
   ASSERT_TRUE(inspector.tap("费用说明"));
-  EXPECT_EQ(labelTexts(*detail->popup()->viewContent()), (std::vector<std::string>{"费用包含:", "", "费用不包含:", ""}));
+  EXPECT_EQ(labelTexts(*detail->popup()->viewContent()),
+            (std::vector<std::string>{"费用包含:", "", "费用不包含:", ""}));
   nav->popViewControllerAnimated(false);
   app.runUntilIdle();
 
