@@ -1,6 +1,5 @@
 #include "booking/SLReserveBlockViewController.h"
 
-#include "app/session/SessionRecord.h"
 #include "app/util/Selvaro.h"
 #include "booking/BookingText.h"
 #include "booking/cells/BookingNotifications.h"
@@ -12,10 +11,8 @@
 #include "booking/cells/SLTimeCell.h"
 #include "booking/cells/SLTravelPersonView.h"
 #include "platform/loop/RunLoop.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 
@@ -53,6 +50,7 @@ std::vector<std::string> textsOf(const Value& list) {
 void SLReserveBlockViewController::viewDidLoad() {
   SLReserveBaseViewController::viewDidLoad();
   blockModel_ = std::make_shared<SLReserveBlockModel>();
+  steps_.emplace(selfAs<SLReserveBaseViewController>());
 }
 
 void SLReserveBlockViewController::viewWillAppear(bool animated) {
@@ -64,7 +62,7 @@ void SLReserveBlockViewController::viewWillDisappear(bool animated) {
   SLReserveBaseViewController::viewWillDisappear(animated);
   removeObservers();
   // The latest quote's reply is dropped while the form is covered or gone.
-  if (countPrice_) countPrice_->setDelegate({});
+  steps_->dropQuoteReply();
 }
 
 void SLReserveBlockViewController::addObserver() {
@@ -125,20 +123,8 @@ void SLReserveBlockViewController::judgeMaxPeoplewithpeopleCount() {
 
 void SLReserveBlockViewController::countPriceWithPersonChange() {
   judgeMaxPeoplewithpeopleCount();
-  Selvaro::sharedInstance().showUIPromptMessage(kCountingPrice, true);
-  // Only the latest count's quote may reach the total: an earlier reply still on its way is dropped.
-  if (countPrice_) countPrice_->setDelegate({});
-  countPrice_ = std::make_shared<SLCountPriceService>();
-  countPrice_->setDelegate(selfAs<BaseServiceDelegate>());
-  std::string username = SessionRecord::username();
-  std::string token = SessionRecord::token();
-  std::string nonce = SessionRecord::nonce();
   long long sum = integerOf(blockModel_->adult()) + integerOf(blockModel_->child()) + integerOf(blockModel_->baby());
-  std::string pnum = std::to_string(sum);
-  std::string pnum2 = "0";
-  countPrice_->postCountPriceDress(
-      {{"username", username}, {"token", token}, {"sid", id()}, {"pnum", pnum}, {"pnum2", pnum2}},
-      {username, token, nonce, id(), pnum, pnum2});
+  steps_->quote(std::to_string(sum), "0");
 }
 
 void SLReserveBlockViewController::onResponseIsCountPriceSuccess(const ServiceResult& result) {
@@ -167,42 +153,26 @@ void SLReserveBlockViewController::orderAdd() {
     toast(message);
     return;
   }
-  auto service = std::make_shared<SLOrderAddService>();
-  service->setDelegate(selfAs<BaseServiceDelegate>());
-  std::string username = SessionRecord::username();
-  std::string token = SessionRecord::token();
-  std::string nonce = SessionRecord::nonce();
   auto& m = *blockModel_;
   m.setName(trimmed(m.name()));
   m.setWeixin(trimmed(m.weixin()));
   m.setAddress(trimmed(m.address()));
   m.setYouhuiquan(trimmed(m.youhuiquan()));
-  Params fields{{"username", username},     {"token", token},        {"id", id()},       {"uname", m.name()},
-                {"umobile", m.telephone()}, {"uweixin", m.weixin()}, {"date", m.date()}, {"address", m.address()},
-                {"adult", m.adult()},       {"children", m.child()}, {"baby", m.baby()}, {"time", m.time()},
-                {"pcode", m.youhuiquan()}};
-  SignatureArray array;
-  for (const auto& [name, value] : fields) array.push_back(value);
-  array.push_back(nonce);
-  orderAdd_ = service;
-  service->postOrderAddDress(fields, array);
-  Selvaro::sharedInstance().showUIPromptMessage(kOrdering, true);
+  steps_->submit({{"id", id()},
+                  {"uname", m.name()},
+                  {"umobile", m.telephone()},
+                  {"uweixin", m.weixin()},
+                  {"date", m.date()},
+                  {"address", m.address()},
+                  {"adult", m.adult()},
+                  {"children", m.child()},
+                  {"baby", m.baby()},
+                  {"time", m.time()},
+                  {"pcode", m.youhuiquan()}});
 }
 
 void SLReserveBlockViewController::onResponseOrderAddSuccess(const ServiceResult& result) {
-  TextField::endEditing(*view());
-  const Value* id = getMember(result.payload, "id");
-  const Value* type = getMember(result.payload, "type");
-  std::string orderId = id ? textOf(*id) : std::string();
-  std::string orderType = type ? textOf(*type) : std::string();
-  payPending_ = true;
-  auto self = selfAs<SLReserveBlockViewController>();
-  RunLoop::main().postAfter(kPayDelay, [self, orderId, orderType] {
-    self->payPending_ = false;
-    auto pay = ViewController::create<SLPayViewController>();
-    pay->setId(orderId, orderType);
-    if (auto nav = self->navigationController()) nav->pushViewController(pay, true);
-  });
+  steps_->openPayScreen(result.payload);
 }
 
 std::vector<std::string> SLReserveBlockViewController::hourList() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/api/services/OrderServices.h"
+#include "booking/ReserveOrderSteps.h"
 #include "booking/SLReserveBaseViewController.h"
 #include "booking/models/SLReserveBlockModel.h"
 #include "platform/loop/TaskHandle.h"
@@ -53,15 +54,15 @@ class SLReserveBlockViewController : public SLReserveBaseViewController,
   void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SLReserveBlockModel> blockModel() const { return blockModel_; }
-  std::shared_ptr<SLCountPriceService> countPrice() const { return countPrice_; }
+  std::shared_ptr<SLCountPriceService> countPrice() const { return steps_ ? steps_->countPrice() : nullptr; }
   // An /order/add is waiting for its reply, or its pay screen is about to open.
-  bool isSubmitting() const { return !orderAdd_.expired() || payPending_; }
+  bool isSubmitting() const { return steps_ && steps_->isSubmitting(); }
 
   enum Section { kDateSection = 0, kTimeSection, kPersonSection, kAddressSection, kContactSection, kCouponSection };
-  static constexpr const char* kCountingPrice = "计算价格";
-  static constexpr const char* kOrdering = "正在下单";
+  static constexpr const char* kCountingPrice = ReserveOrderSteps::kCountingPrice;
+  static constexpr const char* kOrdering = ReserveOrderSteps::kOrdering;
   static constexpr double kAdvanceDelay = 0.5;
-  static constexpr double kPayDelay = 0.3;
+  static constexpr double kPayDelay = ReserveOrderSteps::kPayDelay;
 
  private:
   void addObserver();
@@ -71,9 +72,7 @@ class SLReserveBlockViewController : public SLReserveBaseViewController,
   std::string firstFailedCheck() const;
 
   std::shared_ptr<SLReserveBlockModel> blockModel_;
-  std::shared_ptr<SLCountPriceService> countPrice_;
-  std::weak_ptr<SLOrderAddService> orderAdd_;
-  bool payPending_ = false;
+  std::optional<ReserveOrderSteps> steps_;
   std::vector<ObserverToken> personObservers_;
   ObserverToken dateObserver_, timeObserver_;
 };

@@ -219,6 +219,8 @@ TEST_F(DetailScreen, ChatOfAnOldOrderIsReadOnly) {
   app.advance(1);
   EXPECT_FALSE(detail->chatView()->view()->hidden());
   EXPECT_TRUE(detail->chatView()->chatSessionInputBarControl()->hidden());
+  // The closed-chat alert covers the screen until it is answered.
+  ASSERT_TRUE(inspector.tap("我会再来的~"));
   ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kChatTab));
   EXPECT_TRUE(detail->chatView()->chatSessionInputBarControl()->hidden());
 }
