@@ -41,16 +41,16 @@ std::string text(const Value& reply, const char* key) {
 
 std::string statusText(const std::string& code) {
   static const std::array<std::pair<const char*, const char*>, 11> kTexts{{{"0", "待付款"},
-                                                                          {"1", "已付款"},
-                                                                          {"3", "待评价"},
-                                                                          {"4", "已评价"},
-                                                                          {"5", "已取消"},
-                                                                          {"8", "已关闭"},
-                                                                          {"9", "已过期"},
-                                                                          {"10", "客服取消"},
-                                                                          {"11", "已退款"},
-                                                                          {"12", "退款中"},
-                                                                          {"21", "服务确认中"}}};
+                                                                           {"1", "已付款"},
+                                                                           {"3", "待评价"},
+                                                                           {"4", "已评价"},
+                                                                           {"5", "已取消"},
+                                                                           {"8", "已关闭"},
+                                                                           {"9", "已过期"},
+                                                                           {"10", "客服取消"},
+                                                                           {"11", "已退款"},
+                                                                           {"12", "退款中"},
+                                                                           {"21", "服务确认中"}}};
   for (const auto& [from, to] : kTexts)
     if (code == from) return to;
   return code;
@@ -97,14 +97,15 @@ double flightDelayHeight(const Value& costDelay, double screenWidth) {
   if (!costDelay.is_array()) return 0;
   double height = 0;
   if (costDelay.size() > 0)
-    height += TextMeasure::height(SLCommonUtils::emptyString(costDelay[0]), Font::boldSystem(14), screenWidth - 130) + 5;
+    height +=
+        TextMeasure::height(SLCommonUtils::emptyString(costDelay[0]), Font::boldSystem(14), screenWidth - 130) + 5;
   if (costDelay.size() > 1)
     height += TextMeasure::height(SLCommonUtils::emptyString(costDelay[1]), Font::system(12), screenWidth - 130) + 45;
   return height;
 }
 
-DetailHeights computeHeights(const std::string& type, const Value& reply, const std::string& strBidding,
-                             double width, const DetailHeights& previous) {
+DetailHeights computeHeights(const std::string& type, const Value& reply, const std::string& strBidding, double width,
+                             const DetailHeights& previous) {
   const Value& service = serviceOf(reply);
   const double S = TextMeasure::height(summaryText(type, reply), Font::boldSystem(13.5), width - 120);
   const double T = TextMeasure::height(text(reply, "title"), Font::boldSystem(18), width - 120);

@@ -22,7 +22,9 @@ const Value& emptyObject() {
   return kEmpty;
 }
 const Value& objectOf(const Value* value) { return value && value->is_object() ? *value : emptyObject(); }
-const Value& serviceOf(const DetailRowContext& c) { return objectOf(c.reply ? getMember(*c.reply, "service") : nullptr); }
+const Value& serviceOf(const DetailRowContext& c) {
+  return objectOf(c.reply ? getMember(*c.reply, "service") : nullptr);
+}
 
 std::string text(const Value& object, const char* key) {
   const Value* v = getMember(object, key);
@@ -230,11 +232,11 @@ void buildPriceRow(View& content, const DetailRowContext& c) {
       {"总额:", text(reply, "price")},
       {"优惠:", text(reply, "prfprice")},
       {"已支付:", text(reply, "payfee")}};
-  double y = 10;
-  for (const auto& [caption, value] : pairs) {
-    addLabel(content, caption, {15, y, 70, 15}, 13);
-    addLabel(content, value, {85, y, c.width - 100, 15}, 13, pairs.back().first == caption ? kAccent : "#000000");
-    y += 20;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const double y = 10 + 20 * static_cast<double>(i);
+    addLabel(content, pairs[i].first, {15, y, 70, 15}, 13);
+    // What was paid stands out.
+    addLabel(content, pairs[i].second, {85, y, c.width - 100, 15}, 13, i + 1 == pairs.size() ? kAccent : "#000000");
   }
   auto bar = std::make_shared<View>(Rect{0, 120, c.width, 50});
   content.addSubview(bar);

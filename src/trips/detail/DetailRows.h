@@ -26,9 +26,9 @@ struct DetailRowContext {
   DetailHeights heights;
   double width = 0;
 
-  std::weak_ptr<void> target;                        // taps reach the callbacks only while it lives
-  std::function<void(View& entry)> onInfoEntry;      // an information entry was tapped
-  std::function<void(Label& number)> onGuideNumber;  // the guide's number was tapped
+  std::weak_ptr<void> target;                              // taps reach the callbacks only while it lives
+  std::function<void(View& entry)> onInfoEntry;            // an information entry was tapped
+  std::function<void(Label& number)> onGuideNumber;        // the guide's number was tapped
   std::function<void(const std::string& title)> onBottom;  // "立即支付", "取消行程", "评价"
   std::function<void()> onConfirm;                         // "确认"
 };

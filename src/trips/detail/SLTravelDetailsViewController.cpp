@@ -260,13 +260,20 @@ int SLTravelDetailsViewController::numberOfRowsInSection(TableView&, int) { retu
 
 std::optional<double> SLTravelDetailsViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path) {
   switch (path.row) {
-    case 0: return heights_.high0;
-    case 1: return kStripHeight;
-    case 2: return heights_.high2;
-    case 3: return heights_.high3;
-    case 4: return heights_.high4;
-    case 5: return static_cast<double>(heights_.high5);
-    default: return kPriceRowHeight;
+    case 0:
+      return heights_.high0;
+    case 1:
+      return kStripHeight;
+    case 2:
+      return heights_.high2;
+    case 3:
+      return heights_.high3;
+    case 4:
+      return heights_.high4;
+    case 5:
+      return static_cast<double>(heights_.high5);
+    default:
+      return kPriceRowHeight;
   }
 }
 

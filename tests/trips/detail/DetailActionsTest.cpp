@@ -13,6 +13,7 @@
 #include "trips/detail/DetailFixture.h"
 #include "trips/detail/DetailInfoPopup.h"
 #include "trips/pay/SLPayViewController.h"
+#include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
 namespace {
@@ -37,9 +38,12 @@ TEST_F(DetailActions, PriceBlockButtonsByConfirmAndStatus) {
     const char* bar;
   };
   const Case cases[] = {
-      {"0", "0", V{"立即支付", "取消行程"}, "white"}, {"0", "3", V{"评价"}, "white"},
-      {"0", "待确认", V{"确认"}, "white"},            {"0", "1", V{}, "white"},
-      {"1", "0", V{}, "clear"},                       {"", "0", V{}, "clear"},
+      {"0", "0", V{"立即支付", "取消行程"}, "white"},
+      {"0", "3", V{"评价"}, "white"},
+      {"0", "待确认", V{"确认"}, "white"},
+      {"0", "1", V{}, "white"},
+      {"1", "0", V{}, "clear"},
+      {"", "0", V{}, "clear"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.confirm) + "/" + c.status);
@@ -126,6 +130,22 @@ TEST_F(DetailActions, PayNowOpensThePayScreenForTheOrder) {
   EXPECT_EQ(pay->orderId(), "42");
   EXPECT_EQ(pay->type(), "包车畅游");
   EXPECT_EQ(requestsTo("/order/payment").size(), 1u);
+}
+
+TEST_F(DetailActions, ReviewOpensTheReviewScreenForTheOrder) {
+  openWith(with(charter(), "status", "3"), {.title = "京都一日包车"});
+  showRow(6);
+  ASSERT_TRUE(inspector.tap("评价"));
+  app.runUntilIdle();
+  auto review = std::dynamic_pointer_cast<SLPingjiaVC>(nav->viewControllers().back());
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->strOrderId, "42");
+  EXPECT_EQ(review->strType, "包车畅游");
+  EXPECT_EQ(review->strTitle, "京都一日包车");
+  // Back on the detail: nothing is asked for again.
+  nav->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  EXPECT_EQ(requestsTo("/order/detail").size(), 1u);
 }
 
 TEST_F(DetailActions, CustomerServiceOffersBothWaysOfDialling) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/SLBaseNavController.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/SLBaseNavController.h"
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Dates.h"
@@ -40,6 +40,9 @@ class DetailFixture : public ::testing::Test {
   // 2026-05-01 12:00 in UTC+8.
   static constexpr long long kNow = 1777564800 + 12 * 3600;
 
+  explicit DetailFixture(AppHarness::Transport transport = AppHarness::Transport::Fake)
+      : app(transport), fake_(transport == AppHarness::Transport::Fake) {}
+
   void SetUp() override {
     Dates::setDeviceTimeZone(std::make_shared<FixedTimeZone>(8 * 3600));
     Dates::setNowForTesting(std::chrono::sys_seconds{std::chrono::seconds{kNow}});
@@ -52,7 +55,7 @@ class DetailFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
+    while (fake_ && app.fake().pendingCount() > 0) app.fake().fail("test over");
     app.runUntilIdle();
     Dates::setNowForTesting(std::nullopt);
     Dates::setDeviceTimeZone(nullptr);
@@ -150,6 +153,9 @@ class DetailFixture : public ::testing::Test {
   std::shared_ptr<SLMainViewController> main;
   std::shared_ptr<SLBaseNavController> nav;
   std::shared_ptr<SLTravelDetailsViewController> detail;
+
+ private:
+  bool fake_;
 };
 
 }  // namespace selvaro

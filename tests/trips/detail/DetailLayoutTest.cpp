@@ -28,23 +28,32 @@ TEST(DetailHeights, PerTypeAsTheRowsNeedThem) {
   };
   const Case cases[] = {
       {"transfer without tip or delays", "接送机", Value{{"date", "2026-05-01"}}, "3", {135, 130, 70, 0, 110}},
-      {"transfer with tip, guide, long field5, three delays", "接送机",
+      {"transfer with tip, guide, long field5, three delays",
+       "接送机",
        Value{{"tip", "请提前"},
              {"service", {{"field5", "一\n二"}, {"cost_delay", {"延误一小时", "另计", "不显示也不计入"}}}}},
        "1",
        {135, 160, 84, 82, 195}},
       {"charter", "包车畅游", Value{{"date", "2026-05-01"}, {"address", "京都站"}}, "3", {159, 100, 125, 0, 165}},
-      {"charter with guide and long field5", "包车畅游", Value{{"service", {{"field5", "一\n二"}}}}, "1",
+      {"charter with guide and long field5",
+       "包车畅游",
+       Value{{"service", {{"field5", "一\n二"}}}},
+       "1",
        {159, 100, 139, 0, 250}},
       {"custom charter draws no standard", "定制包车", Value::object(), "1", {159, 0, 0, 0, 250}},
-      {"carpool notes on two lines", "结伴拼车", Value{{"service", {{"field8", "第一行\\n第二行"}}}}, "3",
+      {"carpool notes on two lines",
+       "结伴拼车",
+       Value{{"service", {{"field8", "第一行\\n第二行"}}}},
+       "3",
        {159, 130, 125, 84, 165}},
       {"package at least 150", "自由行套餐", Value::object(), "1", {150, 0, 0, 0, 165}},
       {"service", "配套服务", Value::object(), "3", {150, 100, 0, 0, 55}},
       {"service with a long title", "配套服务", Value{{"title", longTitle}}, "3", {143, 100, 0, 0, 55}},
       {"ticket", "门票", Value::object(), "3", {143, 100, 0, 0, 110}},
-      {"food with a long title and a tall traffic text", "美食娱乐",
-       Value{{"title", longTitle}, {"service", {{"traffic", "一\\n二\\n三\\n四\\n五\\n六"}}}}, "3",
+      {"food with a long title and a tall traffic text",
+       "美食娱乐",
+       Value{{"title", longTitle}, {"service", {{"traffic", "一\\n二\\n三\\n四\\n五\\n六"}}}},
+       "3",
        {144, 171, 0, 0, 110}},
       {"trip planning", "行程制定", Value::object(), "3", {103, 0, 0, 0, 110}},
       {"trip planning with a long title", "行程制定", Value{{"title", longTitle}}, "3", {143, 0, 0, 0, 110}},
@@ -59,8 +68,8 @@ TEST(DetailHeights, PerTypeAsTheRowsNeedThem) {
 }
 
 TEST(DetailHeights, SummaryTextsFollowTheTransferDirection) {
-  const Value pickUp{{"date", "d"}, {"airport", "关西机场"}, {"hotel_name", "京都酒店"}, {"person", "2"},
-                     {"otype", nullptr}};
+  const Value pickUp{
+      {"date", "d"}, {"airport", "关西机场"}, {"hotel_name", "京都酒店"}, {"person", "2"}, {"otype", nullptr}};
   EXPECT_EQ(summaryText("接送机", pickUp), "预计到达时间: d\n起点: 关西机场\n终点: 京都酒店\n人数: 2");
   Value dropOff = pickUp;
   dropOff["otype"] = "送机";
@@ -100,9 +109,9 @@ TEST(DetailChat, TabOnlyForAllowedTypesWithGuides) {
     bool offered;
   };
   const Case cases[] = {
-      {"包车畅游", 1, true},       {"包车畅游", "1", true},     {"包车畅游", 0, false},
+      {"包车畅游", 1, true},        {"包车畅游", "1", true},    {"包车畅游", 0, false},
       {"包车畅游", nullptr, false}, {"包车畅游", "abc", false}, {"接送机", 2, true},
-      {"美食娱乐", 1, false},       {"门票", 1, false},          {"配套服务", 1, false},
+      {"美食娱乐", 1, false},       {"门票", 1, false},         {"配套服务", 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.allowchat.dump());

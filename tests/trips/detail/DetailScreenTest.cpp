@@ -4,6 +4,7 @@
 
 #include "app/api/Signature.h"
 #include "booking/models/SLReserveBlockModel.h"
+#include "booking/models/SLReserveServiceModel.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -88,6 +89,26 @@ TEST_F(DetailScreen, BadRepliesLeaveTheBarAndSayWhy) {
   ASSERT_NE(detail->tableDetails(), nullptr);
   EXPECT_EQ(detail->chatView()->targetId(), "");
   EXPECT_EQ(detail->statusLabel()->text(), "");
+}
+
+TEST_F(DetailScreen, TypesWithoutModelOrRowsStillShowHeaderAndPrice) {
+  openWith(with(with(charter(), "type", "自由行套餐"), "person", "成人2人"));
+  EXPECT_EQ(detail->reserveModel(), nullptr);
+  auto top = std::dynamic_pointer_cast<TravelDetailsTopView>(detail->topListItemView()->subviews().front());
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->strTime(), "2026-04-20 10:00");
+  EXPECT_EQ(top->strNum(), "成人2人");
+  nav->popViewControllerAnimated(false);
+  app.runUntilIdle();
+
+  openWith(with(charter(), "type", "WIFI"));
+  EXPECT_NE(std::dynamic_pointer_cast<SLReserveServiceModel>(detail->reserveModel()), nullptr);
+  EXPECT_EQ(detail->heights(), (DetailHeights{0, 0, 0, 0, 0}));
+  showRow(6);
+  EXPECT_FALSE(inspector.hasText("查看详情"));
+  EXPECT_FALSE(inspector.hasText("服务标准"));
+  EXPECT_TRUE(inspector.hasText("SL0501"));
+  EXPECT_TRUE(inspector.hasText("179.5"));
 }
 
 TEST_F(DetailScreen, StatusFollowsEveryReplyWhileTableAndChatAreReplaced) {
