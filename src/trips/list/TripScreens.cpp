@@ -1,20 +1,29 @@
 #include "trips/list/TripScreens.h"
 
-#include "platform/ui/ViewController.h"
+#include "trips/detail/SLTravelDetailsViewController.h"
+#include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
 
-// Titled stand-ins until the order detail and the review screen join the build.
 std::shared_ptr<ViewController> makeDetailScreen(const DetailInputs& inputs) {
-  auto screen = ViewController::create<ViewController>();
-  screen->setTitle("行程详情 " + inputs.orderId);
-  return screen;
+  auto detail = ViewController::create<SLTravelDetailsViewController>();
+  detail->strType = inputs.type;
+  detail->strOrderId = inputs.orderId;
+  detail->strTitle = inputs.title;
+  detail->strBidding = inputs.bidding;
+  detail->strConfirm = inputs.confirm;
+  detail->strStatus = inputs.status;
+  detail->ENTER_STATE = inputs.enterState;
+  return detail;
 }
 
 std::shared_ptr<ViewController> makeReviewScreen(const ReviewInputs& inputs) {
-  auto screen = ViewController::create<ViewController>();
-  screen->setTitle("评价 " + inputs.orderId);
-  return screen;
+  auto review = ViewController::create<SLPingjiaVC>();
+  review->setStrType(inputs.type);
+  review->setStrTitle(inputs.title);
+  review->setStrOrderId(inputs.orderId);
+  review->setStrTel(inputs.tel);
+  return review;
 }
 
 }  // namespace selvaro

@@ -10,7 +10,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "trips/detail/SLTravelDetailsViewController.h"
 #include "trips/list/TripListFixture.h"
+#include "trips/review/SLPingjiaVC.h"
 #include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
@@ -266,19 +268,57 @@ TEST_F(TripList, ChatConnectsOncePerLoginAndBadgesFollowMessages) {
   EXPECT_EQ(im().pendingConnects(), 0u);
 }
 
-TEST_F(TripList, RowsOpenTheDetailAndButtonsTheirScreens) {
+TEST_F(TripList, RowsAndTheChatButtonOpenTheDetailWithTheirInputs) {
   Value rows = Value::array({order("t1", "77", {{"type", "接送机"}, {"flight_no", "NH12"}, {"bidding", "1"}}),
-                             order("r1", "3", {{"type", "门票"}})});
+                             order("c1", "1", {{"type", "接送机"}, {"flight_no", "NH34"}, {"bidding", "1"},
+                                               {"allowchat", 1}, {"guid", "guide_a"}}),
+                             order("p1", "1", {{"type", "门票"}, {"confirm", nullptr}, {"bidding", "1"}})});
   openWith(Value::array({group("2026-06-01", rows)}), Value::array());
-  ASSERT_TRUE(inspector.selectRow(0, 0));
+  struct Case {
+    const char* name;
+    std::function<bool()> open;
+    const char* id;
+    const char* title;
+    const char* status;
+    const char* bidding;
+    const char* confirm;
+    int enterState;
+  };
+  const Case kCases[] = {
+      {"row with an unknown status", [&] { return inspector.selectRow(0, 0); }, "t1", "NH12", "77", "1", "0", 0},
+      {"row of a type without guides", [&] { return inspector.selectRow(0, 2); }, "p1", "订单p1", "客服确认中", "3",
+       "", 0},
+      {"chat button", [&] { return cardAt(0, 1)->actionButton("联系司机")->tap(); }, "c1", "订单c1", "1", "1", "0",
+       1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.open());
+    app.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<SLTravelDetailsViewController>(nav->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->strOrderId, c.id);
+    EXPECT_EQ(detail->strTitle, c.title);
+    EXPECT_EQ(detail->strStatus, c.status);
+    EXPECT_EQ(detail->strBidding, c.bidding);
+    EXPECT_EQ(detail->strConfirm, c.confirm);
+    EXPECT_EQ(detail->ENTER_STATE, c.enterState);
+    nav->popViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(TripList, ReviewButtonOpensTheReviewWithTheOrdersValues) {
+  Value rows = Value::array({order("r1", "3", {{"type", "门票"}, {"title", "东京塔"}})});
+  openWith(Value::array({group("2026-06-01", rows)}), Value::array());
+  ASSERT_TRUE(cardAt(0, 0)->actionButton("评价")->tap());
   app.runUntilIdle();
-  auto detail = nav->topViewController();
-  ASSERT_NE(detail, list);
-  nav->popViewControllerAnimated(false);
-  app.runUntilIdle();
-  ASSERT_TRUE(cardAt(0, 1)->actionButton("评价")->tap());
-  app.runUntilIdle();
-  EXPECT_NE(nav->topViewController(), list);
+  auto review = std::dynamic_pointer_cast<SLPingjiaVC>(nav->topViewController());
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->strOrderId, "r1");
+  EXPECT_EQ(review->strType, "门票");
+  EXPECT_EQ(review->strTitle, "东京塔");
+  EXPECT_EQ(review->strTel, "4000000000");
 }
 
 TEST_F(TripList, RefreshFlagRefetchesWhenShownAgain) {
