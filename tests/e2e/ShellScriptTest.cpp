@@ -50,6 +50,8 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   const std::string script =
       "wait 2\n"
       "alert 取消\n"
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "defaults\n"
       "quit\n";
@@ -84,6 +86,8 @@ TEST_F(ShellScript, GuideStartScreenAndSmsCodeLogin) {
 
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), "", true);
   shell.send(
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 手机号码登录\n"
@@ -120,6 +124,8 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ASSERT_FALSE(home.empty());
 
   const std::string script =
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 青枞账号登录\n"
@@ -162,6 +168,66 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
 
 }
 
+// A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and
+// clearing typed text, the screens' own back, dragging, scrolling and pulling the tables.
+TEST_F(ShellScript, EveryGestureOnce) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+
+  const std::string script =
+      "wait 2\n"
+      "alert 立即更新\n"
+      "swipe left\n"
+      "swipe left\n"
+      "tap #1\n"
+      "alert 下次更新\n"
+      "tap 查看我的旅行\n"
+      "tap 青枞账号登录\n"
+      "type 请输入用户名/手机/邮箱 travellerx\n"
+      "delete 请输入用户名/手机/邮箱 1\n"
+      "type 请输入密码 wrong\n"
+      "clear 请输入密码\n"
+      "type 请输入密码 secret123\n"
+      "tap 登录\n"
+      "wait 2\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 2\n"
+      "drag table 300 0.5\n"
+      "scroll table -300\n"
+      "pull table\n"
+      "tap 包车畅游\n"
+      "wait 2\n"
+      "back\n"
+      "quit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
+  const std::string& out = shell.output();
+  auto after = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+
+  EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+  EXPECT_NE(after("alert 立即更新").find("(opened) http"), std::string::npos) << out;
+  EXPECT_NE(after("swipe left").find("(page 2 of 3)"), std::string::npos);
+  EXPECT_NE(after("tap #1").find("== 青枞旅行 =="), std::string::npos);
+  EXPECT_NE(after("delete").find("(field: 请输入用户名/手机/邮箱) traveller (editing)"), std::string::npos);
+  EXPECT_NE(after("clear").find("(field: 请输入密码) (editing)"), std::string::npos);
+  EXPECT_NE(after("tap 登录").find("== 查看我的旅行 =="), std::string::npos) << "signed in as traveller";
+  EXPECT_NE(after("back").find("== 青枞旅行 =="), std::string::npos);
+  EXPECT_NE(after("drag table").find("(table) (more above)"), std::string::npos) << out;
+  EXPECT_NE(after("tap 包车畅游").find("== 包车畅游 =="), std::string::npos);
+  std::string last = out.substr(out.rfind("> back"));
+  EXPECT_NE(last.find("== 東京都 =="), std::string::npos) << "the list's own 返回 leads to the city home";
+  EXPECT_EQ(out.find("secret123"), std::string::npos);
+  EXPECT_EQ(out.find("wrong"), std::string::npos);
+  EXPECT_EQ(out.find("[ui]"), std::string::npos);
+}
+
 // The booking road: signed in and located, a chartered car from the city home, the booking form with a date of
 // use, an hour, two adults and the contact data, the pay screen, Alipay answering 9000, and the trips.
 TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
@@ -177,6 +243,8 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   std::strftime(day, sizeof day, "%Y-%m-%d", &local);
 
   const std::string script =
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 青枞账号登录\n"

@@ -205,6 +205,50 @@ std::shared_ptr<TableView> Inspector::table() const {
   return found;
 }
 
+std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
+  Rendering r = rendering();
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements)
+    if (e.reachable && e.interactive) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  auto reachable = [&](const View* v) {
+    return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v; });
+  };
+  auto asScroll = [](const std::shared_ptr<View>& v) { return std::dynamic_pointer_cast<ScrollView>(v); };
+  // The innermost scroll view at or around v that a finger can reach.
+  auto around = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<ScrollView> {
+    for (View* p = v.get(); p; p = p->superview())
+      if (auto* s = dynamic_cast<ScrollView*>(p); s && reachable(s))
+        return std::static_pointer_cast<ScrollView>(s->shared_from_this());
+    return nullptr;
+  };
+
+  if (name.empty()) {
+    std::shared_ptr<ScrollView> sideways;
+    for (auto* e : order) {
+      auto s = asScroll(e->view);
+      if (!s || s->contentSize().width <= s->frame().width + 0.5) continue;
+      if (s->pagingEnabled()) return s;
+      if (!sideways) sideways = s;
+    }
+    return sideways;
+  }
+  if (numberOf(name)) {
+    auto v = r.numbered(numberOf(name));
+    return v ? around(v) : nullptr;
+  }
+  for (auto* e : order)
+    if (auto s = asScroll(e->view); s && s->accessibilityName() == name) return s;
+  if (name == "table") return table();
+  if (name == "scroll") {
+    for (auto* e : order)
+      if (auto s = asScroll(e->view); s && s->kind() == "scroll") return s;
+  }
+  for (auto& candidate : matches(r, name, true))
+    if (auto s = around(candidate)) return s;
+  return nullptr;
+}
+
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();
   return t && t->selectRow({section, row});

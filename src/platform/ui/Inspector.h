@@ -14,6 +14,7 @@ namespace selvaro {
 class AlertView;
 class CalendarView;
 class ProgressHud;
+class ScrollView;
 class TableView;
 class TextField;
 class ViewController;
@@ -51,6 +52,10 @@ class Inspector {
   // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach and that no
   // scroll view around it has moved out of sight (the other page of a pager). Null when there is none.
   std::shared_ptr<TableView> table() const;
+  // A scroll view (tables are ones) a finger can reach, named by "#n" or a visible text of an element inside it
+  // (the innermost scroll view around it), its accessibility name, or its kind ("table", "scroll"); "" names the
+  // first that moves sideways, a pager first. The topmost layer first. Null when none matches.
+  std::shared_ptr<ScrollView> scrollView(const std::string& name) const;
   // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
   // or the table takes no taps.
   bool selectRow(int section, int row) const;

@@ -56,8 +56,6 @@ struct Session {
 SLPayViewController::SLPayViewController() = default;
 
 SLPayViewController::~SLPayViewController() {
-  // A payment handed over by this screen can no longer be answered here.
-  if (awaiting_ != 0) SLThirdSDKModel::sharedInstance().paymentAwaited = false;
   if (orderPayS_) orderPayS_->setDelegate({});
   if (paymentS_) paymentS_->setDelegate({});
 }
@@ -388,13 +386,14 @@ void SLPayViewController::weChatPayResult(bool succeeded) {
 void SLPayViewController::awaitPayment(int sdkType) {
   auto& flow = SLThirdSDKModel::sharedInstance();
   flow.sdkType = sdkType;
-  flow.paymentAwaited = true;
+  flow.paymentAwaitedBy = weak_from_this();
   awaiting_ = sdkType;
 }
 
 void SLPayViewController::endWaiting() {
   awaiting_ = 0;
-  SLThirdSDKModel::sharedInstance().paymentAwaited = false;
+  auto& flow = SLThirdSDKModel::sharedInstance();
+  if (flow.paymentAwaitedBy.lock() == shared_from_this()) flow.paymentAwaitedBy.reset();
 }
 
 // ---- results ----

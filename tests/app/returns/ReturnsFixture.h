@@ -48,6 +48,13 @@ class ReturningApp {
   }
 
   static void setFlow(int sdkType) { SLThirdSDKModel::sharedInstance().sdkType = sdkType; }
+  // A pay screen handed a payment over in this flow and waits for its result (as long as `waiter` lives), or none
+  // does.
+  void awaitPayment(int sdkType, bool awaited = true) {
+    setFlow(sdkType);
+    waiter = std::make_shared<int>(0);
+    SLThirdSDKModel::sharedInstance().paymentAwaitedBy = awaited ? waiter : std::weak_ptr<const void>();
+  }
   // What a sign-in button of the chooser does: the flow code, the wait for the answer (as long as `waiter` lives)
   // and the request handed to the outside library, whose answer then echoes it.
   void startSignIn(int flow) {
@@ -57,11 +64,6 @@ class ReturningApp {
     OutsideSignIn::await(flow, waiter, state);
     if (flow == SLThirdSDKModel::kWeChatLogin) wechat().sendAuthRequest({"snsapi_userinfo", state, "wx-app"});
     if (flow == SLThirdSDKModel::kWeiboLogin) weibo().sendAuthRequest("https://example.invalid/redirect", "all");
-  }
-  // A pay screen handed a payment over in this flow and waits for its result.
-  static void awaitPayment(int sdkType) {
-    setFlow(sdkType);
-    SLThirdSDKModel::sharedInstance().paymentAwaited = true;
   }
   SimulatedWeChatClient& wechat() { return *OutsideServices::shared().simulatedWeChat(); }
   SimulatedWeiboClient& weibo() { return *OutsideServices::shared().simulatedWeibo(); }

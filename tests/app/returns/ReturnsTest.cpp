@@ -55,8 +55,7 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(c.sdkType);
-    SLThirdSDKModel::sharedInstance().paymentAwaited = c.awaited;
+    a.awaitPayment(c.sdkType, c.awaited);
     EXPECT_EQ(Application::shared().openURL(c.url, "com.example.outside"), c.handled);
     a.app.runUntilIdle();
     EXPECT_EQ(a.alipay().log().count("processOrderWithPaymentResult"), c.alipay ? 1u : 0u);
@@ -79,7 +78,7 @@ TEST(ReturnRouting, OlderCallbackSkipsAlipay) {
 TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   ReturningApp a;
   a.launch();
-  ReturningApp::awaitPayment(SLThirdSDKModel::kAlipay);
+  a.awaitPayment(SLThirdSDKModel::kAlipay);
   std::string status;
   Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T1", "接机", "接送机", "0.01"});
   auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
@@ -321,8 +320,7 @@ TEST(WeChatPay, ErrorCodesBecomeNotifications) {
     SCOPED_TRACE(std::to_string(c.errCode) + (c.awaited ? " awaited" : " unsolicited"));
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatPay);
-    SLThirdSDKModel::sharedInstance().paymentAwaited = c.awaited;
+    a.awaitPayment(SLThirdSDKModel::kWeChatPay, c.awaited);
     NotificationRecorder heard({AppDelegate::kWeiXinPaySucceed, AppDelegate::kWeiXinPayFailed});
     a.wechat().answerPay(c.errCode);
     a.app.runUntilIdle();

@@ -309,7 +309,7 @@ TEST_F(PayScreen, AnAlipayResultIsActedOnOnce) {
   app.advance(3);
   EXPECT_EQ(events().size(), 1u);
   EXPECT_EQ(nav->topViewController(), pay);
-  EXPECT_FALSE(SLThirdSDKModel::sharedInstance().paymentAwaited);
+  EXPECT_FALSE(SLThirdSDKModel::sharedInstance().paymentAwaited());
 }
 
 TEST_F(PayScreen, ChoosingAMethodMovesTheMark) {
