@@ -233,8 +233,8 @@ void SLReserveWifiViewController::orderAdd() {
   m.setName(trimmed(m.name()));
   m.setWeixin(trimmed(m.weixin()));
   m.setYouhuiquan(trimmed(m.youhuiquan()));
-  Params fields{{"id", id()},           {"uname", m.name()}, {"umobile", m.telephone()}, {"uweixin", m.weixin()},
-                {"date", m.date()},     {"nums", m.count()}, {"pcode", m.youhuiquan()}};
+  Params fields{{"id", id()},       {"uname", m.name()}, {"umobile", m.telephone()}, {"uweixin", m.weixin()},
+                {"date", m.date()}, {"nums", m.count()}, {"pcode", m.youhuiquan()}};
   if (v == Variant::RentedWifi) {
     m.setGoFlightNum(trimmed(m.goFlightNum()));
     m.setBackFlightNum(trimmed(m.backFlightNum()));
@@ -383,8 +383,8 @@ std::shared_ptr<View> SLReserveWifiViewController::viewForHeaderInSection(TableV
     if (auto self = std::dynamic_pointer_cast<SLReserveWifiViewController>(weak.lock())) self->sectionHeaderAction(tag);
   };
   const auto& m = *reserveModel_;
-  auto header = std::make_shared<SLReserveHeaderView>(
-      Rect{0, 0, Window::screenBounds().width, SLReserveHeaderView::kHeight});
+  auto header =
+      std::make_shared<SLReserveHeaderView>(Rect{0, 0, Window::screenBounds().width, SLReserveHeaderView::kHeight});
   header->setNameText(spec->name, spec->prompt, spec->arrowHidden);
   header->setTextContent(spec->kind == SectionKind::Date     ? m.yuyueDate()
                          : spec->kind == SectionKind::GoDate ? m.goDate()

@@ -21,8 +21,18 @@ class SLReserveWifiViewController : public SLReserveBaseViewController,
  public:
   enum class Variant { RentedWifi, SimCardWifi, Other };
   // What a table section holds; the variant decides the list.
-  enum class SectionKind { Date, Quantity, PickUpAndReturn, GoDate, GoFlight, BackDate, BackFlight, Address, Contact,
-                           Coupon };
+  enum class SectionKind {
+    Date,
+    Quantity,
+    PickUpAndReturn,
+    GoDate,
+    GoFlight,
+    BackDate,
+    BackFlight,
+    Address,
+    Contact,
+    Coupon
+  };
 
   // By the booking information's sub-type; anything else (also no booking information yet) is Other.
   static Variant variantOf(const SLReserveOrderModel* info);

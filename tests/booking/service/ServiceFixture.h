@@ -61,7 +61,8 @@ class ServiceForm : public FormDriver<SLReserveWifiViewController> {
     return text.empty() || typeInto({sectionOf(kind), row}, placeholder, text);
   }
   bool typeContacts(const std::string& name, const std::string& mobile, const std::string& weixin = "") {
-    return typeRow(Kind::Contact, 1, "请输入联系人姓名", name) && typeRow(Kind::Contact, 2, "请输入联系人手机号", mobile) &&
+    return typeRow(Kind::Contact, 1, "请输入联系人姓名", name) &&
+           typeRow(Kind::Contact, 2, "请输入联系人手机号", mobile) &&
            typeRow(Kind::Contact, 3, "请输入联系人微信", weixin);
   }
   bool typeFlights(const std::string& go, const std::string& back) {

@@ -21,7 +21,8 @@ TEST(ServiceFormVariants, TheSubTypeChoosesTheSections) {
     std::vector<std::string> shown;  // texts on screen with nothing entered
   };
   const Case kCases[] = {
-      {kRented, "WIFI",
+      {kRented,
+       "WIFI",
        {Kind::Date, Kind::Quantity, Kind::PickUpAndReturn, Kind::GoDate, Kind::GoFlight, Kind::BackDate,
         Kind::BackFlight, Kind::Contact, Kind::Coupon},
        {"预约日期", "数量", "取/还件信息", "出行时间", "出行航班号", "返回时间", "返回航班号"}},
@@ -65,12 +66,13 @@ TEST_F(ServiceFormTest, TheReturnDateIsTheQuantityInDaysAfterTheBookingDateAndFo
   size_t quotes = countOf("/order/price");
   ASSERT_TRUE(tapCounter({1, 0}));
   EXPECT_EQ(countOf("/order/price"), quotes + 1) << "one quote per change";
-  EXPECT_EQ(lastForm(), (std::map<std::string, std::string>{{"username", "lin"},
-                                                            {"token", "tk"},
-                                                            {"sid", "8"},
-                                                            {"pnum", "4"},
-                                                            {"pnum2", "0"},
-                                                            {"signature", signatureOf({"lin", "tk", "nc", "8", "4", "0"})}}));
+  EXPECT_EQ(lastForm(),
+            (std::map<std::string, std::string>{{"username", "lin"},
+                                                {"token", "tk"},
+                                                {"sid", "8"},
+                                                {"pnum", "4"},
+                                                {"pnum2", "0"},
+                                                {"signature", signatureOf({"lin", "tk", "nc", "8", "4", "0"})}}));
   answerQuotes("120");
   EXPECT_EQ(total(), "￥120");
   EXPECT_EQ(m.goDate(), "2026-12-20");
@@ -237,9 +239,9 @@ TEST(ServiceFormOrder, EachVariantSendsItsFieldsTrimmedAndSigned) {
     EXPECT_TRUE(f.typeCoupon(" SAVE10 "));
     ASSERT_TRUE(f.reserve());
     ASSERT_EQ(f.lastPath(), "/order/add");
-    std::map<std::string, std::string> fields{{"id", "8"},          {"uname", "林"},      {"umobile", " 13800000000 "},
-                                              {"uweixin", "lin_wx"}, {"date", "2026-12-21"}, {"nums", "2"},
-                                              {"pcode", "SAVE10"}};
+    std::map<std::string, std::string> fields{
+        {"id", "8"},   {"uname", "林"},    {"umobile", " 13800000000 "}, {"uweixin", "lin_wx"}, {"date", "2026-12-21"},
+        {"nums", "2"}, {"pcode", "SAVE10"}};
     fields.insert(c.extra.begin(), c.extra.end());
     EXPECT_EQ(f.lastForm(), ServiceForm::signedOrder(fields));
   }

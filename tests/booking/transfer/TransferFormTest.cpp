@@ -57,8 +57,8 @@ TEST_F(TransferFormTest, DateThenHourThenPersonsOpenOneAfterTheOther) {
 TEST(TransferFormCounters, TheTotalCapAloneLimitsChildrenAndInfants) {
   struct Case {
     std::string min, max;
-    int children;             // plus taps on the child counter
-    bool plusOnAfterwards;    // every counter's plus button
+    int children;           // plus taps on the child counter
+    bool plusOnAfterwards;  // every counter's plus button
   };
   const Case kCases[] = {
       {"1", "4", 2, true},   // 1 + 2 of 4
@@ -103,12 +103,13 @@ TEST_F(TransferFormTest, EachCountChangeAsksForOneSignedQuoteOfAllPersons) {
   ASSERT_TRUE(count(1));
   ASSERT_TRUE(count(2));
   EXPECT_EQ(countOf("/order/price"), before + 2);
-  EXPECT_EQ(lastForm(), (std::map<std::string, std::string>{{"username", "lin"},
-                                                            {"token", "tk"},
-                                                            {"sid", "3"},
-                                                            {"pnum", "3"},
-                                                            {"pnum2", "0"},
-                                                            {"signature", signatureOf({"lin", "tk", "nc", "3", "3", "0"})}}));
+  EXPECT_EQ(lastForm(),
+            (std::map<std::string, std::string>{{"username", "lin"},
+                                                {"token", "tk"},
+                                                {"sid", "3"},
+                                                {"pnum", "3"},
+                                                {"pnum2", "0"},
+                                                {"signature", signatureOf({"lin", "tk", "nc", "3", "3", "0"})}}));
   answer("900");
   EXPECT_EQ(total(), "￥900");
   auto header = personsHeader();
