@@ -326,6 +326,8 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
   std::strftime(day, sizeof day, "%Y-%m-%d", &local);
 
   const std::string script =
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 青枞账号登录\n"
@@ -337,7 +339,9 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
       "locate 35.6812 139.7671\n"
       "tap 我在旅行中\n"
       "wait 2\n"
-      // The two-day ticket: the date opens the first day's parks, that pick the second day's.
+      // The two-day ticket, on the second page of service types: the date opens the first day's parks, that
+      // pick the second day's.
+      "swipe left 精品线路\n"
       "tap 门票\n"
       "wait 2\n"
       "select 0 1\n"
@@ -359,6 +363,7 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
       "back\n"
       "back\n"
       // The pick-up: the date opens the hours of the first open day, the hour the persons.
+      "swipe right 门票\n"
       "tap 接送机\n"
       "wait 2\n"
       "select 0 0\n"
