@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "platform/device/CodeReader.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -90,6 +92,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "tap what shows the text, or the element numbered #n",
        Draw::IfChanged,
        &ShellCommands::tap},
+      {"touch",
+       {"to"},
+       "touch <text|#n> <x> <y>",
+       "touch what shows the text (or #n) at x, y points from its top left corner",
+       Draw::IfChanged,
+       &ShellCommands::touch},
       {"type",
        {"ty"},
        "type <field|#n> <text>",
@@ -116,8 +124,8 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        &ShellCommands::select},
       {"pick",
        {"p"},
-       "pick <yyyy-MM-dd|day>",
-       "pick a day on the calendar on the screen (a day number means the month shown)",
+       "pick <yyyy-MM-dd|day|+days>",
+       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
        Draw::IfChanged,
        &ShellCommands::pick},
       {"back",
@@ -156,6 +164,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "press a button of the newest alert (index 0 is cancel)",
        Draw::IfChanged,
        &ShellCommands::alert},
+      {"sheet",
+       {"sh"},
+       "sheet <button title|index>",
+       "press a button of the newest action sheet (the cancel button is last)",
+       Draw::IfChanged,
+       &ShellCommands::sheet},
       {"wait",
        {"w"},
        "wait <seconds>",
@@ -192,6 +206,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "show the camera a picture: a running code reader reads the codes in it",
        Draw::IfChanged,
        &ShellCommands::scan},
+      {"photo",
+       {"ph"},
+       "photo <picture file>|cancel",
+       "hand the photo picker on screen a PNG or JPEG file (only read), or cancel it",
+       Draw::IfChanged,
+       &ShellCommands::photo},
       {"locate",
        {"loc"},
        "locate <latitude> <longitude>",
@@ -292,7 +312,7 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
-  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
   Inspector inspector;
   if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
   if (anyAlertShown()) return alertInTheWay();
@@ -731,5 +751,62 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome::quit(); }
+
+CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
+  if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|index>");
+  if (anyAlertShown()) return alertInTheWay();
+  auto sheets = Inspector().actionSheets();
+  if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
+  auto newest = sheets.back();
+  std::string which = c.rest(0);
+  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
+  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
+    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
+  }
+  std::string buttons;
+  for (int i = 0; i < newest->numberOfButtons(); ++i) {
+    if (i) buttons += ", ";
+    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
+  }
+  return CommandOutcome::failed("the action sheet has no button " + inQuotes(which) +
+                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+}
+
+CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
+  if (c.args.size() != 1)
+    return CommandOutcome::failed("usage: photo <picture file>|cancel (quote a name with blanks)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto picker = ImagePickerController::onScreen();
+  if (!picker) return CommandOutcome::failed("no photo picker is on the screen");
+  if (lower(c.args[0]) == "cancel") {
+    picker->cancel();
+    runFor_(kDeliveryMoment);
+    return CommandOutcome::done();
+  }
+  std::string error;
+  if (!picker->pickImageFile(c.args[0], &error))
+    return CommandOutcome::failed("cannot hand over " + inQuotes(c.args[0]) + ": " + error);
+  runFor_(kDeliveryMoment);
+  return CommandOutcome::done();
+}
+
+CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
+  auto x = c.args.size() == 3 ? CommandParser::parseNumber(c.args[1]) : std::nullopt;
+  auto y = c.args.size() == 3 ? CommandParser::parseNumber(c.args[2]) : std::nullopt;
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+    return CommandOutcome::failed("usage: touch <text|#n> <x> <y> (points from the element's top left corner)");
+  }
+  Inspector inspector;
+  auto target = inspector.reachable(c.args[0]);
+  if (!target) return CommandOutcome::failed("nothing a finger can reach shows " + inQuotes(c.args[0]));
+  Rect f = target->frame();
+  if (f.width > 0 && f.height > 0 && (*x < 0 || *y < 0 || *x >= f.width || *y >= f.height)) {
+    return CommandOutcome::failed("the point lies outside " + inQuotes(c.args[0]) + " (" +
+                                  std::to_string(static_cast<int>(f.width)) + " x " +
+                                  std::to_string(static_cast<int>(f.height)) + " points)");
+  }
+  if (inspector.touch(c.args[0], {*x, *y})) return CommandOutcome::done();
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " does not respond to touches");
+}
 
 }  // namespace selvaro

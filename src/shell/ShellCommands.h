@@ -64,6 +64,9 @@ class ShellCommands {
   CommandOutcome show(const ParsedCommand& c);
   CommandOutcome help(const ParsedCommand& c);
   CommandOutcome quit(const ParsedCommand& c);
+  CommandOutcome sheet(const ParsedCommand& c);
+  CommandOutcome photo(const ParsedCommand& c);
+  CommandOutcome touch(const ParsedCommand& c);
 
   const ShellHooks& hooks_;
   std::function<void(double)> runFor_;

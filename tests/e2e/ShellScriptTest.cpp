@@ -5,6 +5,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 
@@ -27,6 +29,14 @@ std::map<std::string, std::string> appEnv(const std::string& base, const std::st
           {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
+// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
+std::string road(const std::string& name) {
+  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Each run gets a private data folder of its own, removed afterwards.
 class ShellScript : public testing::Test {
  protected:
@@ -47,14 +57,8 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "wait 2\n"
-      "alert 取消\n"
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "defaults\n"
-      "quit\n";
+  const std::string script = road("launch-optional-update");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
   const std::string& out = shell.output();
@@ -123,27 +127,8 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "quit\n";
+  const std::string script = road("locate-browse-booking-form");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();
@@ -176,33 +161,8 @@ TEST_F(ShellScript, EveryGestureOnce) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "wait 2\n"
-      "alert 立即更新\n"
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "alert 下次更新\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 travellerx\n"
-      "delete 请输入用户名/手机/邮箱 1\n"
-      "type 请输入密码 wrong\n"
-      "clear 请输入密码\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "drag table 300 0.5\n"
-      "scroll table -300\n"
-      "pull table\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "back\n"
-      "quit\n";
+  const std::string script = road("every-gesture");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();
@@ -242,45 +202,8 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   char day[16];
   std::strftime(day, sizeof day, "%Y-%m-%d", &local);
 
-  const std::string script =
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "pick " + std::string(day) + "\n"
-      "wait 1\n"
-      "select 1 0\n"
-      "wait 1\n"
-      "tap +\n"
-      "wait 1\n"
-      "select 3 0\n"
-      "type 请输入接送地点 新宿站\n"
-      "select 4 1\n"
-      "type 请输入联系人姓名 林\n"
-      "select 4 2\n"
-      "type 请输入联系人手机号码 13800000000\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "tap 立即支付\n"
-      "wait 2\n"
-      "answer alipay 9000\n"
-      "wait 3\n"
-      "quit\n";
+  const std::string script = road("book-chartered-car-alipay");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
   const std::string& out = shell.output();

@@ -47,6 +47,7 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
     tasks.swap(old->tasks_);
     timers.swap(old->timers_);
     old->quit_ = true;
+    old->retired_ = true;
   }
   tasks.clear();
   timers.clear();
@@ -59,7 +60,16 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
 void RunLoop::post(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(task));
+    if (!retired_) {
+      tasks_.push_back(std::move(task));
+      task = nullptr;
+    }
+  }
+  // A retired loop never runs again: the task is released at once (outside the lock), so whoever waits for it to
+  // finish, such as dispatchMainSync, is let go.
+  if (task) {
+    task = nullptr;
+    return;
   }
   wake_.notify_all();
 }
@@ -123,7 +133,8 @@ void RunLoop::runUntilIdle() {
     bool ran = runReady();
     auto* pool = GlobalQueue::existing();
     if (pool && !pool->idle()) {
-      pool->waitIdle();
+      // In short steps: a background task may be waiting for this loop to run something (dispatchMainSync).
+      pool->waitIdleFor(0.002);
       continue;
     }
     if (!ran) {
@@ -185,6 +196,42 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     std::unique_lock<std::mutex> lock(mutex_);
     if (tasks_.empty()) wake_.wait_for(lock, std::chrono::milliseconds(5));
   }
+}
+
+void dispatchMainSync(std::function<void()> task) {
+  RunLoop& loop = RunLoop::main();
+  if (loop.isLoopThread()) {
+    if (task) task();
+    return;
+  }
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  // Signals when the posted task is released, whether it ran or the loop dropped it, so the caller never waits
+  // for a loop that is gone.
+  struct Release {
+    std::shared_ptr<Wait> wait;
+    ~Release() {
+      if (!wait) return;
+      {
+        std::lock_guard<std::mutex> lock(wait->mutex);
+        wait->finished = true;
+      }
+      wait->done.notify_all();
+    }
+  };
+  auto wait = std::make_shared<Wait>();
+  auto release = std::make_shared<Release>();
+  release->wait = wait;
+  loop.post([task = std::move(task), release]() mutable {
+    if (task) task();
+    task = nullptr;
+  });
+  release.reset();
+  std::unique_lock<std::mutex> lock(wait->mutex);
+  wait->done.wait(lock, [&] { return wait->finished; });
 }
 
 }  // namespace selvaro

@@ -62,10 +62,15 @@ class RunLoop {
   std::map<std::pair<double, uint64_t>, Timer> timers_;
   uint64_t seq_ = 0;
   bool quit_ = false;
+  bool retired_ = false;  // replaced by resetMain: posts are dropped
 };
 
 // Shorthands for the main loop, in the platform's dispatch idiom.
 inline void dispatchMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+// Runs task on the main loop and returns once it has run (the platform's dispatch_sync to the main queue). On
+// the loop thread it runs at once; from another thread it waits while the loop runs it. A task the loop drops
+// (a reset) releases the wait without running.
+void dispatchMainSync(std::function<void()> task);
 inline TaskHandle dispatchMainAfter(double seconds, std::function<void()> task) {
   return RunLoop::main().postAfter(seconds, std::move(task));
 }

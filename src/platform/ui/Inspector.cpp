@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CalendarView.h"
@@ -78,6 +79,34 @@ bool Inspector::tap(const std::string& textOrNumber) const {
   }
   // The days of a calendar are drawn inside its grid rather than as views of their own.
   return Dates::parse(textOrNumber) && pickDay(textOrNumber);
+}
+
+std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) const {
+  Rendering r = rendering();
+  if (int n = numberOf(textOrNumber)) return r.numbered(n);
+  for (auto& view : matches(r, textOrNumber, true))
+    if (view->displayText() == textOrNumber || view->accessibilityName() == textOrNumber) return view;
+  return nullptr;
+}
+
+bool Inspector::touch(const std::string& textOrNumber, Point at) const {
+  auto target = reachable(textOrNumber);
+  Point p = at;
+  for (View* v = target.get(); v; v = v->superview()) {
+    if (dynamic_cast<Window*>(v)) break;
+    if (v->acceptsTap() && v->visible() && v->interactionEnabledInTree()) {
+      auto keep = v->shared_from_this();
+      if (v->touchAt(p) || v->tap()) return true;
+    }
+    // Into the parent's coordinates; a scroll view shows its content shifted by its offset.
+    p.x += v->frame().x;
+    p.y += v->frame().y;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(v->superview())) {
+      p.x -= scroll->contentOffset().x;
+      p.y -= scroll->contentOffset().y;
+    }
+  }
+  return false;
 }
 
 std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
@@ -277,6 +306,15 @@ bool Inspector::pickDay(const std::string& day) const {
   auto c = calendar();
   if (!c) return false;
   if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  // "+N": N days from today, so a script written once picks the same relative day on any date.
+  if (day.size() >= 2 && day.size() <= 4 && day[0] == '+') {
+    int offset = 0;
+    for (size_t i = 1; i < day.size(); ++i) {
+      if (day[i] < '0' || day[i] > '9') return false;
+      offset = offset * 10 + (day[i] - '0');
+    }
+    return c->pickDay(Dates::addDays(Dates::today(), offset));
+  }
   if (day.empty() || day.size() > 2) return false;
   int number = 0;
   for (char ch : day) {
@@ -313,6 +351,15 @@ std::vector<std::shared_ptr<AlertView>> Inspector::alerts() const {
   if (!w) return out;
   for (auto& v : w->subviews())
     if (auto alert = std::dynamic_pointer_cast<AlertView>(v); alert && alert->visible()) out.push_back(alert);
+  return out;
+}
+
+std::vector<std::shared_ptr<ActionSheet>> Inspector::actionSheets() const {
+  std::vector<std::shared_ptr<ActionSheet>> out;
+  auto w = window();
+  if (!w) return out;
+  for (auto& v : w->subviews())
+    if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->visible()) out.push_back(sheet);
   return out;
 }
 

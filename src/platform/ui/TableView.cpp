@@ -481,6 +481,7 @@ bool TableView::drag(double deltaY, double velocityY) {
   bool decelerate = target != contentOffset();
   decelerating_ = decelerate;
   if (auto dg = delegate()) dg->scrollViewDidEndDragging(*this, decelerate);
+  endDragging(decelerate);  // the drag-end handler and the refresh control, at the offset where the finger lifted
   if (decelerate) {
     setContentOffset(target);
     endDecelerating();  // reports to the handler and through decelerationDidEnd
