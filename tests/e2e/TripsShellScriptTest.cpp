@@ -38,9 +38,10 @@ class TripsShellScript : public testing::Test {
   std::string home;
 };
 
-// Sign in, the trip list with the sample orders, a pull that asks again, the service of today confirmed, a new
-// avatar from a picture file, and logging out.
-TEST_F(TripsShellScript, TripListConfirmAvatarAndLogout) {
+// The whole trips road: sign in, book a chartered car and pay it with Alipay, the trip list, the detail of today's
+// carpool with its guide and a chat with him, the service confirmed, a review, a new avatar from a picture file,
+// and logging out.
+TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
@@ -50,25 +51,73 @@ TEST_F(TripsShellScript, TripListConfirmAvatarAndLogout) {
   ASSERT_TRUE(Files::writeAtomic(picture, *ImageCodec::pngRepresentation(face)));
 
   const std::string script =
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 青枞账号登录\n"
       "type 请输入用户名/手机/邮箱 traveller\n"
       "type 请输入密码 secret123\n"
       "tap 登录\n"
-      "wait 2\n"
+      "wait 1\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 1\n"
+      "tap 包车畅游\n"
+      "wait 1\n"
+      "select 0 0\n"
+      "wait 1\n"
+      "tap 立即预定\n"
+      "wait 1\n"
+      "pick +1\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "tap +\n"
+      "wait 1\n"
+      "select 3 0\n"
+      "type 请输入接送地点 新宿站\n"
+      "select 4 1\n"
+      "type 请输入联系人姓名 林\n"
+      "select 4 2\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 1\n"
+      "tap 立即支付\n"
+      "wait 1\n"
+      "answer alipay 9000\n"
+      "wait 2.5\n"
       "answer im connect ok\n"
       "pull\n"
-      "wait 2\n"
+      "wait 1\n"
       "scroll table 500\n"
+      "tap 东京-富士山结伴拼车一日游\n"
+      "wait 1\n"
+      "tap 聊天\n"
+      "wait 1\n"
+      "type 消息 几点集合?\n"
+      "tap 发送\n"
+      "answer im message guide_tanaka 八点新宿站西口\n"
+      "wait 1\n"
+      "back\n"
+      "wait 1\n"
       "tap 确认服务完成\n"
       "alert 是\n"
-      "wait 0.5\n"
-      "wait 2\n"
+      "wait 1\n"
+      "tap 评价\n"
+      "wait 1\n"
+      "tap 好评\n"
+      "type 评价内容 司机准时又热情\n"
+      "touch \"导游是否准时 星级\" 240 15\n"
+      "touch \"导游服务态度 星级\" 240 15\n"
+      "touch \"行程是否熟悉 星级\" 160 15\n"
+      "tap 提交评价\n"
+      "wait 2.5\n"
       "tap 头像\n"
       "sheet 从相册获取\n"
       "photo " + picture + "\n"
-      "wait 2\n"
+      "wait 1\n"
       "defaults\n"
       "tap 头像\n"
       "sheet 登出\n"
@@ -76,40 +125,59 @@ TEST_F(TripsShellScript, TripListConfirmAvatarAndLogout) {
       "defaults\n"
       "quit\n";
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
-  ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
+  ASSERT_EQ(shell.waitForExit(180), 0) << shell.output();
   const std::string& out = shell.output();
+  // The transcript from a command up to the next one.
+  auto step = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    if (at == std::string::npos) return std::string();
+    size_t next = out.find("\n> ", at + 1);
+    return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  };
   auto after = [&](const std::string& command) {
     size_t at = out.find("> " + command);
     return at == std::string::npos ? std::string() : out.substr(at);
   };
 
-  const std::string list = after("tap 登录");
-  ASSERT_NE(list.find("== 查看我的旅行 =="), std::string::npos) << out;
-  EXPECT_NE(list.find("traveller"), std::string::npos);
-  EXPECT_NE(list.find("[联系司机]"), std::string::npos) << list.substr(0, 3000);
+  // Paid, then the trips.
+  EXPECT_NE(after("answer alipay 9000").find("== 查看我的旅行 =="), std::string::npos) << out.substr(0, 4000);
+  const std::string list = step("wait 2.5");
+  EXPECT_NE(list.find("traveller"), std::string::npos) << list;
 
-  // Today's service waiting for the traveller: asked first, confirmed, and the list shows it to be reviewed.
-  const std::string confirm = after("tap 确认服务完成");
-  ASSERT_NE(confirm.find("确认服务完成?"), std::string::npos) << after("scroll table 500").substr(0, 3000);
-  // Confirmed and fetched again: the order now waits for its review.
+  // The detail of today's carpool, its chat with the guide.
+  const std::string detail = step("tap 东京-富士山结伴拼车一日游");
+  ASSERT_NE(detail.find("== 行程详情 =="), std::string::npos) << after("scroll table 500").substr(0, 3000);
+  EXPECT_NE(detail.find("服务确认中"), std::string::npos);
+  const std::string chat = step("answer im message guide_tanaka");
+  EXPECT_NE(chat.find("几点集合?"), std::string::npos) << chat;
+  EXPECT_NE(chat.find("八点新宿站西口"), std::string::npos) << chat;
+
+  // Back on the list: confirmed after the question, fetched again, and the order waits for its review.
+  EXPECT_NE(step("tap 确认服务完成").find("确认服务完成?"), std::string::npos) << step("back");
   std::string confirmed = after("alert 是");
-  confirmed = confirmed.substr(0, confirmed.find("> tap 头像"));
+  confirmed = confirmed.substr(0, confirmed.find("> tap 评价"));
   const size_t order = confirmed.rfind("东京-富士山结伴拼车一日游");
   ASSERT_NE(order, std::string::npos) << confirmed.substr(0, 3000);
   EXPECT_EQ(confirmed.compare(confirmed.find('\n', order) + 1, std::string("    待评价").size(), "    待评价"), 0)
       << confirmed.substr(order, 300);
-  EXPECT_EQ(confirmed.find("[确认服务完成]"), std::string::npos);
 
-  // The picture is shown, uploaded and its address stored; the file is private.
-  const std::string picked = after("photo");
-  EXPECT_NE(picked.find("<picture 64x48>"), std::string::npos) << picked.substr(0, 2000);
-  const std::string stored = after("defaults");
-  EXPECT_NE(stored.find("avatar = " + base + "/"), std::string::npos) << stored.substr(0, 1000);
+  // The review went out and the screen returned to the list.
+  EXPECT_NE(step("tap 评价").find("提交评价"), std::string::npos) << step("tap 评价");
+  const std::string reviewed = after("tap 提交评价");
+  EXPECT_NE(reviewed.substr(0, reviewed.find("> tap 头像")).find("评价成功！"), std::string::npos)
+      << reviewed.substr(0, 3000);
+  const std::string afterReview = reviewed.substr(0, reviewed.find("> tap 头像"));
+  EXPECT_NE(afterReview.find("== 查看我的旅行 ==", afterReview.find("> wait 2.5")), std::string::npos)
+      << afterReview.substr(0, 3000);
+
+  // The picture is shown, uploaded and its address stored.
+  EXPECT_NE(step("photo").find("<picture 64x48>"), std::string::npos) << step("photo");
+  const std::string stored = step("defaults");
+  EXPECT_NE(stored.find("avatar = " + base + "/"), std::string::npos) << stored;
   EXPECT_NE(stored.find("AVATAR_PIC = "), std::string::npos);
 
   // Logged out: back on the start screen with a blank session.
-  const std::string loggedOut = after("sheet 登出");
-  EXPECT_NE(loggedOut.find("== 青枞旅行 =="), std::string::npos) << loggedOut.substr(0, 2000);
+  EXPECT_NE(step("sheet 登出").find("== 青枞旅行 =="), std::string::npos) << step("sheet 登出");
   const std::string blank = out.substr(out.rfind("> defaults"));
   EXPECT_NE(blank.find("username = \"\""), std::string::npos) << blank;
   EXPECT_NE(blank.find("Chat_Login_Status = 0"), std::string::npos) << blank;
