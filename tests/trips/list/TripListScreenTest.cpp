@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/api/Signature.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "catalogue/SLHomeViewController.h"
@@ -266,6 +269,23 @@ TEST_F(TripList, ChatConnectsOncePerLoginAndBadgesFollowMessages) {
   app.runUntilIdle();
   openWith(Value::array({group("2026-06-01", taken)}), Value::array());
   EXPECT_EQ(im().pendingConnects(), 0u);
+}
+
+TEST_F(TripList, AMessageArrivingOnAnotherThreadRedrawsOnTheMainThread) {
+  Value taken = Value::array({order("g1", "1", {{"bidding", "1"}, {"allowchat", 1}, {"guid", "guide_a"}})});
+  openWith(Value::array({group("2026-06-01", taken)}), Value::array());
+  ASSERT_EQ(cardAt(0, 0)->badge(), nullptr);
+  im().setUnreadCount("guide_a", 4);
+  std::atomic<bool> returned{false};
+  std::thread receiver([screen = list, &returned] {
+    screen->onReceived(ImMessage{}, 0);
+    returned = true;
+  });
+  // The other thread waits until the main loop has redrawn.
+  EXPECT_TRUE(app.runUntil([&] { return returned.load(); }, 10));
+  receiver.join();
+  ASSERT_NE(cardAt(0, 0)->badge(), nullptr);
+  EXPECT_EQ(cardAt(0, 0)->badge()->text(), "4");
 }
 
 TEST_F(TripList, RowsAndTheChatButtonOpenTheDetailWithTheirInputs) {
