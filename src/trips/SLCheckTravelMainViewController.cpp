@@ -207,8 +207,7 @@ std::shared_ptr<TableViewCell> SLCheckTravelMainViewController::cellForRowAtInde
   if (list_.ordersMode()) {
     const OrderPosition position{indexPath.section, indexPath.row};
     if (const Value* order = list_.order(position))
-      return std::make_shared<SLTravelListCell>(cardFor(position, *order), width,
-                                                selfAs<SLTravelListCellDelegate>());
+      return std::make_shared<SLTravelListCell>(cardFor(position, *order), width, selfAs<SLTravelListCellDelegate>());
     return footerCell(width, kFooterHeight);
   }
   if (indexPath.section == 0) return emptyCard(width);
@@ -305,9 +304,7 @@ void SLCheckTravelMainViewController::pressPayFor(OrderPosition position) {
 
 void SLCheckTravelMainViewController::pressCancel(OrderPosition position) { askBeforeSending(position, true); }
 
-void SLCheckTravelMainViewController::pressConfirmOrder(OrderPosition position) {
-  askBeforeSending(position, false);
-}
+void SLCheckTravelMainViewController::pressConfirmOrder(OrderPosition position) { askBeforeSending(position, false); }
 
 void SLCheckTravelMainViewController::askBeforeSending(OrderPosition position, bool cancel) {
   const Value* order = list_.order(position);

@@ -21,8 +21,8 @@ std::string startStandin(ChildProcess& standin) {
 }
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
-  return {{"SELVARO_USER_API_BASE", base}, {"SELVARO_OPS_API_BASE", base},      {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home}, {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+  return {{"SELVARO_USER_API_BASE", base},     {"SELVARO_OPS_API_BASE", base}, {"SELVARO_MOBILE_WEB_BASE", base},
+          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home},         {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
 class TripsShellScript : public testing::Test {
@@ -116,7 +116,9 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
       "wait 2.5\n"
       "tap 头像\n"
       "sheet 从相册获取\n"
-      "photo " + picture + "\n"
+      "photo " +
+      picture +
+      "\n"
       "wait 1\n"
       "defaults\n"
       "tap 头像\n"

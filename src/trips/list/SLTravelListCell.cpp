@@ -32,7 +32,8 @@ SLTravelListCell::SLTravelListCell(const Card& card, double width, std::weak_ptr
   const double top = card.firstInGroup ? kHeaderRoom : kGap;
 
   // The time line along the left edge; above the list's first card there is nothing to join.
-  auto line = std::make_shared<View>(Rect{kMargin / 2, card.firstOfList ? top : 0, 1, card.firstOfList ? height - top : height});
+  auto line = std::make_shared<View>(
+      Rect{kMargin / 2, card.firstOfList ? top : 0, 1, card.firstOfList ? height - top : height});
   line->setBackgroundColor("#FFFFFF");
   contentView()->addSubview(line);
   if (card.firstInGroup) buildGroupHeader(width);

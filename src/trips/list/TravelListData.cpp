@@ -52,7 +52,7 @@ namespace travel {
 
 std::string statusTextOfCode(const std::string& code) {
   static const std::pair<const char*, const char*> kTexts[] = {
-      {"0", "待付款"},  {"1", "已付款"},   {"3", "待评价"},  {"4", "已评价"},  {"5", "已取消"},      {"8", "已关闭"},
+      {"0", "待付款"}, {"1", "已付款"},    {"3", "待评价"},  {"4", "已评价"},  {"5", "已取消"},      {"8", "已关闭"},
       {"9", "已过期"}, {"10", "客服取消"}, {"11", "已退款"}, {"12", "退款中"}, {"21", "服务确认中"},
   };
   for (const auto& [c, text] : kTexts)

@@ -130,8 +130,13 @@ TEST_F(Avatar, AFailureOnTheWayPutsThePreviousAvatarBackAndStoresNothing) {
   const Case kCases[] = {
       {"upload unreachable", [](Avatar& t) { t.app.fake().fail(t.requestsTo("/upload/done").back(), "down"); }},
       {"upload error reply",
-       [](Avatar& t) { t.reply("/upload/done", Value{{"err_code", "5"}, {"err_msg", "上传失败"}}); }},
-      {"upload reply without address", [](Avatar& t) { t.reply("/upload/done", Value{{"err_code", "0"}}); }},
+       [](Avatar& t) {
+         t.reply("/upload/done", Value{{"err_code", "5"}, {"err_msg", "上传失败"}});
+       }},
+      {"upload reply without address",
+       [](Avatar& t) {
+         t.reply("/upload/done", Value{{"err_code", "0"}});
+       }},
       {"address update unreachable",
        [](Avatar& t) {
          t.reply("/upload/done", Value{{"err_code", "0"}, {"data", {{"avatar", "http://img/new.png"}}}});
@@ -173,8 +178,7 @@ TEST_F(Avatar, StoredAddressIsDownloadedAndAnEmptyOneAsksNothing) {
   openWith(Value::array(), Value::array());
   auto downloads = requestsTo("/me.png");
   ASSERT_EQ(downloads.size(), 1u);
-  app.fake().respond(downloads[0],
-                     HttpResponse{200, "image/png", *ImageCodec::pngRepresentation(flat(10, 20)), ""});
+  app.fake().respond(downloads[0], HttpResponse{200, "image/png", *ImageCodec::pngRepresentation(flat(10, 20)), ""});
   app.runUntilIdle();
   ASSERT_NE(list->avatarView()->image(), nullptr);
   EXPECT_EQ(list->avatarView()->image()->height, 20);
@@ -193,8 +197,8 @@ TEST_F(Avatar, LogoutBlanksTheSixSessionKeysLogsTheChatOutAndLeaves) {
 
   // What is on disk, not only in memory.
   UserDefaults stored(UserDefaults::standard().filePath());
-  for (const char* key : {keys::kUsername, keys::kNonce, keys::kUserPasswd, keys::kToken, keys::kAvatar,
-                          keys::kRongToken}) {
+  for (const char* key :
+       {keys::kUsername, keys::kNonce, keys::kUserPasswd, keys::kToken, keys::kAvatar, keys::kRongToken}) {
     EXPECT_TRUE(stored.hasKey(key)) << key;
     EXPECT_EQ(stored.textForKey(key), "") << key;
   }

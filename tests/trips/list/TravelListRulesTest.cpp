@@ -79,8 +79,8 @@ TEST(TravelListMerge, PositionsAreCheckedAgainstTheListAsItIsNow) {
   ASSERT_NE(data.order({0, 149}), nullptr);
   EXPECT_EQ(getString(*data.order({0, 149}), "id"), "2026-06-01/149");
   EXPECT_EQ(getString(*data.order({0, 101}), "id"), "2026-06-01/101");
-  for (OrderPosition p : {OrderPosition{0, 150}, OrderPosition{0, -1}, OrderPosition{1, 0}, OrderPosition{2, 0},
-                          OrderPosition{-1, 0}})
+  for (OrderPosition p :
+       {OrderPosition{0, 150}, OrderPosition{0, -1}, OrderPosition{1, 0}, OrderPosition{2, 0}, OrderPosition{-1, 0}})
     EXPECT_EQ(data.order(p), nullptr) << p.group << "." << p.row;
 
   // A second fetch with fewer orders: the old position names nothing.
@@ -115,7 +115,10 @@ TEST_F(CardRules, ActionTableWithTheConfirmWindow) {
   const Value confirming{{"status", "21"}, {"confirm", "0"}};
   const Case kCases[] = {
       {"unpaid", {{"status", "0"}, {"confirm", "0"}}, "2026-05-01", start, CardAction::PayOrCancel},
-      {"unpaid but customer service confirms", {{"status", "0"}, {"confirm", "1"}}, "2026-05-01", start,
+      {"unpaid but customer service confirms",
+       {{"status", "0"}, {"confirm", "1"}},
+       "2026-05-01",
+       start,
        CardAction::Details},
       {"null confirm counts as 1", {{"status", "0"}, {"confirm", nullptr}}, "2026-05-01", start, CardAction::Details},
       {"missing confirm counts as 0", {{"status", "0"}}, "2026-05-01", start, CardAction::PayOrCancel},
@@ -129,7 +132,10 @@ TEST_F(CardRules, ActionTableWithTheConfirmWindow) {
       {"after the window with chat allowed", with(with(confirming, "bidding", "1"), "allowchat", "2"), "2026-05-01",
        start + std::chrono::seconds(90000), CardAction::ChatDriver},
       {"group date not a day", confirming, "2026-05-01 00:00", start, CardAction::Details},
-      {"to review", {{"status", "3"}, {"confirm", "0"}, {"bidding", "1"}, {"allowchat", 1}}, "2026-05-01", start,
+      {"to review",
+       {{"status", "3"}, {"confirm", "0"}, {"bidding", "1"}, {"allowchat", 1}},
+       "2026-05-01",
+       start,
        CardAction::Review},
       {"guide took it", chat, "2026-05-01", start, CardAction::ChatDriver},
       {"reviewed orders have no chat", with(chat, "status", "4"), "2026-05-01", start, CardAction::Details},
@@ -151,21 +157,53 @@ TEST(CardTexts, StatusTitleTypeAndDetailInputs) {
     std::optional<std::string> typeText;
   };
   const Case kCases[] = {
-      {"paid car tour", {{"type", "包车畅游"}, {"status", "1"}, {"title", "京都"}, {"bidding", "1"}},
-       "已付款", "已付款", "京都", "1", "包车畅游"},
-      {"code outside the table", {{"type", "门票"}, {"status", "77"}, {"title", "票"}, {"bidding", "1"}},
-       "", "77", "票", "3", "门票"},
-      {"confirming shows customer service", {{"type", "结伴拼车"}, {"status", "21"}, {"confirm", nullptr},
-                                             {"title", nullptr}, {"bidding", "0"}},
-       "客服确认中", "客服确认中", "", "0", "结伴拼车"},
-      {"transfer with flight", {{"type", "接送机"}, {"status", "0"}, {"title", "机场"}, {"flight_no", "NH12"},
-                                {"otype", "送机"}, {"bidding", "1"}},
-       "待付款", "待付款", "NH12", "1", "送机"},
-      {"transfer with null flight and kind", {{"type", "接送机"}, {"status", "9"}, {"title", "机场"},
-                                              {"flight_no", nullptr}, {"otype", nullptr}},
-       "已过期", "已过期", "机场", "", "接机"},
-      {"transfer without kind", {{"type", "接送机"}, {"status", "21"}, {"title", "机场"}},
-       "服务确认中", "服务确认中", "机场", "", std::nullopt},
+      {"paid car tour",
+       {{"type", "包车畅游"}, {"status", "1"}, {"title", "京都"}, {"bidding", "1"}},
+       "已付款",
+       "已付款",
+       "京都",
+       "1",
+       "包车畅游"},
+      {"code outside the table",
+       {{"type", "门票"}, {"status", "77"}, {"title", "票"}, {"bidding", "1"}},
+       "",
+       "77",
+       "票",
+       "3",
+       "门票"},
+      {"confirming shows customer service",
+       {{"type", "结伴拼车"}, {"status", "21"}, {"confirm", nullptr}, {"title", nullptr}, {"bidding", "0"}},
+       "客服确认中",
+       "客服确认中",
+       "",
+       "0",
+       "结伴拼车"},
+      {"transfer with flight",
+       {{"type", "接送机"},
+        {"status", "0"},
+        {"title", "机场"},
+        {"flight_no", "NH12"},
+        {"otype", "送机"},
+        {"bidding", "1"}},
+       "待付款",
+       "待付款",
+       "NH12",
+       "1",
+       "送机"},
+      {"transfer with null flight and kind",
+       {{"type", "接送机"}, {"status", "9"}, {"title", "机场"}, {"flight_no", nullptr}, {"otype", nullptr}},
+       "已过期",
+       "已过期",
+       "机场",
+       "",
+       "接机"},
+      {"transfer without kind",
+       {{"type", "接送机"}, {"status", "21"}, {"title", "机场"}},
+       "服务确认中",
+       "服务确认中",
+       "机场",
+       "",
+       std::nullopt},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -89,9 +89,17 @@ class TripListFixture : public ::testing::Test {
     return Value{{"date", date}, {"citys", std::move(cities)}, {"list", std::move(orders)}};
   }
   static Value order(const std::string& id, const std::string& status, Value extra = Value::object()) {
-    Value o{{"id", id},     {"type", "包车畅游"}, {"title", "订单" + id}, {"date", "2026-05-01 09:00"},
-            {"status", status}, {"confirm", "0"}, {"bidding", "0"},      {"allowchat", 0},
-            {"guid", ""},       {"ltime", ""},    {"service_mobile", "4000000000"}};
+    Value o{{"id", id},
+            {"type", "包车畅游"},
+            {"title", "订单" + id},
+            {"date", "2026-05-01 09:00"},
+            {"status", status},
+            {"confirm", "0"},
+            {"bidding", "0"},
+            {"allowchat", 0},
+            {"guid", ""},
+            {"ltime", ""},
+            {"service_mobile", "4000000000"}};
     for (auto& [k, v] : extra.items()) o[k] = v;
     return o;
   }

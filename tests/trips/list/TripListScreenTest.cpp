@@ -15,8 +15,8 @@
 #include "platform/ui/Label.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 #include "trips/list/TripListFixture.h"
-#include "trips/review/SLPingjiaVC.h"
 #include "trips/pay/SLPayViewController.h"
+#include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
 namespace {
@@ -25,9 +25,8 @@ using TripList = TripListFixture;
 
 TEST_F(TripList, AsksForCurrentThenOlderOrdersWithTheSessionSignature) {
   open();
-  const std::map<std::string, std::string> expected{{"username", "traveller"},
-                                                    {"token", "tok-1"},
-                                                    {"signature", signatureOf({"traveller", "tok-1", "nonce-1"})}};
+  const std::map<std::string, std::string> expected{
+      {"username", "traveller"}, {"token", "tok-1"}, {"signature", signatureOf({"traveller", "tok-1", "nonce-1"})}};
   auto current = requestsTo("/order/olist");
   ASSERT_EQ(current.size(), 1u);
   EXPECT_EQ(formOf(current[0]), expected);
@@ -137,7 +136,8 @@ TEST_F(TripList, ErrorRepliesAndFailuresEndTheLoadingSoPullingAsksAgain) {
     openWith(Value::array({group("2026-06-01", orders(1, "a"))}), Value::array());
     list->tableView()->drag(-50);
     app.runUntilIdle();
-    if (std::string(c.path) == "/order/clist") answer("/order/olist", Value::array({group("2026-06-01", orders(2, "b"))}));
+    if (std::string(c.path) == "/order/clist")
+      answer("/order/olist", Value::array({group("2026-06-01", orders(2, "b"))}));
     ASSERT_TRUE(list->isLoading());
     if (c.networkFailure)
       app.fake().fail(requestsTo(c.path).back(), "down");
@@ -193,11 +193,11 @@ TEST_F(TripList, CancelAndConfirmAskFirstAndFetchAgainOnSuccess) {
     auto sent = requestsTo(c.path);
     ASSERT_EQ(sent.size(), 1u);
     const std::string id = row == 1 ? "n2" : "n3";
-    EXPECT_EQ(formOf(sent[0]), (std::map<std::string, std::string>{
-                                   {"username", "traveller"},
-                                   {"token", "tok-1"},
-                                   {"id", id},
-                                   {"signature", signatureOf({"traveller", "tok-1", "nonce-1", id})}}));
+    EXPECT_EQ(formOf(sent[0]),
+              (std::map<std::string, std::string>{{"username", "traveller"},
+                                                  {"token", "tok-1"},
+                                                  {"id", id},
+                                                  {"signature", signatureOf({"traveller", "tok-1", "nonce-1", id})}}));
     const size_t fetches = requestsTo("/order/olist").size();
     answer(c.path, Value{{"id", id}});
     EXPECT_TRUE(hasToast(c.toast));
@@ -289,10 +289,11 @@ TEST_F(TripList, AMessageArrivingOnAnotherThreadRedrawsOnTheMainThread) {
 }
 
 TEST_F(TripList, RowsAndTheChatButtonOpenTheDetailWithTheirInputs) {
-  Value rows = Value::array({order("t1", "77", {{"type", "接送机"}, {"flight_no", "NH12"}, {"bidding", "1"}}),
-                             order("c1", "1", {{"type", "接送机"}, {"flight_no", "NH34"}, {"bidding", "1"},
-                                               {"allowchat", 1}, {"guid", "guide_a"}}),
-                             order("p1", "1", {{"type", "门票"}, {"confirm", nullptr}, {"bidding", "1"}})});
+  Value rows = Value::array(
+      {order("t1", "77", {{"type", "接送机"}, {"flight_no", "NH12"}, {"bidding", "1"}}),
+       order("c1", "1",
+             {{"type", "接送机"}, {"flight_no", "NH34"}, {"bidding", "1"}, {"allowchat", 1}, {"guid", "guide_a"}}),
+       order("p1", "1", {{"type", "门票"}, {"confirm", nullptr}, {"bidding", "1"}})});
   openWith(Value::array({group("2026-06-01", rows)}), Value::array());
   struct Case {
     const char* name;
@@ -306,10 +307,9 @@ TEST_F(TripList, RowsAndTheChatButtonOpenTheDetailWithTheirInputs) {
   };
   const Case kCases[] = {
       {"row with an unknown status", [&] { return inspector.selectRow(0, 0); }, "t1", "NH12", "77", "1", "0", 0},
-      {"row of a type without guides", [&] { return inspector.selectRow(0, 2); }, "p1", "订单p1", "客服确认中", "3",
-       "", 0},
-      {"chat button", [&] { return cardAt(0, 1)->actionButton("联系司机")->tap(); }, "c1", "订单c1", "1", "1", "0",
-       1},
+      {"row of a type without guides", [&] { return inspector.selectRow(0, 2); }, "p1", "订单p1", "客服确认中", "3", "",
+       0},
+      {"chat button", [&] { return cardAt(0, 1)->actionButton("联系司机")->tap(); }, "c1", "订单c1", "1", "1", "0", 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

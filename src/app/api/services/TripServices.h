@@ -6,17 +6,17 @@
 namespace selvaro {
 
 // A request that shows its waiting text before it is posted.
-// An error reply reaches the screen as a failure too, for the screens that wait on these services (a list that
-// stays loading, an avatar shown before it is stored); the base has already shown its message.
-#define SELVARO_ERROR_REPLY_AS_FAILURE                                                        \
-  void processResponseError(const Value& reply) override {                                  \
-    forwardFailure(ServiceError{200, "error reply " + getString(reply, "err_code")});       \
-  }
-
 #define SELVARO_WAITING_POST(method, path, waiting)                        \
   void method(const Params& params, const SignatureArray& array) {         \
     showWaiting(waiting);                                                  \
     postAPII(path, array, params);                                         \
+  }
+
+// An error reply reaches the screen as a failure too, for the screens that wait on these services (a list that
+// stays loading, an avatar shown before it is stored); the base has already shown its message.
+#define SELVARO_ERROR_REPLY_AS_FAILURE                                                \
+  void processResponseError(const Value& reply) override {                            \
+    forwardFailure(ServiceError{200, "error reply " + getString(reply, "err_code")}); \
   }
 
 class SLTravelListService : public SuccessPayloadService {
