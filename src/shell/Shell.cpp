@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/TextRenderer.h"
 
@@ -147,8 +148,10 @@ bool Shell::execute(const std::string& line, bool echo) {
     outcome = CommandOutcome::failed(std::string("the command stopped with an internal error: ") + e.what());
   }
   if (!outcome.message.empty()) {
-    out_ << (outcome.ok() ? "" : "error: ") << outcome.message;
-    if (outcome.message.back() != '\n') out_ << "\n";
+    // Messages carry outside text too (a scanned code, a stored value): never raw control sequences.
+    std::string message = TextRenderer::printable(outcome.message);
+    out_ << (outcome.ok() ? "" : "error: ") << message;
+    if (message.back() != '\n') out_ << "\n";
   }
   if (outcome.status == CommandOutcome::Status::Quit) {
     out_.flush();
@@ -179,6 +182,7 @@ void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
 
 void Shell::draw(bool always) {
   std::string text = TextRenderer::keyWindowText();
+  UrlOpener::shared().markShown();
   if (!always && text == lastDrawn_) return;
   out_ << text;
   lastDrawn_ = std::move(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,8 @@
 #include "platform/ui/Inspector.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
@@ -101,6 +104,18 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "type text into a field (quote a field name with blanks)",
        Draw::IfChanged,
        &ShellCommands::type},
+      {"clear",
+       {"cl"},
+       "clear <field|#n>",
+       "delete a field's text with the delete key",
+       Draw::IfChanged,
+       &ShellCommands::clear},
+      {"delete",
+       {"del"},
+       "delete <field|#n> [n]",
+       "press the delete key n times (1) in a field",
+       Draw::IfChanged,
+       &ShellCommands::deleteText},
       {"select",
        {"sel"},
        "select <section> <row>",
@@ -109,16 +124,40 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        &ShellCommands::select},
       {"pick",
        {"p"},
-       "pick <yyyy-MM-dd|day>",
-       "pick a day on the calendar on the screen (a day number means the month shown)",
+       "pick <yyyy-MM-dd|day|+days>",
+       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
        Draw::IfChanged,
        &ShellCommands::pick},
       {"back",
        {"b"},
        "back",
-       "go back: the back button, or pop the navigation stack",
+       "press the screen's own way back (bar button or its 返回); else pop the stack",
        Draw::IfChanged,
        &ShellCommands::back},
+      {"swipe",
+       {"sw"},
+       "swipe left|right [view]",
+       "swipe a pager one page: left shows the next, right the previous",
+       Draw::IfChanged,
+       &ShellCommands::swipe},
+      {"scroll",
+       {"scr"},
+       "scroll <view> <dy>",
+       "move a table or scroll view: dy > 0 shows what lies below",
+       Draw::IfChanged,
+       &ShellCommands::scroll},
+      {"drag",
+       {"dr"},
+       "drag <view> <dy> [velocity]",
+       "drag like scroll, then lift the finger with a velocity (points/ms)",
+       Draw::IfChanged,
+       &ShellCommands::drag},
+      {"pull",
+       {"pl"},
+       "pull [table]",
+       "pull a table down past its top and let go (pull to refresh)",
+       Draw::IfChanged,
+       &ShellCommands::pull},
       {"alert",
        {"a"},
        "alert <button title|index>",
@@ -273,7 +312,7 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
-  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
   Inspector inspector;
   if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
   if (anyAlertShown()) return alertInTheWay();
@@ -288,21 +327,143 @@ CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   Rendering r = inspector.rendering();
   if (!r.screen) return CommandOutcome::failed("there is no screen");
   auto nav = r.screen->navigationController();
-  // What a person would touch: the screen's own left button (it replaces the back button), else the bar's.
+  // What a person would touch: the screen's own left button (it replaces the back button), else the bar's, else
+  // the control the screen (or a container around it) draws as its way back. Only one a finger can reach counts.
   std::vector<std::shared_ptr<View>> candidates;
   if (auto left = r.screen->leftBarButton()) candidates.push_back(left);
   if (nav && nav->navigationBar()) candidates.push_back(nav->navigationBar()->backButton());
+  for (auto screen = r.screen; screen; screen = screen->parentViewController())
+    if (auto control = screen->backControl()) candidates.push_back(control);
+  bool offered = false;
   for (const auto& candidate : candidates) {
     for (const auto& e : r.elements) {
-      if (e.view != candidate || !e.number) continue;
-      if (e.view->tap()) return CommandOutcome::done();
+      if (e.view != candidate) continue;
+      offered = true;
+      if (e.number && e.view->tap()) return CommandOutcome::done();
     }
   }
+  if (offered) return CommandOutcome::failed("the screen's way back does not respond now");
   if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == r.screen) {
     nav->popViewControllerAnimated(true);
     return CommandOutcome::done();
   }
   return CommandOutcome::failed("there is nothing to go back to from this screen");
+}
+
+namespace {
+
+// A field the delete key can reach, or why not.
+CommandOutcome editField(const std::string& field, const std::function<bool(const Inspector&)>& edit) {
+  if (anyAlertShown()) return alertInTheWay();
+  Inspector inspector;
+  if (!inspector.findField(field)) {
+    if (inspector.find(field)) return CommandOutcome::failed(inQuotes(field) + " is not a text field");
+    return CommandOutcome::failed("no such field: " + inQuotes(field));
+  }
+  if (!edit(inspector)) return CommandOutcome::failed(inQuotes(field) + " does not take the focus");
+  return CommandOutcome::done();
+}
+
+constexpr double kLongestMove = 100000;  // points: far beyond any content a screen holds
+
+std::optional<double> distance(const std::string& text, double bound) {
+  auto value = CommandParser::parseNumber(text);
+  if (!value || !std::isfinite(*value) || *value < -bound || *value > bound) return std::nullopt;
+  return value;
+}
+
+CommandOutcome noScrollView(const std::string& name) {
+  if (name.empty()) return CommandOutcome::failed("there is nothing to swipe on this screen");
+  return CommandOutcome::failed("nothing on the screen that scrolls shows " + inQuotes(name));
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::clear(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: clear <field|#n>");
+  return editField(c.args[0], [&](const Inspector& inspector) { return inspector.clear(c.args[0]); });
+}
+
+CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
+  auto count = c.args.size() == 2 ? CommandParser::parseInteger(c.args[1]) : std::optional<long long>(1);
+  if (c.args.empty() || c.args.size() > 2 || !count || *count < 1 || *count > 100000) {
+    return CommandOutcome::failed("usage: delete <field|#n> [n] (n from 1, e.g. delete 请输入密码 3)");
+  }
+  return editField(
+      c.args[0], [&](const Inspector& inspector) { return inspector.backspace(c.args[0], static_cast<int>(*count)); });
+}
+
+CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
+  std::string direction = c.args.empty() ? "" : lower(c.args[0]);
+  if ((direction != "left" && direction != "right") || c.args.size() > 2) {
+    return CommandOutcome::failed("usage: swipe left|right [view] (left shows the next page)");
+  }
+  if (anyAlertShown()) return alertInTheWay();
+  std::string name = c.args.size() == 2 ? c.args[1] : "";
+  auto view = Inspector().scrollView(name);
+  if (!view) return noScrollView(name);
+  double width = view->frame().width;
+  int before = view->horizontalPage();
+  Point start = view->contentOffset();
+  if (!view->swipe({direction == "left" ? width : -width, 0})) {
+    return CommandOutcome::failed("it does not move under a finger");
+  }
+  if (view->contentOffset() == start) {
+    return CommandOutcome::failed(direction == "left" ? "already at the last page" : "already at the first page");
+  }
+  if (view->pagingEnabled() && view->horizontalPage() != before) {
+    return CommandOutcome::done("page " + std::to_string(view->horizontalPage() + 1));
+  }
+  return CommandOutcome::done();
+}
+
+namespace {
+
+// A finger on the view moving the content by dy, lifted with the velocity (points per millisecond).
+CommandOutcome moveContent(const std::shared_ptr<ScrollView>& view, double dy, double velocity) {
+  bool moved = false;
+  if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+    moved = table->drag(dy, velocity);
+  } else {
+    moved = view->swipe({0, dy + velocity * TableView::kMomentumPerVelocity});
+  }
+  if (!moved) return CommandOutcome::failed("it does not move under a finger");
+  return CommandOutcome::done();
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::scroll(const ParsedCommand& c) {
+  auto dy = c.args.size() == 2 ? distance(c.args[1], kLongestMove) : std::nullopt;
+  if (!dy) return CommandOutcome::failed("usage: scroll <view> <dy> (points; dy > 0 shows what lies below)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto view = Inspector().scrollView(c.args[0]);
+  if (!view) return noScrollView(c.args[0]);
+  return moveContent(view, *dy, 0);
+}
+
+CommandOutcome ShellCommands::drag(const ParsedCommand& c) {
+  auto dy = c.args.size() == 2 || c.args.size() == 3 ? distance(c.args[1], kLongestMove) : std::nullopt;
+  auto velocity = c.args.size() == 3 ? distance(c.args[2], 100) : std::optional<double>(0);
+  if (!dy || !velocity) {
+    return CommandOutcome::failed(
+        "usage: drag <view> <dy> [velocity] (points, points per millisecond; > 0 moves the content up)");
+  }
+  if (anyAlertShown()) return alertInTheWay();
+  auto view = Inspector().scrollView(c.args[0]);
+  if (!view) return noScrollView(c.args[0]);
+  return moveContent(view, *dy, *velocity);
+}
+
+CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
+  if (c.args.size() > 1) return CommandOutcome::failed("usage: pull [table]");
+  if (anyAlertShown()) return alertInTheWay();
+  std::string name = c.args.empty() ? "table" : c.args[0];
+  auto table = std::dynamic_pointer_cast<TableView>(Inspector().scrollView(name));
+  if (!table)
+    return CommandOutcome::failed("there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name)));
+  if (!table->pull()) return CommandOutcome::failed("the table does not move under a finger");
+  return CommandOutcome::done();
 }
 
 CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
@@ -390,8 +551,10 @@ CommandOutcome answerWeChat(const ParsedCommand& c) {
   if (what == "pay" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
+    const std::string prepayId = client->pendingPrepayId();
     client->answerPay(*code);
-    return CommandOutcome::done("wechat: payment answered with " + c.args[2]);
+    if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
+    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2]);
   }
   return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
 }

@@ -45,6 +45,12 @@ class ShellCommands {
   CommandOutcome select(const ParsedCommand& c);
   CommandOutcome pick(const ParsedCommand& c);
   CommandOutcome back(const ParsedCommand& c);
+  CommandOutcome clear(const ParsedCommand& c);
+  CommandOutcome deleteText(const ParsedCommand& c);
+  CommandOutcome swipe(const ParsedCommand& c);
+  CommandOutcome scroll(const ParsedCommand& c);
+  CommandOutcome drag(const ParsedCommand& c);
+  CommandOutcome pull(const ParsedCommand& c);
   CommandOutcome alert(const ParsedCommand& c);
   CommandOutcome wait(const ParsedCommand& c);
   CommandOutcome background(const ParsedCommand& c);

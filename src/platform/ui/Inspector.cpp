@@ -234,6 +234,50 @@ std::shared_ptr<TableView> Inspector::table() const {
   return found;
 }
 
+std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
+  Rendering r = rendering();
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements)
+    if (e.reachable && e.interactive) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  auto reachable = [&](const View* v) {
+    return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v; });
+  };
+  auto asScroll = [](const std::shared_ptr<View>& v) { return std::dynamic_pointer_cast<ScrollView>(v); };
+  // The innermost scroll view at or around v that a finger can reach.
+  auto around = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<ScrollView> {
+    for (View* p = v.get(); p; p = p->superview())
+      if (auto* s = dynamic_cast<ScrollView*>(p); s && reachable(s))
+        return std::static_pointer_cast<ScrollView>(s->shared_from_this());
+    return nullptr;
+  };
+
+  if (name.empty()) {
+    std::shared_ptr<ScrollView> sideways;
+    for (auto* e : order) {
+      auto s = asScroll(e->view);
+      if (!s || s->contentSize().width <= s->frame().width + 0.5) continue;
+      if (s->pagingEnabled()) return s;
+      if (!sideways) sideways = s;
+    }
+    return sideways;
+  }
+  if (numberOf(name)) {
+    auto v = r.numbered(numberOf(name));
+    return v ? around(v) : nullptr;
+  }
+  for (auto* e : order)
+    if (auto s = asScroll(e->view); s && s->accessibilityName() == name) return s;
+  if (name == "table") return table();
+  if (name == "scroll") {
+    for (auto* e : order)
+      if (auto s = asScroll(e->view); s && s->kind() == "scroll") return s;
+  }
+  for (auto& candidate : matches(r, name, true))
+    if (auto s = around(candidate)) return s;
+  return nullptr;
+}
+
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();
   return t && t->selectRow({section, row});
@@ -262,6 +306,15 @@ bool Inspector::pickDay(const std::string& day) const {
   auto c = calendar();
   if (!c) return false;
   if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  // "+N": N days from today, so a script written once picks the same relative day on any date.
+  if (day.size() >= 2 && day.size() <= 4 && day[0] == '+') {
+    int offset = 0;
+    for (size_t i = 1; i < day.size(); ++i) {
+      if (day[i] < '0' || day[i] > '9') return false;
+      offset = offset * 10 + (day[i] - '0');
+    }
+    return c->pickDay(Dates::addDays(Dates::today(), offset));
+  }
   if (day.empty() || day.size() > 2) return false;
   int number = 0;
   for (char ch : day) {

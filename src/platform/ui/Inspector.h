@@ -15,6 +15,7 @@ class ActionSheet;
 class AlertView;
 class CalendarView;
 class ProgressHud;
+class ScrollView;
 class TableView;
 class TextField;
 class ViewController;
@@ -59,14 +60,19 @@ class Inspector {
   // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach and that no
   // scroll view around it has moved out of sight (the other page of a pager). Null when there is none.
   std::shared_ptr<TableView> table() const;
+  // A scroll view (tables are ones) a finger can reach, named by "#n" or a visible text of an element inside it
+  // (the innermost scroll view around it), its accessibility name, or its kind ("table", "scroll"); "" names the
+  // first that moves sideways, a pager first. The topmost layer first. Null when none matches.
+  std::shared_ptr<ScrollView> scrollView(const std::string& name) const;
   // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
   // or the table takes no taps.
   bool selectRow(int section, int row) const;
 
   // The month calendar a person sees: on the topmost layer, reachable by a tap. Null when there is none.
   std::shared_ptr<CalendarView> calendar() const;
-  // A person's pick of a day on that calendar, by "yyyy-MM-dd" or by the day's number in the month shown; the
-  // calendar turns to the day's month first. False when there is no calendar or the day may not be picked.
+  // A person's pick of a day on that calendar, by "yyyy-MM-dd", by "+N" (N days from today) or by the day's
+  // number in the month shown; the calendar turns to the day's month first. False when there is no calendar or
+  // the day may not be picked.
   bool pickDay(const std::string& day) const;
 
   // The screen title, then every non-empty visible text in drawing order.

@@ -491,6 +491,8 @@ bool TableView::drag(double deltaY, double velocityY) {
   return true;
 }
 
+bool TableView::pull() { return drag(minimumOffset().y - kPullDistance - contentOffset().y, 0); }
+
 bool TableView::selectRow(const IndexPath& indexPath) {
   auto keep = keepAlive();
   layoutIfNeeded();
@@ -534,8 +536,24 @@ std::string TableView::renderLine() const {
     for (const auto& t : indexTitles_) line += " " + t;
   }
   if (frame().height > 0) {
-    if (contentOffset().y > minimumOffset().y + 0.5) line += " (more above)";
-    if (contentOffset().y < maximumOffset().y - 0.5) line += " (more below)";
+    // Rows wholly out of the frame; a row cut by an edge is in view.
+    double top = contentOffset().y, bottom = top + frame().height;
+    int above = 0, below = 0;
+    for (const auto& section : sections_) {
+      for (size_t r = 0; r < section.rowY.size(); ++r) {
+        if (section.rowY[r] + section.rowHeight[r] <= top + 0.5) ++above;
+        if (section.rowY[r] >= bottom - 0.5) ++below;
+      }
+    }
+    // Headers, footers and the load-more footer count as more without a number.
+    if (above)
+      line += " (" + std::to_string(above) + " more above)";
+    else if (contentOffset().y > minimumOffset().y + 0.5)
+      line += " (more above)";
+    if (below)
+      line += " (" + std::to_string(below) + " more below)";
+    else if (contentOffset().y < maximumOffset().y - 0.5)
+      line += " (more below)";
   }
   return line;
 }

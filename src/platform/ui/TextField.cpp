@@ -45,11 +45,36 @@ std::vector<Character> characters(const std::string& s) {
   return out;
 }
 
-// The byte offset of a UTF-16 offset; one inside a surrogate pair or past the end snaps forward.
-size_t byteOffset(const std::string& s, size_t unit) {
-  for (const auto& c : characters(s))
-    if (c.unit >= unit) return c.byte;
-  return s.size();
+// The length in bytes of the last character of s[0, end): the longest whole sequence ending there, else the last
+// byte alone, which is where a reading from the start puts that character's edge too.
+size_t lastCharacterBytes(const std::string& s, size_t end) {
+  for (size_t k = 4; k > 1; --k)
+    if (end >= k && sequenceLength(s, end - k) == k) return k;
+  return 1;
+}
+
+// The byte offset of a UTF-16 offset; one inside a surrogate pair or past the end snaps forward. Walks back from
+// the end, so an edit near the end (typing, the delete key) costs what it changes, not the length of the text.
+size_t byteOffset(const std::string& s, size_t totalUnits, size_t unit) {
+  if (unit >= totalUnits) return s.size();
+  size_t pos = s.size();
+  size_t at = totalUnits;
+  while (at > unit) {
+    size_t n = lastCharacterBytes(s, pos);
+    pos -= n;
+    at -= unitsOf(n);
+    if (at < unit) return pos + n;  // inside a surrogate pair
+  }
+  return pos;
+}
+
+bool isWellFormed(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = sequenceLength(s, i);
+    if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    i += n;
+  }
+  return true;
 }
 
 // While the focus moves from one field to another the keyboard stays up: no frame change.
@@ -66,6 +91,12 @@ void keyboardLowered() {
 }  // namespace
 
 TextField::~TextField() = default;
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  units_ = utf16Length(text_);
+  wellFormed_ = isWellFormed(text_);
+}
 
 size_t TextField::utf16Length(const std::string& utf8) {
   size_t units = 0;
@@ -158,24 +189,32 @@ bool TextField::keyboardOffers(const std::string& character) const {
 bool TextField::change(TextRange range, const std::string& replacement) {
   auto keep = weak_from_this().lock();  // the delegate may take the field off the screen
   if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
-  size_t from = byteOffset(text_, range.location);
-  size_t to = byteOffset(text_, range.location + range.length);
+  size_t from = byteOffset(text_, units_, range.location);
+  size_t to = byteOffset(text_, units_, range.location + range.length);
   if (to < from) to = from;
+  size_t removed = utf16Length(text_.substr(from, to - from));
   text_.replace(from, to - from, replacement);
+  if (wellFormed_ && isWellFormed(replacement)) {
+    units_ = units_ - removed + utf16Length(replacement);
+  } else {
+    // Stray bytes may join their new neighbours into one character: count again.
+    units_ = utf16Length(text_);
+    wellFormed_ = isWellFormed(text_);
+  }
   editingChanged_.run();
   return true;
 }
 
 bool TextField::insertText(const std::string& character) {
   if (!enabled_ || character.empty() || !keyboardOffers(character)) return false;
-  return change({utf16Length(text_), 0}, character);
+  return change({units_, 0}, character);
 }
 
 bool TextField::deleteBackward() {
   if (!enabled_ || text_.empty()) return false;
-  auto chars = characters(text_);
-  const Character& last = chars.back();
-  return change({last.unit, unitsOf(last.bytes)}, "");
+  size_t bytes = lastCharacterBytes(text_, text_.size());
+  size_t units = unitsOf(bytes);
+  return change({units_ - units, units}, "");
 }
 
 bool TextField::pressReturn() {

@@ -48,7 +48,9 @@ class TextField : public View {
 
   // Setting the text directly bypasses the delegate, as on the platform.
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text);
+  // The text's length in UTF-16 units, as the platform counts it; kept up to date, so asking costs nothing.
+  size_t length() const { return units_; }
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
   bool secureTextEntry() const { return secure_; }
@@ -116,6 +118,8 @@ class TextField : public View {
   bool change(TextRange range, const std::string& replacement);
 
   std::string text_;
+  size_t units_ = 0;        // utf16Length(text_)
+  bool wellFormed_ = true;  // text_ is whole UTF-8 sequences, so an edit at character edges keeps units_ exact
   std::string placeholder_;
   bool secure_ = false;
   KeyboardType keyboard_ = KeyboardType::Default;
