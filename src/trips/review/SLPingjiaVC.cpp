@@ -46,6 +46,21 @@ class ReviewPost : public SLPingjiaService {
   }
 };
 
+// A row of five stars, drawn with its question and its rating so a person in the shell knows which row to touch.
+class StarRow : public View {
+ public:
+  StarRow(Rect frame, std::string question) : View(frame), question_(std::move(question)) {
+    setAccessibilityName(question_ + " 星级");
+  }
+  void setStars(int stars) { stars_ = stars; }
+  std::string kind() const override { return "stars"; }
+  std::string renderLine() const override { return "(stars) " + question_ + " " + std::to_string(stars_) + "/5"; }
+
+ private:
+  std::string question_;
+  int stars_ = 0;
+};
+
 std::shared_ptr<Label> addLabel(View& parent, const std::string& text, Rect frame, double fontSize) {
   auto label = std::make_shared<Label>(text);
   label->setFrame(frame);
@@ -149,8 +164,8 @@ void SLPingjiaVC::buildControls(double top) {
 
   widthForStar = static_cast<int>((width - kCaptionWidth - 15) / 5);
   for (int row = 0; row < 3; ++row) {
-    auto stars = std::make_shared<View>(Rect{kCaptionWidth, rowsTop + kRowSpacing * (row + 1), 5.0 * widthForStar, 30});
-    stars->setAccessibilityName(kCaptions[row + 1]);
+    auto stars = std::make_shared<StarRow>(
+        Rect{kCaptionWidth, rowsTop + kRowSpacing * (row + 1), 5.0 * widthForStar, 30}, kCaptions[row + 1]);
     // The rating is taken as the finger lands; the tap that may follow adds nothing.
     stars->setTouchesBeganHandler([weak, row](Point at) {
       if (auto self = std::static_pointer_cast<SLPingjiaVC>(weak.lock())) self->touchStarRow(row, at.x);
@@ -197,6 +212,7 @@ void SLPingjiaVC::touchStarRow(int row, double x) {
 
 void SLPingjiaVC::redrawStars(int row, int stars) {
   auto starsView = starRow(row);
+  std::static_pointer_cast<StarRow>(starsView)->setStars(stars);
   for (auto& old : std::vector<std::shared_ptr<View>>(starsView->subviews())) old->removeFromSuperview();
   for (int k = 0; k < 5; ++k) {
     auto star = std::make_shared<ImageView>(k < stars ? "star1" : "star3");
@@ -232,8 +248,8 @@ void SLPingjiaVC::pressPingjia() {
   const std::string star3 = std::to_string(starNum3);
   const Params params = {{"username", username}, {"token", token}, {"id", strOrderId}, {"level", level},
                          {"star", star},         {"star2", star2}, {"star3", star3},   {"content", content}};
-  const SignatureArray array = {username, token, SessionRecord::nonce(), strOrderId, level, star, star2, star3,
-                                content};
+  const SignatureArray array = {username, token,  SessionRecord::nonce(), strOrderId, level, star, star2,
+                                star3,    content};
 
   sending_ = true;
   std::weak_ptr<ViewController> weak = weak_from_this();

@@ -136,7 +136,8 @@ TEST_F(EmbeddedChat, TravellerAndGuideWriteToEachOther) {
   im->simulateIncomingMessage("g7", "不客气");
   app.runUntilIdle();
   const std::string drawn = inspector.render();
-  const size_t a = drawn.find("李导: 明早八点酒店门口见"), b = drawn.find("我: 好的，谢谢"), c = drawn.find("李导: 不客气");
+  const size_t a = drawn.find("李导: 明早八点酒店门口见"), b = drawn.find("我: 好的，谢谢"),
+               c = drawn.find("李导: 不客气");
   ASSERT_TRUE(a != std::string::npos && b != std::string::npos && c != std::string::npos) << drawn;
   EXPECT_TRUE(a < b && b < c);
   EXPECT_EQ(im->log().last("sendTextMessage")->args["targetId"], "g7");
