@@ -124,8 +124,8 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        &ShellCommands::select},
       {"pick",
        {"p"},
-       "pick <yyyy-MM-dd|day>",
-       "pick a day on the calendar on the screen (a day number means the month shown)",
+       "pick <yyyy-MM-dd|day|+days>",
+       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
        Draw::IfChanged,
        &ShellCommands::pick},
       {"back",
@@ -312,7 +312,7 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
-  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day>");
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
   Inspector inspector;
   if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
   if (anyAlertShown()) return alertInTheWay();
@@ -551,8 +551,10 @@ CommandOutcome answerWeChat(const ParsedCommand& c) {
   if (what == "pay" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
+    const std::string prepayId = client->pendingPrepayId();
     client->answerPay(*code);
-    return CommandOutcome::done("wechat: payment answered with " + c.args[2]);
+    if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
+    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2]);
   }
   return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
 }

@@ -5,9 +5,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 
+#include "platform/foundation/Settings.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
@@ -22,7 +25,16 @@ std::string startStandin(ChildProcess& standin) {
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
   return {{"SELVARO_USER_API_BASE", base}, {"SELVARO_OPS_API_BASE", base},      {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home}, {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_WECHAT_PAY_API_BASE", base}, {"SELVARO_HOME", home},
+          {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+}
+
+// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
+std::string road(const std::string& name) {
+  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Each run gets a private data folder of its own, removed afterwards.
@@ -45,14 +57,8 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "wait 2\n"
-      "alert 取消\n"
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "defaults\n"
-      "quit\n";
+  const std::string script = road("launch-optional-update");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
   const std::string& out = shell.output();
@@ -121,27 +127,8 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "quit\n";
+  const std::string script = road("locate-browse-booking-form");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();
@@ -174,33 +161,8 @@ TEST_F(ShellScript, EveryGestureOnce) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "wait 2\n"
-      "alert 立即更新\n"
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "alert 下次更新\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 travellerx\n"
-      "delete 请输入用户名/手机/邮箱 1\n"
-      "type 请输入密码 wrong\n"
-      "clear 请输入密码\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "drag table 300 0.5\n"
-      "scroll table -300\n"
-      "pull table\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "back\n"
-      "quit\n";
+  const std::string script = road("every-gesture");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();
@@ -240,45 +202,8 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   char day[16];
   std::strftime(day, sizeof day, "%Y-%m-%d", &local);
 
-  const std::string script =
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "pick " + std::string(day) + "\n"
-      "wait 1\n"
-      "select 1 0\n"
-      "wait 1\n"
-      "tap +\n"
-      "wait 1\n"
-      "select 3 0\n"
-      "type 请输入接送地点 新宿站\n"
-      "select 4 1\n"
-      "type 请输入联系人姓名 林\n"
-      "select 4 2\n"
-      "type 请输入联系人手机号码 13800000000\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "tap 立即支付\n"
-      "wait 2\n"
-      "answer alipay 9000\n"
-      "wait 3\n"
-      "quit\n";
+  const std::string script = road("book-chartered-car-alipay");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
   const std::string& out = shell.output();
@@ -307,6 +232,121 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
   EXPECT_NE(after("wait 3").find("== 查看我的旅行 =="), std::string::npos) << out.substr(out.size() - 3000);
   EXPECT_EQ(out.find("secret123"), std::string::npos);
+}
+
+// Two bookings and one WeChat payment: a two-day park ticket with the park of each day, booked and left unpaid, then
+// an airport pick-up with its flight and hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment
+// handed to the WeChat stand-in, which answers 0), and the trips.
+TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&tomorrow, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+
+  const std::string script =
+      "tap #1\n"
+      "tap 查看我的旅行\n"
+      "tap 青枞账号登录\n"
+      "type 请输入用户名/手机/邮箱 traveller\n"
+      "type 请输入密码 secret123\n"
+      "tap 登录\n"
+      "wait 2\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 2\n"
+      // The two-day ticket: the date opens the first day's parks, that pick the second day's.
+      "tap 门票\n"
+      "wait 2\n"
+      "select 0 1\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "pick " + std::string(day) + "\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "select 2 1\n"
+      "wait 1\n"
+      "type 请输入联系人姓名 林\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "back\n"
+      "back\n"
+      "back\n"
+      "back\n"
+      // The pick-up: the date opens the hours of the first open day, the hour the persons.
+      "tap 接送机\n"
+      "wait 2\n"
+      "select 0 0\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "pick " + std::string(day) + "\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "type 请输入航班号 NH920\n"
+      "type 请输入酒店名称及电话 新宿华盛顿酒店\n"
+      "select 3 2\n"
+      "type 请输入酒店地址 西新宿3-2-9\n"
+      "select 4 1\n"
+      "type 请输入联系人姓名 林\n"
+      "select 4 2\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "select 1 1\n"
+      "tap 立即支付\n"
+      "wait 2\n"
+      "answer wechat pay 0\n"
+      "wait 3\n"
+      "quit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(150), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  auto after = [&](const std::string& command, size_t from = 0) {
+    size_t at = out.find("> " + command, from);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  // The ticket: both days' parks chosen, the order placed and shown on its pay screen.
+  const size_t ticketForm = out.find("== 订单填写 ==");
+  ASSERT_NE(ticketForm, std::string::npos) << out;
+  EXPECT_NE(after("select 2 1").find("迪士尼海洋"), std::string::npos);
+  std::string ticketPay = after("tap 立即预定", out.find("> type 请输入联系人手机号码"));
+  ASSERT_NE(ticketPay.find("== 支付页面 =="), std::string::npos) << ticketPay.substr(0, 4000);
+  EXPECT_NE(ticketPay.find("东京迪士尼二日门票"), std::string::npos);
+  EXPECT_NE(ticketPay.find(std::string("预约时间: ") + day), std::string::npos);
+
+  // The pick-up on its pay screen, then WeChat Pay.
+  const size_t payNow = out.find("> tap 立即支付");
+  ASSERT_NE(payNow, std::string::npos);
+  const std::string pickUpPay = out.substr(out.rfind("== 支付页面 ==", payNow));
+  EXPECT_NE(pickUpPay.find("成田机场接送机"), std::string::npos) << pickUpPay.substr(0, 3000);
+  EXPECT_NE(pickUpPay.find(std::string("预计到达时间: ") + day + " 18:00"), std::string::npos);
+  EXPECT_NE(pickUpPay.find("终点: 新宿华盛顿酒店"), std::string::npos);
+  const size_t answered = out.find("> answer wechat pay 0");
+  ASSERT_NE(answered, std::string::npos);
+  EXPECT_EQ(out.substr(payNow, answered - payNow).find("提示信息"), std::string::npos) << "no prepay failure";
+  std::string paid = after("answer wechat pay 0");
+  EXPECT_NE(paid.find("wechat: payment wx"), std::string::npos) << paid.substr(0, 2000);
+  EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
+  EXPECT_NE(after("wait 3", out.find("> answer wechat pay 0")).find("== 查看我的旅行 =="), std::string::npos)
+      << out.substr(out.size() - 3000);
+
+  // The stand-in gave the prepay id for the pick-up's order at its price in fen.
+  EXPECT_NE(standin.waitForLine(" (45000 fen): prepay id wx", 10), "") << standin.output();
+  const std::string apiKey = Settings::shared().get("wechat_pay_api_key");
+  ASSERT_FALSE(apiKey.empty());
+  EXPECT_EQ(out.find(apiKey), std::string::npos);
+  EXPECT_EQ(standin.output().find(apiKey), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "standin/BookingVariants.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderStore.h"
 #include "standin/StandinAmount.h"
@@ -110,6 +111,7 @@ void addOrder(StandinServer& server, const Catalogue& catalogue) {
     if (auto absent = call.require({"id", "date", "uname", "umobile"})) return *absent;
     const StandinProduct* product = catalogue->product(call.field("id"));
     if (!product) return noProduct();
+    if (auto refused = checkStandinVariantFields(*product, call)) return *refused;
 
     long long count = 0;
     for (const char* name : kCountFields) {

@@ -17,6 +17,7 @@
 #include "standin/TripEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
+#include "standin/WeChatPayEndpoints.h"
 
 namespace selvaro {
 namespace {
@@ -198,6 +199,7 @@ StandinServer::StandinServer(Value data, Options options)
   addAccountEndpoints(*this);
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
+  addWeChatPayEndpoints(*this);
   addCatalogueEndpoints(*this);
   addOrderEndpoints(*this);
   addTripEndpoints(*this);
@@ -237,8 +239,18 @@ bool StandinServer::start(int port) {
 
 void StandinServer::stop() {
   if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stopping_ = true;
+  }
+  stopWake_.notify_all();
   server_.stop();
   thread_.join();
+}
+
+bool StandinServer::waitForStop(double seconds) {
+  std::unique_lock<std::mutex> lock(stopMutex_);
+  return stopWake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
 }
 
 std::string StandinServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

@@ -306,6 +306,15 @@ bool Inspector::pickDay(const std::string& day) const {
   auto c = calendar();
   if (!c) return false;
   if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  // "+N": N days from today, so a script written once picks the same relative day on any date.
+  if (day.size() >= 2 && day.size() <= 4 && day[0] == '+') {
+    int offset = 0;
+    for (size_t i = 1; i < day.size(); ++i) {
+      if (day[i] < '0' || day[i] > '9') return false;
+      offset = offset * 10 + (day[i] - '0');
+    }
+    return c->pickDay(Dates::addDays(Dates::today(), offset));
+  }
   if (day.empty() || day.size() > 2) return false;
   int number = 0;
   for (char ch : day) {

@@ -70,8 +70,9 @@ class Inspector {
 
   // The month calendar a person sees: on the topmost layer, reachable by a tap. Null when there is none.
   std::shared_ptr<CalendarView> calendar() const;
-  // A person's pick of a day on that calendar, by "yyyy-MM-dd" or by the day's number in the month shown; the
-  // calendar turns to the day's month first. False when there is no calendar or the day may not be picked.
+  // A person's pick of a day on that calendar, by "yyyy-MM-dd", by "+N" (N days from today) or by the day's
+  // number in the month shown; the calendar turns to the day's month first. False when there is no calendar or
+  // the day may not be picked.
   bool pickDay(const std::string& day) const;
 
   // The screen title, then every non-empty visible text in drawing order.

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "trips/wxpay/payRequsestHandler.h"
+
 namespace selvaro {
 
 namespace {
@@ -32,8 +34,11 @@ std::unique_ptr<WeChatPrepayHandler> WeChatPrepayHandler::create() {
     std::lock_guard lock(factoryMutex());
     factory = factorySlot();
   }
-  if (factory)
+  if (factory) {
     if (auto handler = factory()) return handler;
+  } else if (auto handler = payRequsestHandler::fromSettings()) {
+    return handler;
+  }
   return std::make_unique<UnavailableWeChatPrepay>();
 }
 

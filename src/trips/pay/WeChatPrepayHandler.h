@@ -1,7 +1,7 @@
 #pragma once
 // The WeChat Pay step the pay screen runs before it hands a payment to the WeChat app: the prepay request and
-// the signed payment request that comes of it. Until a real one is installed, every payment ends in the
-// failure text, as a refused prepay does. One handler per payment; main thread.
+// the signed payment request that comes of it (payRequsestHandler, made from the settings). Without the WeChat
+// app id, merchant id or API key, every payment ends in kUnavailableText. One handler per payment; main thread.
 
 #include <functional>
 #include <memory>
@@ -25,9 +25,9 @@ class WeChatPrepayHandler {
   // What the pay screen shows after sendPay gave nothing.
   virtual std::string failureText() const = 0;
 
-  // A new handler from the installed factory.
+  // A new handler from the installed factory, else the one of the settings.
   static std::unique_ptr<WeChatPrepayHandler> create();
-  // Installs the factory; null puts back the one that reports WeChat Pay as not available.
+  // Installs the factory (tests); null puts back the one of the settings.
   static void setFactory(Factory factory);
 
   static constexpr const char* kUnavailableText = "暂不支持微信支付,\n请使用支付宝支付";

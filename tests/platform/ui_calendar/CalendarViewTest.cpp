@@ -123,6 +123,20 @@ TEST_F(CalendarViewTest, DrawsTheMonthWithPickableDaysTheirImagesAndThePick) {
   EXPECT_THAT(text, HasSubstr("[›]"));
 }
 
+// A script written once says "+1" for tomorrow, whatever day it runs on.
+TEST_F(CalendarViewTest, APickByDaysFromTodayFollowsTheDeviceToday) {
+  auto screen = ViewController::create<CalendarScreen>();
+  auto window = showWindow(screen);
+  runLoop();
+  Inspector inspector(window);
+  EXPECT_FALSE(inspector.pickDay("+9"));  // 2026-12-21, shown but not open
+  EXPECT_FALSE(inspector.pickDay("+"));
+  EXPECT_FALSE(inspector.pickDay("+8d"));
+  EXPECT_TRUE(inspector.pickDay("+8"));   // 2026-12-20
+  EXPECT_TRUE(inspector.pickDay("+22"));  // 2027-01-03, the calendar turns to January
+  EXPECT_THAT(screen->days->picks, ElementsAre("2026-12-20", "2027-01-03"));
+}
+
 TEST_F(CalendarViewTest, APersonPicksADayByItsDateByItsNumberOrByPagingAndTapping) {
   auto screen = ViewController::create<CalendarScreen>();
   auto window = showWindow(screen);

@@ -6,6 +6,7 @@
 #include "booking/cells/BookingNotifications.h"
 #include "booking/cells/SLReserveTextFieldCell.h"
 #include "booking/models/SLBaseReseverModel.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -328,7 +329,8 @@ TEST_F(PayScreen, ChoosingAMethodMovesTheMark) {
   EXPECT_EQ(pay->payType(), "使用微信支付");
 }
 
-TEST_F(PayScreen, WeChatPayReportsThatItIsNotAvailable) {
+TEST_F(PayScreen, WeChatPayWithoutItsMerchantSettingsReportsThatItIsNotAvailable) {
+  Settings::shared().set("wechat_pay_mch_id", "");
   openWith("包车畅游", charterData());
   ASSERT_TRUE(pay->tableView()->selectRow({1, 1}));
   payNowAndConfirm(confirmation());
