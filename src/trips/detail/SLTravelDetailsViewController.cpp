@@ -169,11 +169,6 @@ void SLTravelDetailsViewController::setNavigationItemsAndUI(const Value& reply) 
   tableDetails_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   tableDetails_->setDataSource(selfAs<TableViewDataSource>());
   tableDetails_->setDelegate(selfAs<TableViewDelegate>());
-  std::weak_ptr<SLTravelDetailsViewController> weak = selfAs<SLTravelDetailsViewController>();
-  tableDetails_->setDidScrollHandler([weak](ScrollView& scroll) {
-    auto self = weak.lock();
-    if (self && &scroll == self->tableDetails_.get()) self->scrollViewDidScroll(*self->tableDetails_);
-  });
   // Below the strip and the bar, which are brought to the front after each reply.
   view()->insertSubview(tableDetails_, 0);
 
@@ -330,7 +325,7 @@ std::shared_ptr<TableViewCell> SLTravelDetailsViewController::cellForRowAtIndexP
   return cell;
 }
 
-void SLTravelDetailsViewController::scrollViewDidScroll(TableView& table) {
+void SLTravelDetailsViewController::scrollViewDidScroll(ScrollView& table) {
   if (&table != tableDetails_.get()) return;
   Point offset = table.contentOffset();
   // No bounce at the top: the header must not come loose from the strip.

@@ -79,6 +79,8 @@ class SLTravelDetailsViewController : public SLBaseViewController,
   int numberOfRowsInSection(TableView& tableView, int section) override;
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
   std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+  // Keeps the strip pinned under the bar; scrolling of other views is ignored.
+  void scrollViewDidScroll(ScrollView& scrollView) override;
   void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override;
   void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) override;
 
@@ -112,7 +114,6 @@ class SLTravelDetailsViewController : public SLBaseViewController,
   void setNavigationItemsAndUI(const Value& reply);
   void buildStrip(const Value& reply);
   std::shared_ptr<TravelDetailsTopView> makeTopView(const Value& reply);
-  void scrollViewDidScroll(TableView& table);
   void selectTab(const std::shared_ptr<Button>& button);
   void pressViewInfo(View& entry);
   void makephoneCall(Label& number);
