@@ -1,0 +1,29 @@
+#pragma once
+// What the booking forms read from the booking information and draw in their tables the same way: counts typed or
+// sent as text, lists of days and hours, the entry rows and the rows headed by an icon.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "booking/cells/SLIconHeadCell.h"
+#include "booking/cells/SLReserveTextFieldCell.h"
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+
+// A count as a number; anything that names none counts 0.
+long long integerOf(const std::string& text);
+// Every item of a list as text; not a list, nothing.
+std::vector<std::string> textsOf(const Value& list);
+// A short message over the screen.
+void toast(const std::string& text);
+
+// A row with a name and an entry field showing text.
+std::shared_ptr<SLReserveTextFieldCell> textFieldCell(TableView& tableView, const char* title, const char* placeholder,
+                                                      const std::string& text);
+// A white row with an icon and a title, with or without its own entry field.
+std::shared_ptr<SLIconHeadCell> iconHeadCell(TableView& tableView, const char* image, const char* title,
+                                             bool hidesField);
+
+}  // namespace selvaro
