@@ -1,5 +1,7 @@
 #include "booking/ReserveFormRows.h"
 
+#include <algorithm>
+
 #include "app/util/Selvaro.h"
 
 namespace selvaro {
@@ -29,6 +31,16 @@ std::shared_ptr<SLIconHeadCell> iconHeadCell(TableView& tableView, const char* i
   cell->setImage(image, title, hidesField);
   cell->setBackgroundColor("white");
   return cell;
+}
+
+std::shared_ptr<TableViewCell> contactCell(TableView& tableView, int row, const SLBaseReseverModel& model,
+                                           const TextRow (&rows)[3]) {
+  if (row <= 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);
+  int index = std::min(row, 3) - 1;
+  return textFieldCell(tableView, rows[index].title, rows[index].placeholder,
+                       index == 0   ? model.name()
+                       : index == 1 ? model.telephone()
+                                    : model.weixin());
 }
 
 }  // namespace selvaro

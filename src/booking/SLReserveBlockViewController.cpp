@@ -17,13 +17,6 @@ namespace {
 constexpr double kRowHeight = 50;
 constexpr const char* kTimeRowColor = "#F2F2F2";  // RGB 242, 242, 242
 
-struct ContactRow {
-  const char* title;
-  const char* placeholder;
-};
-constexpr ContactRow kContacts[] = {
-    {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号码"}, {"微信", "请输入联系人微信号"}};
-
 long long personsOf(const SLReserveBlockModel& m) {
   return integerOf(m.adult()) + integerOf(m.child()) + integerOf(m.baby());
 }
@@ -165,12 +158,8 @@ std::shared_ptr<TableViewCell> SLReserveBlockViewController::cellForRowAtIndexPa
     case kAddressSection: {
       return textFieldCell(tableView, "接送地点", "请输入接送地点", m.address());
     }
-    case kContactSection: {
-      if (indexPath.row == 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);
-      const auto& row = kContacts[indexPath.row - 1];
-      return textFieldCell(tableView, row.title, row.placeholder,
-                           indexPath.row == 1 ? m.name() : indexPath.row == 2 ? m.telephone() : m.weixin());
-    }
+    case kContactSection:
+      return contactCell(tableView, indexPath.row, m);
     default:
       return iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
   }

@@ -26,13 +26,6 @@ constexpr const char* kChoiceRowColor = "#F2F2F2";  // RGB 242, 242, 242
 
 constexpr const char* kParks[] = {"迪士尼公园", "迪士尼海洋"};
 
-struct ContactRow {
-  const char* title;
-  const char* placeholder;
-};
-constexpr ContactRow kContacts[] = {
-    {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号码"}, {"微信", "请输入联系人微信号"}};
-
 const std::vector<std::string> kPlainCounters = {"成人", "儿童"};
 const std::vector<std::string> kSexSplitCounters = {"成人", "儿童", "成人男", "成人女", "儿童男", "儿童女"};
 
@@ -347,13 +340,8 @@ std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowA
       configureCounter(*cell, indexPath.row);
       return cell;
     }
-    case SectionKind::Contact: {
-      if (indexPath.row == 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);
-      int index = std::min(indexPath.row, 3) - 1;
-      const auto& row = kContacts[index];
-      return textFieldCell(tableView, row.title, row.placeholder,
-                           index == 0 ? m.name() : index == 1 ? m.telephone() : m.weixin());
-    }
+    case SectionKind::Contact:
+      return contactCell(tableView, indexPath.row, m);
     case SectionKind::Coupon:
     case SectionKind::Empty:
       break;

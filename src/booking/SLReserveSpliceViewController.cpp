@@ -18,14 +18,8 @@ namespace {
 constexpr double kRowHeight = 50;
 constexpr const char* kGreyRowColor = "#F2F2F2";  // RGB 242, 242, 242
 
-struct TextRow {
-  const char* title;
-  const char* placeholder;
-};
 constexpr TextRow kFlightRows[] = {
     {"航班号", "请输入航班号"}, {"酒店名称", "请输入酒店名称及电话"}, {"酒店地址", "请输入酒店地址"}};
-constexpr TextRow kContacts[] = {
-    {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号码"}, {"微信", "请输入联系人微信号"}};
 
 long long personsOf(const SLReservePickUpModel& m) {
   return integerOf(m.adult()) + integerOf(m.child()) + integerOf(m.baby());
@@ -206,12 +200,8 @@ std::shared_ptr<TableViewCell> SLReserveSpliceViewController::cellForRowAtIndexP
                            : indexPath.row == 1 ? m.hotelName()
                                                 : m.hotelDress());
     }
-    case kContactSection: {
-      if (indexPath.row == 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);
-      const auto& row = kContacts[(indexPath.row - 1) % 3];
-      return textFieldCell(tableView, row.title, row.placeholder,
-                           indexPath.row == 1 ? m.name() : indexPath.row == 2 ? m.telephone() : m.weixin());
-    }
+    case kContactSection:
+      return contactCell(tableView, indexPath.row, m);
     default: {
       auto cell = iconHeadCell(tableView, "youhuiquan", "优惠券", false);
       cell->setTextFieldText(m.youhuiquan());

@@ -27,10 +27,7 @@ constexpr long long kMaxDays = 1000000;
 constexpr const char* kRentedWifi = "租用型WIFI";
 constexpr const char* kSimCardWifi = "电话卡WIFI";
 
-struct TextRow {
-  const char* title;
-  const char* placeholder;
-};
+// Shorter placeholders than the other forms' contact rows.
 constexpr TextRow kContacts[] = {
     {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号"}, {"微信", "请输入联系人微信"}};
 
@@ -280,14 +277,8 @@ std::shared_ptr<TableViewCell> SLReserveWifiViewController::cellForRowAtIndexPat
       return textRow("返回航班号", "请输入返回航班号", m.backFlightNum());
     case SectionKind::Address:
       return textRow("寄送地址", "请输入寄送地址", m.postDress());
-    case SectionKind::Contact: {
-      if (indexPath.row == 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);
-      const auto& row = kContacts[(indexPath.row - 1) % 3];
-      return textRow(row.title, row.placeholder,
-                     indexPath.row == 1   ? m.name()
-                     : indexPath.row == 2 ? m.telephone()
-                                          : m.weixin());
-    }
+    case SectionKind::Contact:
+      return contactCell(tableView, indexPath.row, m, kContacts);
     default: {
       auto cell = iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
       cell->setTextFieldText(m.youhuiquan());
