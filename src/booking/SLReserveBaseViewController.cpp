@@ -6,6 +6,15 @@
 #include "app/session/SessionRecord.h"
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
+#include "booking/ReserveFormRows.h"
+#include "booking/cells/BookingNotifications.h"
+#include "booking/cells/SLBlockDateCell.h"
+#include "booking/cells/SLIconHeadCell.h"
+#include "booking/cells/SLPersonNumberCell.h"
+#include "booking/cells/SLReserveHeaderView.h"
+#include "booking/cells/SLReserveTextFieldCell.h"
+#include "booking/cells/SLTimeCell.h"
+#include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -25,7 +34,11 @@ constexpr const char* kLineColor = "#EAEAEA";  // RGB 234, 234, 234
 constexpr double kKeyboardAnimation = 0.25;
 constexpr double kTableTop = 100;
 
-void toast(const std::string& text) { Selvaro::sharedInstance().showUIPromptJustMessage(text, true); }
+struct CounterRow {
+  const char* title;
+  bool adults;
+};
+constexpr CounterRow kCounters[] = {{"成人(12岁以上)", true}, {"儿童(2-11岁)", false}, {"婴儿(0-2岁)", false}};
 
 std::string unitPriceText(float price) {
   char buffer[64];
@@ -69,6 +82,13 @@ void SLReserveBaseViewController::viewDidLoad() {
   reserveInfoErrorToken_ = observe(kReserveInfoError, &SLReserveBaseViewController::reserveInfoError);
   failed_ = observe(kNotificationFailed, &SLReserveBaseViewController::requestInfoFailed);
   createCustomNavBar();
+  steps_.emplace(selfAs<SLReserveBaseViewController>());
+}
+
+void SLReserveBaseViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  // The latest quote's reply is dropped while the form is covered or gone.
+  steps_->dropQuoteReply();
 }
 
 void SLReserveBaseViewController::viewDidDisappear(bool animated) {
@@ -249,5 +269,117 @@ std::shared_ptr<TableViewCell> SLReserveBaseViewController::cellForRowAtIndexPat
 }
 
 void SLReserveBaseViewController::scrollViewDidScroll(ScrollView&) { TextField::endEditing(*view()); }
+
+void SLReserveBaseViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+  auto cell = tableView.cellForRowAtIndexPath(indexPath);
+  tableView.deselectRowAtIndexPath(indexPath, false);
+  if (auto choice = std::dynamic_pointer_cast<SLTimeCell>(cell)) {
+    choice->stateChanged();
+  } else if (auto text = std::dynamic_pointer_cast<SLReserveTextFieldCell>(cell)) {
+    text->textField->becomeFirstResponder();
+  } else if (auto icon = std::dynamic_pointer_cast<SLIconHeadCell>(cell); icon && icon->textField->visible()) {
+    icon->textField->becomeFirstResponder();
+  }
+}
+
+void SLReserveBaseViewController::observeCountsAndPicks(std::initializer_list<const char*> countNames) {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto& center = NotificationCenter::defaultCenter();
+  countObservers_.clear();
+  for (const char* name : countNames) {
+    countObservers_.push_back(center.addObserver(name, [weak](const Notification&) {
+      if (auto self = std::dynamic_pointer_cast<SLReserveBaseViewController>(weak.lock()))
+        self->countPriceWithPersonChange();
+    }));
+  }
+  dateObserver_ = observe(kNotificationDateCellChangeValue, &SLReserveBaseViewController::sectionWillChange);
+  timeObserver_ = observe(kNotificationTimeCellChangeValue, &SLReserveBaseViewController::sectionWillChange);
+}
+
+void SLReserveBaseViewController::stopObservingCountsAndPicks() {
+  countObservers_.clear();
+  stopAdvancing();
+}
+
+void SLReserveBaseViewController::stopAdvancing() {
+  dateObserver_.reset();
+  timeObserver_.reset();
+}
+
+void SLReserveBaseViewController::advanceLater(int open, int reload, bool stop) {
+  auto self = selfAs<SLReserveBaseViewController>();
+  RunLoop::main().postAfter(kAdvanceDelay, [self, open, reload, stop] {
+    self->setCurrSection(open);
+    self->tableView()->reloadSections({reload});
+    if (stop) self->stopAdvancing();
+  });
+}
+
+void SLReserveBaseViewController::advanceFromDateToPersons(const Notification& notification, int dateSection,
+                                                           int timeSection, int personSection) {
+  if (notification.name == kNotificationDateCellChangeValue) {
+    setCurrSection(kNoSection);
+    tableView()->reloadSections({dateSection});
+    advanceLater(timeSection, timeSection);
+  } else if (notification.name == kNotificationTimeCellChangeValue) {
+    setCurrSection(kNoSection);
+    tableView()->reloadSections({timeSection});
+    advanceLater(personSection, personSection, true);
+  }
+}
+
+std::vector<std::string> SLReserveBaseViewController::hoursOfDay(const std::string& day) const {
+  if (!reserveOrderModel_) return {};
+  auto days = textsOf(reserveOrderModel_->open_date());
+  bool firstDay = !days.empty() && day == days.front();
+  return textsOf(firstDay ? reserveOrderModel_->first_date_open_hour() : reserveOrderModel_->open_hour());
+}
+
+void SLReserveBaseViewController::announceRoomForPersons(long long persons) {
+  long long max = reserveOrderModel_ ? integerOf(reserveOrderModel_->max_people()) : 0;
+  NotificationCenter::defaultCenter().post(persons < max ? kNotificationUpstateIsYesPeopleMax
+                                                         : kNotificationUpstateIsNoPeopleMax);
+}
+
+void SLReserveBaseViewController::configurePersonCounter(SLPersonNumberCell& cell, int row, const std::string& count) {
+  const auto& counter = kCounters[row];
+  std::string maxText = reserveOrderModel_ ? reserveOrderModel_->max_people() : std::string();
+  std::string minText = reserveOrderModel_ ? reserveOrderModel_->min_people() : std::string();
+  cell.setTitle(counter.title);
+  if (isFirst()) {
+    cell.setMax_PersonNum(static_cast<int>(integerOf(maxText)),
+                          counter.adults ? static_cast<int>(integerOf(minText)) : 0);
+  } else {
+    cell.setMaxNumber(maxText);
+    cell.setMinNumber(counter.adults ? minText : "0");
+    cell.setNumberAtNow(count);
+  }
+}
+
+std::shared_ptr<TableViewCell> SLReserveBaseViewController::openDaysCell(TableView& tableView, int calendarType) {
+  auto cell = SLBlockDateCell::cellWithTableView(tableView);
+  cell->setDateArray(reserveOrderModel_ ? textsOf(reserveOrderModel_->open_date()) : std::vector<std::string>{});
+  cell->setCalendarType(calendarType);
+  return cell;
+}
+
+std::function<void(int)> SLReserveBaseViewController::headerTap() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  return [weak](int tag) {
+    if (auto self = std::dynamic_pointer_cast<SLReserveBaseViewController>(weak.lock())) self->sectionHeaderAction(tag);
+  };
+}
+
+std::shared_ptr<SLReserveHeaderView> SLReserveBaseViewController::sectionHeader(const char* name, const char* prompt,
+                                                                                bool arrowHidden,
+                                                                                const std::string& value, int tag,
+                                                                                std::function<void(int)> action) {
+  auto header =
+      std::make_shared<SLReserveHeaderView>(Rect{0, 0, Window::screenBounds().width, SLReserveHeaderView::kHeight});
+  header->setNameText(name, prompt, arrowHidden);
+  header->setTextContent(value);
+  header->addTarget(weak_from_this(), std::move(action), tag);
+  return header;
+}
 
 }  // namespace selvaro

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/api/services/OrderServices.h"
-#include "booking/ReserveOrderSteps.h"
 #include "booking/SLReserveBaseViewController.h"
 #include "booking/models/SLReserveBlockModel.h"
 #include "platform/loop/TaskHandle.h"
@@ -26,13 +25,13 @@ class SLReserveBlockViewController : public SLReserveBaseViewController,
   void viewWillDisappear(bool animated) override;
 
   // The accordion's automatic advance after a date or an hour pick.
-  void sectionWillChange(const Notification& notification);
+  void sectionWillChange(const Notification& notification) override;
   // Ends the automatic advance until the form is shown again.
-  void unloadNotificationAnmia();
+  void unloadNotificationAnmia() { stopAdvancing(); }
   // Plus buttons of every counter on while adults + children + infants stay below the product's maximum.
   void judgeMaxPeoplewithpeopleCount();
   // Asks /order/price for the current counts.
-  void countPriceWithPersonChange();
+  void countPriceWithPersonChange() override;
   void onResponseIsCountPriceSuccess(const ServiceResult& result) override;
   void reserveNow() override;
   // Checks the entries in their fixed order and posts /order/add.
@@ -50,31 +49,20 @@ class SLReserveBlockViewController : public SLReserveBaseViewController,
   std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
   std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
-  // A tap on a row acts as a tap on what covers it: an hour's choice, or the row's entry field.
-  void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SLReserveBlockModel> blockModel() const { return blockModel_; }
-  std::shared_ptr<SLCountPriceService> countPrice() const { return steps_ ? steps_->countPrice() : nullptr; }
-  // An /order/add is waiting for its reply, or its pay screen is about to open.
-  bool isSubmitting() const { return steps_ && steps_->isSubmitting(); }
 
   enum Section { kDateSection = 0, kTimeSection, kPersonSection, kAddressSection, kContactSection, kCouponSection };
   static constexpr const char* kCountingPrice = ReserveOrderSteps::kCountingPrice;
   static constexpr const char* kOrdering = ReserveOrderSteps::kOrdering;
-  static constexpr double kAdvanceDelay = 0.5;
   static constexpr double kPayDelay = ReserveOrderSteps::kPayDelay;
 
  private:
-  void addObserver();
-  void removeObservers();
   void configureCounter(SLPersonNumberCell& cell, int row);
   // The first failing check's message, or empty when the entries pass.
   std::string firstFailedCheck() const;
 
   std::shared_ptr<SLReserveBlockModel> blockModel_;
-  std::optional<ReserveOrderSteps> steps_;
-  std::vector<ObserverToken> personObservers_;
-  ObserverToken dateObserver_, timeObserver_;
 };
 
 }  // namespace selvaro

@@ -4,18 +4,13 @@
 #include <iterator>
 
 #include "app/util/SLTipView.h"
-#include "app/util/Selvaro.h"
 #include "booking/BookingText.h"
+#include "booking/ReserveFormRows.h"
 #include "booking/cells/BookingNotifications.h"
 #include "booking/cells/SLBlockDateCell.h"
-#include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
 #include "booking/cells/SLReserveHeaderView.h"
-#include "booking/cells/SLReserveTextFieldCell.h"
 #include "booking/cells/SLTimeCell.h"
-#include "platform/loop/RunLoop.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
 
 namespace selvaro {
 
@@ -30,13 +25,6 @@ constexpr double kSectionGap = 10;
 constexpr const char* kChoiceRowColor = "#F2F2F2";  // RGB 242, 242, 242
 
 constexpr const char* kParks[] = {"迪士尼公园", "迪士尼海洋"};
-
-struct ContactRow {
-  const char* title;
-  const char* placeholder;
-};
-constexpr ContactRow kContacts[] = {
-    {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号码"}, {"微信", "请输入联系人微信号"}};
 
 const std::vector<std::string> kPlainCounters = {"成人", "儿童"};
 const std::vector<std::string> kSexSplitCounters = {"成人", "儿童", "成人男", "成人女", "儿童男", "儿童女"};
@@ -61,17 +49,6 @@ const ChoiceHeader* headerOf(SectionKind kind) {
     if (h.kind == kind) return &h;
   }
   return nullptr;
-}
-
-void toast(const std::string& text) { Selvaro::sharedInstance().showUIPromptJustMessage(text, true); }
-
-long long integerOf(const std::string& text) { return intOf(Value(text)).value_or(0); }
-
-std::vector<std::string> textsOf(const Value& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) out.push_back(textOf(v));
-  return out;
 }
 
 }  // namespace
@@ -109,53 +86,16 @@ std::vector<SectionKind> SLReserveCateAndTicketViewController::sectionsOf(Varian
 void SLReserveCateAndTicketViewController::viewDidLoad() {
   SLReserveBaseViewController::viewDidLoad();
   ticketModel_ = std::make_shared<SlReserveTicketModel>();
-  steps_.emplace(selfAs<SLReserveBaseViewController>());
 }
 
 void SLReserveCateAndTicketViewController::viewWillAppear(bool animated) {
   SLReserveBaseViewController::viewWillAppear(animated);
-  addObserver();
+  observeCountsAndPicks({kNotificationTicketPersonChangeValue});
 }
 
 void SLReserveCateAndTicketViewController::viewWillDisappear(bool animated) {
   SLReserveBaseViewController::viewWillDisappear(animated);
-  removeObservers();
-  // The latest quote's reply is dropped while the form is covered or gone.
-  steps_->dropQuoteReply();
-}
-
-void SLReserveCateAndTicketViewController::addObserver() {
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto& center = NotificationCenter::defaultCenter();
-  personObserver_ = center.addObserver(kNotificationTicketPersonChangeValue, [weak](const Notification&) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveCateAndTicketViewController>(weak.lock()))
-      self->countPriceWithPersonChange();
-  });
-  auto advance = [weak](const Notification& n) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveCateAndTicketViewController>(weak.lock()))
-      self->sectionWillChange(n);
-  };
-  dateObserver_ = center.addObserver(kNotificationDateCellChangeValue, advance);
-  timeObserver_ = center.addObserver(kNotificationTimeCellChangeValue, advance);
-}
-
-void SLReserveCateAndTicketViewController::removeObservers() {
-  personObserver_.reset();
-  unloadNotificationAnmia();
-}
-
-void SLReserveCateAndTicketViewController::unloadNotificationAnmia() {
-  dateObserver_.reset();
-  timeObserver_.reset();
-}
-
-void SLReserveCateAndTicketViewController::advanceLater(int open, int reload, bool stop) {
-  auto self = selfAs<SLReserveCateAndTicketViewController>();
-  RunLoop::main().postAfter(kAdvanceDelay, [self, open, reload, stop] {
-    self->setCurrSection(open);
-    self->tableView()->reloadSections({reload});
-    if (stop) self->unloadNotificationAnmia();
-  });
+  stopObservingCountsAndPicks();
 }
 
 void SLReserveCateAndTicketViewController::sectionWillChange(const Notification& notification) {
@@ -186,7 +126,7 @@ void SLReserveCateAndTicketViewController::sectionWillChange(const Notification&
 }
 
 void SLReserveCateAndTicketViewController::countPriceWithPersonChange() {
-  steps_->quote(ticketModel_->people(), ticketModel_->people2());
+  steps().quote(ticketModel_->people(), ticketModel_->people2());
 }
 
 void SLReserveCateAndTicketViewController::onResponseIsCountPriceSuccess(const ServiceResult& result) {
@@ -269,11 +209,11 @@ void SLReserveCateAndTicketViewController::orderAdd() {
     toast(message);
     return;
   }
-  steps_->submit(orderFields());
+  steps().submit(orderFields());
 }
 
 void SLReserveCateAndTicketViewController::onResponseOrderAddSuccess(const ServiceResult& result) {
-  steps_->openPayScreen(result.payload, true);
+  steps().openPayScreen(result.payload, true);
 }
 
 SectionKind SLReserveCateAndTicketViewController::kindOf(int section) const {
@@ -385,11 +325,7 @@ std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowA
   SectionKind kind = kindOf(indexPath.section);
   switch (kind) {
     case SectionKind::Date: {
-      auto cell = SLBlockDateCell::cellWithTableView(tableView);
-      auto info = reserveOrderModel();
-      cell->setDateArray(info ? textsOf(info->open_date()) : std::vector<std::string>{});
-      cell->setCalendarType(kCalendarTypeReservationDate);
-      return cell;
+      return openDaysCell(tableView, kCalendarTypeReservationDate);
     }
     case SectionKind::ParkKind:
     case SectionKind::FirstDayPark:
@@ -404,40 +340,13 @@ std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowA
       configureCounter(*cell, indexPath.row);
       return cell;
     }
-    case SectionKind::Contact: {
-      if (indexPath.row == 0) {
-        auto cell = SLIconHeadCell::cellWithTableView(tableView);
-        cell->setImage("lianxiren", "出行联系人信息", true);
-        cell->setBackgroundColor("white");
-        return cell;
-      }
-      int index = std::min(indexPath.row, 3) - 1;
-      const auto& row = kContacts[index];
-      auto cell = SLReserveTextFieldCell::cellWithTableView(tableView);
-      cell->setNameText(row.title, row.placeholder, true);
-      cell->setText(index == 0 ? m.name() : index == 1 ? m.telephone() : m.weixin(), true);
-      return cell;
-    }
+    case SectionKind::Contact:
+      return contactCell(tableView, indexPath.row, m);
     case SectionKind::Coupon:
     case SectionKind::Empty:
       break;
   }
-  auto cell = SLIconHeadCell::cellWithTableView(tableView);
-  cell->setImage("youhuiquan", "请输入优惠券", false);
-  cell->setBackgroundColor("white");
-  return cell;
-}
-
-void SLReserveCateAndTicketViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-  auto cell = tableView.cellForRowAtIndexPath(indexPath);
-  tableView.deselectRowAtIndexPath(indexPath, false);
-  if (auto choice = std::dynamic_pointer_cast<SLTimeCell>(cell)) {
-    choice->stateChanged();
-  } else if (auto text = std::dynamic_pointer_cast<SLReserveTextFieldCell>(cell)) {
-    text->textField->becomeFirstResponder();
-  } else if (auto icon = std::dynamic_pointer_cast<SLIconHeadCell>(cell); icon && icon->textField->visible()) {
-    icon->textField->becomeFirstResponder();
-  }
+  return iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
 }
 
 std::optional<double> SLReserveCateAndTicketViewController::heightForRowAtIndexPath(TableView&,
@@ -457,17 +366,8 @@ std::optional<double> SLReserveCateAndTicketViewController::heightForFooterInSec
 std::shared_ptr<View> SLReserveCateAndTicketViewController::viewForHeaderInSection(TableView&, int section) {
   const ChoiceHeader* spec = headerOf(kindOf(section));
   if (spec == nullptr) return nullptr;
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto tapped = [weak](int tag) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveCateAndTicketViewController>(weak.lock()))
-      self->sectionHeaderAction(tag);
-  };
-  auto header =
-      std::make_shared<SLReserveHeaderView>(Rect{0, 0, Window::screenBounds().width, SLReserveHeaderView::kHeight});
-  header->setNameText(spec->name, spec->prompt, false);
-  header->setTextContent(((*ticketModel_).*(spec->value))());
-  header->addTarget(weak, tapped, kNoSection + section);
-  return header;
+  return sectionHeader(spec->name, spec->prompt, false, ((*ticketModel_).*(spec->value))(), kNoSection + section,
+                       headerTap());
 }
 
 }  // namespace selvaro

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "booking/ReserveOrderSteps.h"
 #include "booking/SLReserveBaseViewController.h"
 #include "booking/models/SlReserveTicketModel.h"
 
@@ -38,11 +37,11 @@ class SLReserveCateAndTicketViewController : public SLReserveBaseViewController,
   Variant variant() const { return variantOf(reserveOrderModel().get()); }
 
   // The accordion's automatic advance after a date or a choice pick.
-  void sectionWillChange(const Notification& notification);
+  void sectionWillChange(const Notification& notification) override;
   // Ends the automatic advance until the form is shown again.
-  void unloadNotificationAnmia();
+  void unloadNotificationAnmia() { stopAdvancing(); }
   // Asks /order/price for the current adults and children.
-  void countPriceWithPersonChange();
+  void countPriceWithPersonChange() override;
   void onResponseIsCountPriceSuccess(const ServiceResult& result) override;
   void reserveNow() override;
   // Trims the typed entries, checks them in the variant's order and posts /order/add.
@@ -62,30 +61,19 @@ class SLReserveCateAndTicketViewController : public SLReserveBaseViewController,
   std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
   std::optional<double> heightForFooterInSection(TableView& tableView, int section) override;
   std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
-  // A tap on a row acts as a tap on what covers it: a choice's mark, or the row's entry field.
-  void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SlReserveTicketModel> ticketModel() const { return ticketModel_; }
-  std::shared_ptr<SLCountPriceService> countPrice() const { return steps_ ? steps_->countPrice() : nullptr; }
-  bool isSubmitting() const { return steps_ && steps_->isSubmitting(); }
 
-  static constexpr double kAdvanceDelay = 0.5;
   static constexpr const char* kNotBookable = "该产品暂不支持在线预定";
 
  private:
-  void addObserver();
-  void removeObservers();
   SectionKind kindOf(int section) const;
   bool isCollapsible(SectionKind kind) const;
   std::vector<std::string> counterTitles() const;
   void configureCounter(SLPersonNumberCell& cell, int row);
   void configureChoice(SLTimeCell& cell, SectionKind kind, int row);
-  // Reopens section `open` (or none, with kNoSection) after the advance delay; the form is held until then.
-  void advanceLater(int open, int reload, bool stop = false);
 
   std::shared_ptr<SlReserveTicketModel> ticketModel_;
-  std::optional<ReserveOrderSteps> steps_;
-  ObserverToken personObserver_, dateObserver_, timeObserver_;
 };
 
 }  // namespace selvaro

@@ -1,17 +1,14 @@
 #include "booking/SLReserveSpliceViewController.h"
 
-#include "app/util/Selvaro.h"
 #include "booking/BookingText.h"
+#include "booking/ReserveFormRows.h"
 #include "booking/cells/BookingNotifications.h"
 #include "booking/cells/SLBlockDateCell.h"
 #include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
 #include "booking/cells/SLReserveHeaderView.h"
-#include "booking/cells/SLReserveTextFieldCell.h"
 #include "booking/cells/SLTimeCell.h"
-#include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
@@ -21,31 +18,8 @@ namespace {
 constexpr double kRowHeight = 50;
 constexpr const char* kGreyRowColor = "#F2F2F2";  // RGB 242, 242, 242
 
-struct CounterRow {
-  const char* title;
-  bool adults;
-};
-constexpr CounterRow kCounters[] = {{"成人(12岁以上)", true}, {"儿童(2-11岁)", false}, {"婴儿(0-2岁)", false}};
-
-struct TextRow {
-  const char* title;
-  const char* placeholder;
-};
 constexpr TextRow kFlightRows[] = {
     {"航班号", "请输入航班号"}, {"酒店名称", "请输入酒店名称及电话"}, {"酒店地址", "请输入酒店地址"}};
-constexpr TextRow kContacts[] = {
-    {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号码"}, {"微信", "请输入联系人微信号"}};
-
-void toast(const std::string& text) { Selvaro::sharedInstance().showUIPromptJustMessage(text, true); }
-
-long long integerOf(const std::string& text) { return intOf(Value(text)).value_or(0); }
-
-std::vector<std::string> textsOf(const Value& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) out.push_back(textOf(v));
-  return out;
-}
 
 long long personsOf(const SLReservePickUpModel& m) {
   return integerOf(m.adult()) + integerOf(m.child()) + integerOf(m.baby());
@@ -57,79 +31,28 @@ void SLReserveSpliceViewController::viewDidLoad() {
   SLReserveBaseViewController::viewDidLoad();
   pickupModel_ = std::make_shared<SLReservePickUpModel>();
   pickupModel_->setType(SLSplicePersonView::kPickUp);
-  steps_.emplace(selfAs<SLReserveBaseViewController>());
 }
 
 void SLReserveSpliceViewController::viewWillAppear(bool animated) {
   SLReserveBaseViewController::viewWillAppear(animated);
-  addObserver();
+  observeCountsAndPicks(
+      {kNotificationRealPerson1ChangeValue, kNotificationRealPerson2ChangeValue, kNotificationRealPerson3ChangeValue});
 }
 
 void SLReserveSpliceViewController::viewWillDisappear(bool animated) {
   SLReserveBaseViewController::viewWillDisappear(animated);
-  removeObservers();
-  // The latest quote's reply is dropped while the form is covered or gone.
-  steps_->dropQuoteReply();
-}
-
-void SLReserveSpliceViewController::addObserver() {
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto& center = NotificationCenter::defaultCenter();
-  personObservers_.clear();
-  for (const char* name : {kNotificationRealPerson1ChangeValue, kNotificationRealPerson2ChangeValue,
-                           kNotificationRealPerson3ChangeValue}) {
-    personObservers_.push_back(center.addObserver(name, [weak](const Notification&) {
-      if (auto self = std::dynamic_pointer_cast<SLReserveSpliceViewController>(weak.lock()))
-        self->countPriceWithPersonChange();
-    }));
-  }
-  auto advance = [weak](const Notification& n) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveSpliceViewController>(weak.lock())) self->sectionWillChange(n);
-  };
-  dateObserver_ = center.addObserver(kNotificationDateCellChangeValue, advance);
-  timeObserver_ = center.addObserver(kNotificationTimeCellChangeValue, advance);
-}
-
-void SLReserveSpliceViewController::removeObservers() {
-  personObservers_.clear();
-  unloadNotificationAnmia();
-}
-
-void SLReserveSpliceViewController::unloadNotificationAnmia() {
-  timeObserver_.reset();
-  dateObserver_.reset();
+  stopObservingCountsAndPicks();
 }
 
 void SLReserveSpliceViewController::sectionWillChange(const Notification& notification) {
-  auto self = selfAs<SLReserveSpliceViewController>();
-  auto table = tableView();
-  if (notification.name == kNotificationDateCellChangeValue) {
-    setCurrSection(kNoSection);
-    table->reloadSections({kDateSection});
-    RunLoop::main().postAfter(kAdvanceDelay, [self, table] {
-      self->setCurrSection(kTimeSection);
-      table->reloadSections({kTimeSection});
-    });
-  } else if (notification.name == kNotificationTimeCellChangeValue) {
-    setCurrSection(kNoSection);
-    table->reloadSections({kTimeSection});
-    RunLoop::main().postAfter(kAdvanceDelay, [self, table] {
-      self->setCurrSection(kPersonSection);
-      table->reloadSections({kPersonSection});
-      self->unloadNotificationAnmia();
-    });
-  }
+  advanceFromDateToPersons(notification, kDateSection, kTimeSection, kPersonSection);
 }
 
-void SLReserveSpliceViewController::judgeMaxPeoplewithpeopleCount() {
-  long long max = reserveOrderModel() ? integerOf(reserveOrderModel()->max_people()) : 0;
-  NotificationCenter::defaultCenter().post(personsOf(*pickupModel_) < max ? kNotificationUpstateIsYesPeopleMax
-                                                                          : kNotificationUpstateIsNoPeopleMax);
-}
+void SLReserveSpliceViewController::judgeMaxPeoplewithpeopleCount() { announceRoomForPersons(personsOf(*pickupModel_)); }
 
 void SLReserveSpliceViewController::countPriceWithPersonChange() {
   judgeMaxPeoplewithpeopleCount();
-  steps_->quote(std::to_string(personsOf(*pickupModel_)), "0");
+  steps().quote(std::to_string(personsOf(*pickupModel_)), "0");
 }
 
 void SLReserveSpliceViewController::onResponseIsCountPriceSuccess(const ServiceResult& result) {
@@ -193,7 +116,7 @@ void SLReserveSpliceViewController::orderAdd() {
   m.setHotelName(trimmed(m.hotelName()));
   m.setHotelDress(trimmed(m.hotelDress()));
   m.setYouhuiquan(trimmed(m.youhuiquan()));
-  steps_->submit({{"id", id()},
+  steps().submit({{"id", id()},
                   {"uname", m.name()},
                   {"umobile", m.telephone()},
                   {"uweixin", m.weixin()},
@@ -210,15 +133,11 @@ void SLReserveSpliceViewController::orderAdd() {
 }
 
 void SLReserveSpliceViewController::onResponseOrderAddSuccess(const ServiceResult& result) {
-  steps_->openPayScreen(result.payload);
+  steps().openPayScreen(result.payload);
 }
 
 std::vector<std::string> SLReserveSpliceViewController::hourList() const {
-  auto info = reserveOrderModel();
-  if (!info) return {};
-  auto days = textsOf(info->open_date());
-  bool firstDay = !days.empty() && pickupModel_->date() == days.front();
-  return textsOf(firstDay ? info->first_date_open_hour() : info->open_hour());
+  return hoursOfDay(pickupModel_->date());
 }
 
 int SLReserveSpliceViewController::numberOfSectionsInTableView(TableView&) { return 6; }
@@ -246,20 +165,8 @@ int SLReserveSpliceViewController::numberOfRowsInSection(TableView&, int section
 void SLReserveSpliceViewController::configureCounter(SLPersonNumberCell& cell, int row) {
   // Unlike the chartered-car form, fixed bounds never switch the child and infant buttons off: the total cap alone
   // limits them.
-  const auto& counter = kCounters[row];
-  auto info = reserveOrderModel();
-  std::string maxText = info ? info->max_people() : std::string();
-  std::string minText = info ? info->min_people() : std::string();
-  cell.setTitle(counter.title);
-  if (isFirst()) {
-    cell.setMax_PersonNum(static_cast<int>(integerOf(maxText)),
-                          counter.adults ? static_cast<int>(integerOf(minText)) : 0);
-  } else {
-    cell.setMaxNumber(maxText);
-    cell.setMinNumber(counter.adults ? minText : "0");
-    const auto& m = *pickupModel_;
-    cell.setNumberAtNow(row == 0 ? m.adult() : row == 1 ? m.child() : m.baby());
-  }
+  const auto& m = *pickupModel_;
+  configurePersonCounter(cell, row, row == 0 ? m.adult() : row == 1 ? m.child() : m.baby());
   if (row == 2) setFirst(false);
   judgeMaxPeoplewithpeopleCount();
 }
@@ -269,11 +176,7 @@ std::shared_ptr<TableViewCell> SLReserveSpliceViewController::cellForRowAtIndexP
   const auto& m = *pickupModel_;
   switch (indexPath.section) {
     case kDateSection: {
-      auto cell = SLBlockDateCell::cellWithTableView(tableView);
-      auto info = reserveOrderModel();
-      cell->setDateArray(info ? textsOf(info->open_date()) : std::vector<std::string>{});
-      cell->setCalendarType(kCalendarTypeCarDate);
-      return cell;
+      return openDaysCell(tableView, kCalendarTypeCarDate);
     }
     case kTimeSection: {
       auto cell = SLTimeCell::cellWithTableView(tableView);
@@ -292,43 +195,18 @@ std::shared_ptr<TableViewCell> SLReserveSpliceViewController::cellForRowAtIndexP
     }
     case kFlightSection: {
       const auto& row = kFlightRows[indexPath.row % 3];
-      auto cell = SLReserveTextFieldCell::cellWithTableView(tableView);
-      cell->setNameText(row.title, row.placeholder, true);
-      cell->setText(indexPath.row == 0 ? m.flightNumber() : indexPath.row == 1 ? m.hotelName() : m.hotelDress(), true);
-      return cell;
+      return textFieldCell(tableView, row.title, row.placeholder,
+                           indexPath.row == 0   ? m.flightNumber()
+                           : indexPath.row == 1 ? m.hotelName()
+                                                : m.hotelDress());
     }
-    case kContactSection: {
-      if (indexPath.row == 0) {
-        auto cell = SLIconHeadCell::cellWithTableView(tableView);
-        cell->setImage("lianxiren", "出行联系人信息", true);
-        cell->setBackgroundColor("white");
-        return cell;
-      }
-      const auto& row = kContacts[(indexPath.row - 1) % 3];
-      auto cell = SLReserveTextFieldCell::cellWithTableView(tableView);
-      cell->setNameText(row.title, row.placeholder, true);
-      cell->setText(indexPath.row == 1 ? m.name() : indexPath.row == 2 ? m.telephone() : m.weixin(), true);
-      return cell;
-    }
+    case kContactSection:
+      return contactCell(tableView, indexPath.row, m);
     default: {
-      auto cell = SLIconHeadCell::cellWithTableView(tableView);
-      cell->setImage("youhuiquan", "优惠券", false);
+      auto cell = iconHeadCell(tableView, "youhuiquan", "优惠券", false);
       cell->setTextFieldText(m.youhuiquan());
-      cell->setBackgroundColor("white");
       return cell;
     }
-  }
-}
-
-void SLReserveSpliceViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-  auto cell = tableView.cellForRowAtIndexPath(indexPath);
-  tableView.deselectRowAtIndexPath(indexPath, false);
-  if (auto hour = std::dynamic_pointer_cast<SLTimeCell>(cell)) {
-    hour->stateChanged();
-  } else if (auto text = std::dynamic_pointer_cast<SLReserveTextFieldCell>(cell)) {
-    text->textField->becomeFirstResponder();
-  } else if (auto icon = std::dynamic_pointer_cast<SLIconHeadCell>(cell); icon && icon->textField->visible()) {
-    icon->textField->becomeFirstResponder();
   }
 }
 
@@ -344,31 +222,18 @@ std::optional<double> SLReserveSpliceViewController::heightForHeaderInSection(Ta
 }
 
 std::shared_ptr<View> SLReserveSpliceViewController::viewForHeaderInSection(TableView&, int section) {
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto tapped = [weak](int tag) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveSpliceViewController>(weak.lock()))
-      self->sectionHeaderAction(tag);
-  };
-  double width = Window::screenBounds().width;
   const auto& m = *pickupModel_;
-  if (section == kDateSection || section == kTimeSection) {
-    auto header = std::make_shared<SLReserveHeaderView>(Rect{0, 0, width, SLReserveHeaderView::kHeight});
-    if (section == kDateSection) {
-      header->setNameText("用车日期", "请选择用车日期", false);
-      header->setTextContent(m.date());
-    } else {
-      header->setNameText("用车时间", "请选择时间", false);
-      header->setTextContent(m.time());
-    }
-    header->addTarget(weak, tapped, kNoSection + section);
-    return header;
-  }
+  if (section == kDateSection)
+    return sectionHeader("用车日期", "请选择用车日期", false, m.date(), kNoSection + section, headerTap());
+  if (section == kTimeSection)
+    return sectionHeader("用车时间", "请选择时间", false, m.time(), kNoSection + section, headerTap());
   if (section == kPersonSection) {
-    auto header = std::make_shared<SLSplicePersonView>(Rect{0, 0, width, SLSplicePersonView::kHeight});
+    auto header =
+        std::make_shared<SLSplicePersonView>(Rect{0, 0, Window::screenBounds().width, SLSplicePersonView::kHeight});
     header->setDelegate(selfAs<SLSplicePersonViewDelegate>());
     header->setType(m.type());
     header->setPersonWithAdult(m.adult(), m.child(), m.baby());
-    header->addTarget(weak, tapped, kNoSection + section);
+    header->addTarget(weak_from_this(), headerTap(), kNoSection + section);
     splicePersonView_ = header;
     return header;
   }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "booking/ReserveOrderSteps.h"
 #include "booking/SLReserveBaseViewController.h"
 #include "booking/cells/SLSplicePersonView.h"
 #include "booking/models/SLReservePickUpModel.h"
@@ -30,13 +29,13 @@ class SLReserveSpliceViewController : public SLReserveBaseViewController,
   void viewWillDisappear(bool animated) override;
 
   // The accordion's automatic advance after a date or an hour pick.
-  void sectionWillChange(const Notification& notification);
+  void sectionWillChange(const Notification& notification) override;
   // Ends the automatic advance until the form is shown again.
-  void unloadNotificationAnmia();
+  void unloadNotificationAnmia() { stopAdvancing(); }
   // Plus buttons of every counter on while adults + children + infants stay below the product's maximum.
   void judgeMaxPeoplewithpeopleCount();
   // Asks /order/price for the current counts.
-  void countPriceWithPersonChange();
+  void countPriceWithPersonChange() override;
   void onResponseIsCountPriceSuccess(const ServiceResult& result) override;
   void reserveNow() override;
   // Checks the entries in their fixed order and posts /order/add.
@@ -60,33 +59,23 @@ class SLReserveSpliceViewController : public SLReserveBaseViewController,
   std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
   std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
-  // A tap on a row acts as a tap on what covers it: an hour's choice, or the row's entry field.
-  void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SLReservePickUpModel> pickupModel() const { return pickupModel_; }
-  std::shared_ptr<SLCountPriceService> countPrice() const { return steps_ ? steps_->countPrice() : nullptr; }
   // The persons header last built by the table.
   std::shared_ptr<SLSplicePersonView> splicePersonView() const { return splicePersonView_.lock(); }
-  bool isSubmitting() const { return steps_ && steps_->isSubmitting(); }
 
   enum Section { kDateSection = 0, kTimeSection, kPersonSection, kFlightSection, kContactSection, kCouponSection };
-  static constexpr double kAdvanceDelay = 0.5;
   static constexpr const char* kSwitchTitle = "您将要转换服务类别?";
   static constexpr const char* kSwitchMessage = "转换类别后,该项目部分信息会清空,是否确定?";
 
  private:
-  void addObserver();
-  void removeObservers();
   void configureCounter(SLPersonNumberCell& cell, int row);
   void switchKind();
 
   std::shared_ptr<SLReservePickUpModel> pickupModel_;
-  std::optional<ReserveOrderSteps> steps_;
   std::weak_ptr<SLSplicePersonView> splicePersonView_;
   // The title of the tab last tapped: the kind a confirmed switch goes to.
   std::string sender_;
-  std::vector<ObserverToken> personObservers_;
-  ObserverToken dateObserver_, timeObserver_;
 };
 
 }  // namespace selvaro

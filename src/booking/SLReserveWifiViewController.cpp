@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "app/util/Selvaro.h"
 #include "booking/BookingText.h"
+#include "booking/ReserveFormRows.h"
 #include "booking/cells/BookingNotifications.h"
 #include "booking/cells/SLBlockDateCell.h"
-#include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
 #include "booking/cells/SLReserveHeaderView.h"
-#include "booking/cells/SLReserveTextFieldCell.h"
 #include "platform/foundation/Dates.h"
 #include "platform/loop/RunLoop.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
 
 namespace selvaro {
 
@@ -31,10 +27,7 @@ constexpr long long kMaxDays = 1000000;
 constexpr const char* kRentedWifi = "租用型WIFI";
 constexpr const char* kSimCardWifi = "电话卡WIFI";
 
-struct TextRow {
-  const char* title;
-  const char* placeholder;
-};
+// Shorter placeholders than the other forms' contact rows.
 constexpr TextRow kContacts[] = {
     {"姓名", "请输入联系人姓名"}, {"手机", "请输入联系人手机号"}, {"微信", "请输入联系人微信"}};
 
@@ -57,17 +50,6 @@ const DateHeader* headerOf(SectionKind kind) {
     if (h.kind == kind) return &h;
   }
   return nullptr;
-}
-
-void toast(const std::string& text) { Selvaro::sharedInstance().showUIPromptJustMessage(text, true); }
-
-long long integerOf(const std::string& text) { return intOf(Value(text)).value_or(0); }
-
-std::vector<std::string> textsOf(const Value& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) out.push_back(textOf(v));
-  return out;
 }
 
 }  // namespace
@@ -105,7 +87,6 @@ void SLReserveWifiViewController::viewDidLoad() {
   SLReserveBaseViewController::viewDidLoad();
   reserveModel_ = std::make_shared<SLReserveServiceModel>();
   endAnimationFade_ = 0;
-  steps_.emplace(selfAs<SLReserveBaseViewController>());
 }
 
 void SLReserveWifiViewController::viewWillAppear(bool animated) {
@@ -116,36 +97,21 @@ void SLReserveWifiViewController::viewWillAppear(bool animated) {
 void SLReserveWifiViewController::viewWillDisappear(bool animated) {
   SLReserveBaseViewController::viewWillDisappear(animated);
   removeObservers();
-  // The latest quote's reply is dropped while the form is covered or gone.
-  steps_->dropQuoteReply();
 }
 
 void SLReserveWifiViewController::addObserver() {
   std::weak_ptr<ViewController> weak = weak_from_this();
-  auto& center = NotificationCenter::defaultCenter();
-  auto call = [weak](void (SLReserveWifiViewController::*handler)(const Notification&)) {
-    return [weak, handler](const Notification& n) {
-      if (auto self = std::dynamic_pointer_cast<SLReserveWifiViewController>(weak.lock())) (self.get()->*handler)(n);
-    };
-  };
   // The derived dates are posted before the advance runs for the picked one.
   selectedDateObserver_ =
-      center.addObserver(kNotificationDateCellChangeValue, call(&SLReserveWifiViewController::selectedDate));
-  dateObserver_ =
-      center.addObserver(kNotificationDateCellChangeValue, call(&SLReserveWifiViewController::sectionWillChange));
-  personObserver_ = center.addObserver(kNotificationTicketPersonChangeValue, [weak](const Notification&) {
-    if (auto self = std::dynamic_pointer_cast<SLReserveWifiViewController>(weak.lock()))
-      self->countPriceWithPersonChange();
-  });
-  timeObserver_ =
-      center.addObserver(kNotificationTimeCellChangeValue, call(&SLReserveWifiViewController::sectionWillChange));
+      NotificationCenter::defaultCenter().addObserver(kNotificationDateCellChangeValue, [weak](const Notification& n) {
+        if (auto self = std::dynamic_pointer_cast<SLReserveWifiViewController>(weak.lock())) self->selectedDate(n);
+      });
+  observeCountsAndPicks({kNotificationTicketPersonChangeValue});
 }
 
 void SLReserveWifiViewController::removeObservers() {
   selectedDateObserver_.reset();
-  dateObserver_.reset();
-  personObserver_.reset();
-  timeObserver_.reset();
+  stopObservingCountsAndPicks();
 }
 
 void SLReserveWifiViewController::postDate(const std::string& day, int calendarType) {
@@ -178,10 +144,7 @@ void SLReserveWifiViewController::sectionWillChange(const Notification& notifica
       endAnimationFade_ = 1;
       return;
     }
-    RunLoop::main().postAfter(kAdvanceDelay, [self, table] {
-      self->setCurrSection(1);
-      table->reloadSections({1});
-    });
+    advanceLater(1, 1);
   } else if (notification.name == kNotificationTimeCellChangeValue) {
     RunLoop::main().postAfter(kAdvanceDelay, [self, table] {
       self->setCurrSection(kNoSection);
@@ -197,7 +160,7 @@ void SLReserveWifiViewController::countPriceWithPersonChange() {
     std::string back = dayAfter(reserveModel_->yuyueDate(), integerOf(reserveModel_->count()));
     if (!back.empty()) postDate(back, kCalendarTypeWifiReturn);
   }
-  steps_->quote(count, "0");
+  steps().quote(count, "0");
 }
 
 void SLReserveWifiViewController::onResponseIsCountPriceSuccess(const ServiceResult& result) {
@@ -246,14 +209,14 @@ void SLReserveWifiViewController::orderAdd() {
     m.setPostDress(trimmed(m.postDress()));
     fields["address"] = m.postDress();
   }
-  steps_->submit(std::move(fields));
+  steps().submit(std::move(fields));
 }
 
 void SLReserveWifiViewController::onResponseOrderAddSuccess(const ServiceResult& result) {
   Value reply = result.payload;
   const Value* type = getMember(reply, "type");
   if (reply.is_object() && (type == nullptr || type->is_null())) reply["type"] = kDefaultOrderType;
-  steps_->openPayScreen(reply);
+  steps().openPayScreen(reply);
 }
 
 SectionKind SLReserveWifiViewController::kindOf(int section) const {
@@ -283,18 +246,11 @@ std::shared_ptr<TableViewCell> SLReserveWifiViewController::cellForRowAtIndexPat
                                                                                   const IndexPath& indexPath) {
   const auto& m = *reserveModel_;
   auto textRow = [&](const char* title, const char* placeholder, const std::string& text) {
-    auto cell = SLReserveTextFieldCell::cellWithTableView(tableView);
-    cell->setNameText(title, placeholder, true);
-    cell->setText(text, true);
-    return cell;
+    return textFieldCell(tableView, title, placeholder, text);
   };
   switch (kindOf(indexPath.section)) {
     case SectionKind::Date: {
-      auto cell = SLBlockDateCell::cellWithTableView(tableView);
-      auto info = reserveOrderModel();
-      cell->setDateArray(info ? textsOf(info->open_date()) : std::vector<std::string>{});
-      cell->setCalendarType(kCalendarTypeReservationDate);
-      return cell;
+      return openDaysCell(tableView, kCalendarTypeReservationDate);
     }
     case SectionKind::Quantity: {
       auto cell = SLPersonNumberCell::cellWithTableView(tableView);
@@ -313,48 +269,21 @@ std::shared_ptr<TableViewCell> SLReserveWifiViewController::cellForRowAtIndexPat
       }
       return cell;
     }
-    case SectionKind::PickUpAndReturn: {
-      auto cell = SLIconHeadCell::cellWithTableView(tableView);
-      cell->setImage("quhuan", "取/还件信息", true);
-      cell->setBackgroundColor("white");
-      return cell;
-    }
+    case SectionKind::PickUpAndReturn:
+      return iconHeadCell(tableView, "quhuan", "取/还件信息", true);
     case SectionKind::GoFlight:
       return textRow("出行航班号", "请输入出行航班号", m.goFlightNum());
     case SectionKind::BackFlight:
       return textRow("返回航班号", "请输入返回航班号", m.backFlightNum());
     case SectionKind::Address:
       return textRow("寄送地址", "请输入寄送地址", m.postDress());
-    case SectionKind::Contact: {
-      if (indexPath.row == 0) {
-        auto cell = SLIconHeadCell::cellWithTableView(tableView);
-        cell->setImage("lianxiren", "出行联系人信息", true);
-        cell->setBackgroundColor("white");
-        return cell;
-      }
-      const auto& row = kContacts[(indexPath.row - 1) % 3];
-      return textRow(row.title, row.placeholder,
-                     indexPath.row == 1   ? m.name()
-                     : indexPath.row == 2 ? m.telephone()
-                                          : m.weixin());
-    }
+    case SectionKind::Contact:
+      return contactCell(tableView, indexPath.row, m, kContacts);
     default: {
-      auto cell = SLIconHeadCell::cellWithTableView(tableView);
-      cell->setImage("youhuiquan", "请输入优惠券", false);
+      auto cell = iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
       cell->setTextFieldText(m.youhuiquan());
-      cell->setBackgroundColor("white");
       return cell;
     }
-  }
-}
-
-void SLReserveWifiViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-  auto cell = tableView.cellForRowAtIndexPath(indexPath);
-  tableView.deselectRowAtIndexPath(indexPath, false);
-  if (auto text = std::dynamic_pointer_cast<SLReserveTextFieldCell>(cell)) {
-    text->textField->becomeFirstResponder();
-  } else if (auto icon = std::dynamic_pointer_cast<SLIconHeadCell>(cell); icon && icon->textField->visible()) {
-    icon->textField->becomeFirstResponder();
   }
 }
 
@@ -376,21 +305,17 @@ std::optional<double> SLReserveWifiViewController::heightForFooterInSection(Tabl
 std::shared_ptr<View> SLReserveWifiViewController::viewForHeaderInSection(TableView&, int section) {
   const DateHeader* spec = headerOf(kindOf(section));
   if (spec == nullptr) return nullptr;
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto tapped = [weak](int tag) {
+  auto tapped = [tap = headerTap()](int tag) {
     // The derived dates are shown, never picked.
     if (tag == kGoDateTag || tag == kBackDateTag) return;
-    if (auto self = std::dynamic_pointer_cast<SLReserveWifiViewController>(weak.lock())) self->sectionHeaderAction(tag);
+    tap(tag);
   };
   const auto& m = *reserveModel_;
-  auto header =
-      std::make_shared<SLReserveHeaderView>(Rect{0, 0, Window::screenBounds().width, SLReserveHeaderView::kHeight});
-  header->setNameText(spec->name, spec->prompt, spec->arrowHidden);
-  header->setTextContent(spec->kind == SectionKind::Date     ? m.yuyueDate()
-                         : spec->kind == SectionKind::GoDate ? m.goDate()
-                                                             : m.backDate());
-  header->addTarget(weak, tapped, spec->tag);
-  return header;
+  return sectionHeader(spec->name, spec->prompt, spec->arrowHidden,
+                       spec->kind == SectionKind::Date     ? m.yuyueDate()
+                       : spec->kind == SectionKind::GoDate ? m.goDate()
+                                                           : m.backDate(),
+                       spec->tag, tapped);
 }
 
 }  // namespace selvaro

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "booking/ReserveOrderSteps.h"
 #include "booking/SLReserveBaseViewController.h"
 #include "booking/models/SLReserveServiceModel.h"
 
@@ -50,11 +49,11 @@ class SLReserveWifiViewController : public SLReserveBaseViewController,
   // A picked booking date: posts the outbound date (the same day) and the return date (the quantity in days later).
   void selectedDate(const Notification& notification);
   // The accordion's automatic advance, until it ends for good (endAnimationFade).
-  void sectionWillChange(const Notification& notification);
+  void sectionWillChange(const Notification& notification) override;
   void unloadNotificationAnmia() { endAnimationFade_ = 1; }
   int endAnimationFade() const { return endAnimationFade_; }
   // A quantity change: the return date follows it, then /order/price for the new quantity.
-  void countPriceWithPersonChange();
+  void countPriceWithPersonChange() override;
   void onResponseIsCountPriceSuccess(const ServiceResult& result) override;
   void reserveNow() override;
   // Checks the entries in the variant's order and posts /order/add.
@@ -73,14 +72,9 @@ class SLReserveWifiViewController : public SLReserveBaseViewController,
   std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
   std::optional<double> heightForFooterInSection(TableView& tableView, int section) override;
   std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
-  // A tap on a row acts as a tap on the row's entry field.
-  void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
   std::shared_ptr<SLReserveServiceModel> reserveModel() const { return reserveModel_; }
-  std::shared_ptr<SLCountPriceService> countPrice() const { return steps_ ? steps_->countPrice() : nullptr; }
-  bool isSubmitting() const { return steps_ && steps_->isSubmitting(); }
 
-  static constexpr double kAdvanceDelay = 0.5;
   static constexpr const char* kDefaultOrderType = "配套服务";
   // The headers of the derived dates, whose taps do nothing.
   static constexpr int kGoDateTag = 103;
@@ -93,9 +87,8 @@ class SLReserveWifiViewController : public SLReserveBaseViewController,
   void postDate(const std::string& day, int calendarType);
 
   std::shared_ptr<SLReserveServiceModel> reserveModel_;
-  std::optional<ReserveOrderSteps> steps_;
   int endAnimationFade_ = 0;
-  ObserverToken selectedDateObserver_, dateObserver_, personObserver_, timeObserver_;
+  ObserverToken selectedDateObserver_;
 };
 
 }  // namespace selvaro

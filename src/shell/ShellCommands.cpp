@@ -54,6 +54,22 @@ CommandOutcome alertInTheWay() {
   return CommandOutcome::failed("an alert is in the way: answer it first with `alert <button>`");
 }
 
+// Presses a button of an alert or an action sheet by its title, else by its index; a miss lists the buttons.
+template <class Shown>
+CommandOutcome pressButton(Shown& shown, const std::string& which, const std::string& what) {
+  if (shown.pressButtonWithTitle(which)) return CommandOutcome::done();
+  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < shown.numberOfButtons()) {
+    if (shown.pressButton(static_cast<int>(*index))) return CommandOutcome::done();
+  }
+  std::string buttons;
+  for (int i = 0; i < shown.numberOfButtons(); ++i) {
+    if (i) buttons += ", ";
+    buttons += std::to_string(i) + " " + shown.buttonTitleAtIndex(i);
+  }
+  return CommandOutcome::failed("the " + what + " has no button " + inQuotes(which) +
+                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+}
+
 // A value for a listing: texts as they are, the rest as JSON; nested secrets masked.
 Value masked(const Value& v) {
   if (v.is_object()) {
@@ -472,18 +488,7 @@ CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
   auto alerts = inspector.alerts();
   if (alerts.empty()) return CommandOutcome::failed("no alert is shown");
   auto newest = alerts.back();
-  std::string which = c.rest(0);
-  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
-  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
-    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
-  }
-  std::string buttons;
-  for (int i = 0; i < newest->numberOfButtons(); ++i) {
-    if (i) buttons += ", ";
-    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
-  }
-  return CommandOutcome::failed("the alert has no button " + inQuotes(which) +
-                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+  return pressButton(*newest, c.rest(0), "alert");
 }
 
 CommandOutcome ShellCommands::wait(const ParsedCommand& c) {
@@ -758,18 +763,7 @@ CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
   auto sheets = Inspector().actionSheets();
   if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
   auto newest = sheets.back();
-  std::string which = c.rest(0);
-  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
-  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
-    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
-  }
-  std::string buttons;
-  for (int i = 0; i < newest->numberOfButtons(); ++i) {
-    if (i) buttons += ", ";
-    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
-  }
-  return CommandOutcome::failed("the action sheet has no button " + inQuotes(which) +
-                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+  return pressButton(*newest, c.rest(0), "action sheet");
 }
 
 CommandOutcome ShellCommands::photo(const ParsedCommand& c) {

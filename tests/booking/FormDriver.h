@@ -62,6 +62,11 @@ class FormDriver {
     app.fake().respondJson(R"({"err_code":"0","err_msg":"","data":)" + data + "}");
     app.runUntilIdle();
   }
+  // Answers one request of the list with data.
+  void answerAt(size_t index, const std::string& data) {
+    app.fake().respond(index, HttpResponse{200, "application/json", R"({"err_code":"0","data":)" + data + "}", ""});
+    app.runUntilIdle();
+  }
   // Answers every waiting quote with the total.
   void answerQuotes(const std::string& total) {
     while (app.fake().pendingCount() > 0 && lastPath() == "/order/price") answer(total);

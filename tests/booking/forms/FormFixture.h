@@ -1,6 +1,6 @@
 #pragma once
-// A chartered-car form opened the way the product page opens it (create, setId, push) over a plain screen on the
-// application's stack, signed in, with the user API answered by the fake transport when the test says.
+// The chartered-car form on the shared form driver (product 7, signed in, the user API answered by the fake
+// transport when the test says), with its hour rows, persons counters and typed rows.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/api/Signature.h"
-#include "app/ui/SLBaseNavController.h"
-#include "app/ui/SLBaseViewController.h"
+#include "booking/FormDriver.h"
 #include "booking/SLReserveBlockViewController.h"
 #include "booking/cells/SLBlockDateCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
@@ -33,65 +31,19 @@ inline std::string bookingInfo(const std::string& minPeople = "1", const std::st
          R"("open_hour":["9","10","11"]})";
 }
 
-class BlockForm {
+class BlockForm : public FormDriver<SLReserveBlockViewController> {
  public:
-  BlockForm() {
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("username", "lin");
-    defaults.setString("token", "tk");
-    defaults.setString("nonce", "nc");
-    // A catalogue screen beneath, as the product page is: it presents the login flow when the session expires.
-    auto page = ViewController::create<SLBaseViewController>();
-    page->setTitle("行程详情");
-    nav = ViewController::create<SLBaseNavController>(page);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
-  }
-
   // Opens the form of product 7; the booking information arrives only when given.
   void open(const std::string& info = bookingInfo()) {
-    form = ViewController::create<SLReserveBlockViewController>();
-    form->setId("7");
-    nav->pushViewController(form, true);
-    app.runUntilIdle();
+    show("7");
     if (!info.empty()) answer(info);
   }
 
-  // Answers the latest waiting request with data, or with an error reply.
-  void answer(const std::string& data) {
-    app.fake().respondJson(R"({"err_code":"0","err_msg":"","data":)" + data + "}");
-    app.runUntilIdle();
-  }
-  // Answers one request of the list with data.
-  void answerAt(size_t index, const std::string& data) {
-    app.fake().respond(index, HttpResponse{200, "application/json", R"({"err_code":"0","data":)" + data + "}", ""});
-    app.runUntilIdle();
-  }
   void answerError(const std::string& message) {
     app.fake().respondJson(R"({"err_code":"1","err_msg":")" + message + R"(","data":null})");
     app.runUntilIdle();
   }
-  std::string path(size_t index) {
-    return app.fake().request(index).url.substr(Settings::shared().get("user_api_base").size());
-  }
-  std::string lastPath() { return path(app.fake().requestCount() - 1); }
-  std::map<std::string, std::string> lastForm() {
-    auto fields = app.fake().lastForm();
-    return {fields.begin(), fields.end()};
-  }
 
-  std::shared_ptr<TableView> table() const { return form->tableView(); }
-  int rows(int section) const { return table()->numberOfRowsInSection(section); }
-
-  // A day on the open calendar, then the automatic advance.
-  bool pickDay(const std::string& day, bool wait = true) {
-    auto cell = std::dynamic_pointer_cast<SLBlockDateCell>(table()->cellForRowAtIndexPath({0, 0}));
-    if (!cell || !cell->calendar->pickDay(day)) return false;
-    app.runUntilIdle();
-    if (wait) app.advance(SLReserveBlockViewController::kAdvanceDelay);
-    return true;
-  }
   // A person's tap on the hour's row.
   bool pickHour(int row, bool wait = true) {
     if (!inspector.selectRow(1, row)) return false;
@@ -117,11 +69,7 @@ class BlockForm {
                                                         {"请输入优惠劵", {5, 0}}};
     auto row = kRows.find(placeholder);
     if (row == kRows.end()) return false;
-    table()->scrollToRowAtIndexPath(row->second, TableViewScrollPosition::Middle, false);
-    app.runUntilIdle();
-    bool typed = inspector.type(placeholder, text);
-    app.runUntilIdle();
-    return typed;
+    return FormDriver::typeInto(row->second, placeholder, text);
   }
   void typeContacts(const std::string& address = "新宿站", const std::string& name = "林",
                     const std::string& mobile = "13800000000") {
@@ -135,13 +83,6 @@ class BlockForm {
       EXPECT_TRUE(typeInto("请输入联系人手机号码", mobile));
     }
   }
-
-  std::string total() const { return form->priceLabel() ? form->priceLabel()->text() : ""; }
-
-  AppHarness app;
-  Inspector inspector;
-  std::shared_ptr<SLBaseNavController> nav;
-  std::shared_ptr<SLReserveBlockViewController> form;
 };
 
 class BlockFormTest : public ::testing::Test, public BlockForm {};

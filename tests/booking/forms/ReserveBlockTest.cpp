@@ -24,12 +24,6 @@ std::vector<std::string> hourRows(BlockForm& f) {
   return out;
 }
 
-size_t countOf(BlockForm& f, const std::string& path) {
-  size_t n = 0;
-  for (size_t i = 0; i < f.app.fake().requestCount(); ++i) n += f.path(i) == path;
-  return n;
-}
-
 TEST_F(BlockFormTest, ADatePickOpensTheHoursOfThatDayHalfASecondLater) {
   open();
   ASSERT_TRUE(pickDay("2026-12-20", false));
@@ -97,7 +91,7 @@ TEST(BlockFormCounters, TheFirstOpeningTakesTheProductsBoundsAndQuotesTheMinimum
     f.open(bookingInfo(c.min, c.max));
     f.pickDay("2026-12-21");
     f.pickHour(0);
-    EXPECT_EQ(countOf(f, "/order/price"), c.quotes);
+    EXPECT_EQ(f.countOf("/order/price"), c.quotes);
     EXPECT_EQ(f.form->blockModel()->adult(), c.adult);
     EXPECT_FALSE(f.form->isFirst());
     auto adult = f.counter(0);
@@ -143,9 +137,9 @@ TEST_F(BlockFormTest, EachCountChangeAsksForOneSignedQuote) {
   pickHour(0);
   EXPECT_THAT(app.huds(), ElementsAre("spinner:计算价格"));
   answer("800");
-  size_t before = countOf(*this, "/order/price");
+  size_t before = countOf("/order/price");
   ASSERT_TRUE(counter(1)->upButtonReal->tap());
-  EXPECT_EQ(countOf(*this, "/order/price"), before + 1);
+  EXPECT_EQ(countOf("/order/price"), before + 1);
   EXPECT_EQ(lastForm(),
             (std::map<std::string, std::string>{{"username", "lin"},
                                                 {"token", "tk"},
@@ -292,11 +286,11 @@ TEST_F(BlockFormTest, ASecondTapWhileTheOrderWaitsSendsNothing) {
   typeContacts();
   ASSERT_TRUE(inspector.tap("立即预定"));
   ASSERT_TRUE(inspector.tap("立即预定"));
-  EXPECT_EQ(countOf(*this, "/order/add"), 1u);
+  EXPECT_EQ(countOf("/order/add"), 1u);
 
   answer(R"({"id":"9001","type":"包车畅游"})");
   ASSERT_TRUE(inspector.tap("立即预定")) << "between the reply and the pay screen";
-  EXPECT_EQ(countOf(*this, "/order/add"), 1u);
+  EXPECT_EQ(countOf("/order/add"), 1u);
   app.advance(0.3);
   EXPECT_NE(std::dynamic_pointer_cast<SLPayViewController>(nav->topViewController()), nullptr);
 }
@@ -322,12 +316,12 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   EXPECT_TRUE(inspector.hasText("13800000000")) << "the rows still show it";
 
   ASSERT_TRUE(inspector.tap("立即预定"));
-  EXPECT_EQ(countOf(*this, "/order/add"), 2u);
+  EXPECT_EQ(countOf("/order/add"), 2u);
   answerError("参数不完整");
   EXPECT_EQ(app.huds().back(), "toast:请输入完整信息");
   EXPECT_EQ(nav->topViewController(), form) << "no pay screen after an error reply";
   ASSERT_TRUE(inspector.tap("立即预定"));
-  EXPECT_EQ(countOf(*this, "/order/add"), 3u);
+  EXPECT_EQ(countOf("/order/add"), 3u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A ticket and food form opened the way the product page opens it (create, setId, push) over a catalogue screen
-// on the application's stack, signed in, with the user API answered by the fake transport when the test says.
+// The ticket and food form on the shared form driver (product 5, signed in, the user API answered by the fake
+// transport when the test says), with its variants' booking information, choice rows, counters and typed rows.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/api/Signature.h"
-#include "app/ui/SLBaseNavController.h"
-#include "app/ui/SLBaseViewController.h"
+#include "booking/FormDriver.h"
 #include "booking/SLReserveCateAndTicketViewController.h"
 #include "booking/cells/SLBlockDateCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
@@ -53,65 +51,17 @@ inline TicketInfo infoOf(const std::string& stype, const std::string& type = "�
   return info;
 }
 
-class TicketForm {
+class TicketForm : public FormDriver<SLReserveCateAndTicketViewController> {
  public:
   using Kind = SLReserveCateAndTicketViewController::SectionKind;
 
-  explicit TicketForm(AppHarness::Transport transport = AppHarness::Transport::Fake) : app(transport) {
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("username", "lin");
-    defaults.setString("token", "tk");
-    defaults.setString("nonce", "nc");
-    // A catalogue screen beneath, as the product page is.
-    auto page = ViewController::create<SLBaseViewController>();
-    page->setTitle("行程详情");
-    nav = ViewController::create<SLBaseNavController>(page);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
-  }
+  explicit TicketForm(AppHarness::Transport transport = AppHarness::Transport::Fake) : FormDriver(transport) {}
 
   // Opens the form of product 5 and answers its booking information.
   void open(const TicketInfo& info = {}) {
     show("5");
     answer(info.json());
   }
-  // Opens the form of a product; its booking information is asked for.
-  void show(const std::string& id) {
-    form = ViewController::create<SLReserveCateAndTicketViewController>();
-    form->setId(id);
-    nav->pushViewController(form, true);
-    app.runUntilIdle();
-  }
-
-  void answer(const std::string& data) {
-    app.fake().respondJson(R"({"err_code":"0","err_msg":"","data":)" + data + "}");
-    app.runUntilIdle();
-  }
-  void answerAt(size_t index, const std::string& data) {
-    app.fake().respond(index, HttpResponse{200, "application/json", R"({"err_code":"0","data":)" + data + "}", ""});
-    app.runUntilIdle();
-  }
-  std::string path(size_t index) {
-    return app.fake().request(index).url.substr(Settings::shared().get("user_api_base").size());
-  }
-  std::string lastPath() { return path(app.fake().requestCount() - 1); }
-  size_t countOf(const std::string& p) {
-    size_t n = 0;
-    for (size_t i = 0; i < app.fake().requestCount(); ++i) n += path(i) == p;
-    return n;
-  }
-  std::map<std::string, std::string> lastForm() {
-    auto fields = app.fake().lastForm();
-    return {fields.begin(), fields.end()};
-  }
-  std::string lastToast() {
-    auto huds = app.huds();
-    return huds.empty() ? "" : huds.back();
-  }
-
-  std::shared_ptr<TableView> table() const { return form->tableView(); }
-  int rows(int section) const { return table()->numberOfRowsInSection(section); }
   // The index of the first section of that kind on this form, or -1.
   int sectionOf(Kind kind) const {
     auto kinds = SLReserveCateAndTicketViewController::sectionsOf(form->variant());
@@ -121,14 +71,6 @@ class TicketForm {
     return -1;
   }
 
-  // A day on the open calendar; then the advance delay when wait is set.
-  bool pickDay(const std::string& day, bool wait = true) {
-    auto cell = std::dynamic_pointer_cast<SLBlockDateCell>(table()->cellForRowAtIndexPath({0, 0}));
-    if (!cell || !cell->calendar->pickDay(day)) return false;
-    app.runUntilIdle();
-    if (wait) app.advance(SLReserveCateAndTicketViewController::kAdvanceDelay);
-    return true;
-  }
   // A person's tap on a choice row (a park kind or an hour slot).
   bool pickChoice(int section, int row, bool wait = true) {
     if (!inspector.selectRow(section, row)) return false;
@@ -145,9 +87,7 @@ class TicketForm {
     return out;
   }
   std::shared_ptr<SLPersonNumberCell> counter(int row) const {
-    int section = sectionOf(Kind::Counters);
-    table()->scrollToRowAtIndexPath({section, row}, TableViewScrollPosition::Middle, false);
-    return std::dynamic_pointer_cast<SLPersonNumberCell>(table()->cellForRowAtIndexPath({section, row}));
+    return FormDriver::counter({sectionOf(Kind::Counters), row});
   }
   // Taps a counter's plus or minus touch area n times, answering each quote with the given total.
   void count(int row, int n, bool up = true, const std::string& total = "480") {
@@ -168,11 +108,7 @@ class TicketForm {
                                                  {"请输入优惠劵", {contact + 1, 0}}};
     auto row = kRows.find(placeholder);
     if (contact < 0 || row == kRows.end()) return false;
-    table()->scrollToRowAtIndexPath(row->second, TableViewScrollPosition::Middle, false);
-    app.runUntilIdle();
-    bool typed = inspector.type(placeholder, text);
-    app.runUntilIdle();
-    return typed;
+    return FormDriver::typeInto(row->second, placeholder, text);
   }
   void typeContacts(const std::string& name = "林", const std::string& mobile = "13800000000") {
     if (!name.empty()) {
@@ -182,18 +118,6 @@ class TicketForm {
       EXPECT_TRUE(typeInto("请输入联系人手机号码", mobile));
     }
   }
-  bool reserve() {
-    bool tapped = inspector.tap("立即预定");
-    app.runUntilIdle();
-    return tapped;
-  }
-
-  std::string total() const { return form->priceLabel() ? form->priceLabel()->text() : ""; }
-
-  AppHarness app;
-  Inspector inspector;
-  std::shared_ptr<SLBaseNavController> nav;
-  std::shared_ptr<SLReserveCateAndTicketViewController> form;
 };
 
 class TicketFormTest : public ::testing::Test, public TicketForm {};

@@ -5,54 +5,14 @@
 
 #include "TicketFixture.h"
 #include "app/util/Selvaro.h"
-#include "net/HttpTransport.h"
+#include "booking/OnStandin.h"
 #include "platform/ui/NavigationController.h"
-#include "standin/StandinServer.h"
 #include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {
 
-class TicketOnStandin : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-    ASSERT_TRUE(data);
-    StandinOptions options;
-    options.quiet = true;
-    options.log = [](const std::string&) {};
-    server = std::make_unique<StandinServer>(std::move(*data), options);
-    ASSERT_TRUE(server->start(0));
-    f = std::make_unique<TicketForm>(AppHarness::Transport::Curl);
-    Settings::shared().set("user_api_base", server->baseUrl());
-    auto account = server->state().findAccount("traveller");
-    ASSERT_TRUE(account);
-    auto session = server->state().openSession(*account, "test");
-    username = session.username;
-    UserDefaults::standard().setString("username", session.username);
-    UserDefaults::standard().setString("token", session.token);
-    UserDefaults::standard().setString("nonce", session.nonce);
-  }
-  // The app's connections close first, or the server would wait for them to time out.
-  void TearDown() override {
-    f.reset();
-    HttpTransport::setShared(nullptr);
-    if (server) server->stop();
-  }
-
-  bool spinning() const {
-    for (const auto& h : f->app.huds())
-      if (h.rfind("spinner:", 0) == 0) return true;
-    return false;
-  }
-  bool settle() {
-    return f->app.runUntil([&] { return !spinning(); }, 5);
-  }
-
-  std::unique_ptr<StandinServer> server;
-  std::unique_ptr<TicketForm> f;
-  std::string username;
-};
+class TicketOnStandin : public OnStandin<TicketForm> {};
 
 TEST_F(TicketOnStandin, EachVariantsSampleProductIsBookedAndKeptWithItsFields) {
   struct Case {

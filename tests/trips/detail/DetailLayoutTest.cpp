@@ -61,6 +61,8 @@ TEST(DetailHeights, PerTypeAsTheRowsNeedThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(computeHeights(c.type, c.reply, c.bidding, kWidth, {}), c.expected);
+    // The same order loaded again (after a confirm) gets the same heights, the flight delays included.
+    EXPECT_EQ(computeHeights(c.type, c.reply, c.bidding, kWidth, c.expected), c.expected);
   }
   // A type without rules keeps what the previous reply set.
   const DetailHeights previous{1, 2, 3, 4, 5};
