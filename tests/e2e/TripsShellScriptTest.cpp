@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 
-#include "platform/device/ImageCodec.h"
-#include "platform/foundation/Files.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
@@ -18,6 +18,14 @@ std::string startStandin(ChildProcess& standin) {
   std::string line = standin.waitForLine("listening on 127.0.0.1:", 10);
   auto colon = line.rfind(':');
   return colon == std::string::npos ? "" : "http://127.0.0.1" + line.substr(colon);
+}
+
+// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
+std::string road(const std::string& name) {
+  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
@@ -46,86 +54,12 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
-  Image face{64, 48, 3, std::vector<uint8_t>(64 * 48 * 3, 0x5a)};
-  const std::string picture = home + "/face.png";
-  ASSERT_TRUE(Files::writeAtomic(picture, *ImageCodec::pngRepresentation(face)));
-
-  const std::string script =
-      "swipe left\n"
-      "swipe left\n"
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 1\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 1\n"
-      "tap 包车畅游\n"
-      "wait 1\n"
-      "select 0 0\n"
-      "wait 1\n"
-      "tap 立即预定\n"
-      "wait 1\n"
-      "pick +1\n"
-      "wait 1\n"
-      "select 1 0\n"
-      "wait 1\n"
-      "tap +\n"
-      "wait 1\n"
-      "select 3 0\n"
-      "type 请输入接送地点 新宿站\n"
-      "select 4 1\n"
-      "type 请输入联系人姓名 林\n"
-      "select 4 2\n"
-      "type 请输入联系人手机号码 13800000000\n"
-      "tap 立即预定\n"
-      "wait 1\n"
-      "tap 立即支付\n"
-      "wait 1\n"
-      "answer alipay 9000\n"
-      "wait 2.5\n"
-      "answer im connect ok\n"
-      "pull\n"
-      "wait 1\n"
-      "scroll table 500\n"
-      "tap 东京-富士山结伴拼车一日游\n"
-      "wait 1\n"
-      "tap 聊天\n"
-      "wait 1\n"
-      "type 消息 几点集合?\n"
-      "tap 发送\n"
-      "answer im message guide_tanaka 八点新宿站西口\n"
-      "wait 1\n"
-      "back\n"
-      "wait 1\n"
-      "tap 确认服务完成\n"
-      "alert 是\n"
-      "wait 1\n"
-      "tap 评价\n"
-      "wait 1\n"
-      "tap 好评\n"
-      "type 评价内容 司机准时又热情\n"
-      "touch \"导游是否准时 星级\" 240 15\n"
-      "touch \"导游服务态度 星级\" 240 15\n"
-      "touch \"行程是否熟悉 星级\" 160 15\n"
-      "tap 提交评价\n"
-      "wait 2.5\n"
-      "tap 头像\n"
-      "sheet 从相册获取\n"
-      "photo " +
-      picture +
-      "\n"
-      "wait 1\n"
-      "defaults\n"
-      "tap 头像\n"
-      "sheet 登出\n"
-      "wait 1\n"
-      "defaults\n"
-      "quit\n";
+  // The road names its picture from the source folder, where a person runs it; here it gets the full path.
+  std::string script = road("trips-book-chat-confirm-review-avatar-logout");
+  const std::string relative = "photo fuzz/corpus/png/bars.png";
+  const size_t photo = script.find(relative);
+  ASSERT_NE(photo, std::string::npos) << script;
+  script.replace(photo, relative.size(), "photo " + std::string(SELVARO_SOURCE_DIR) + "/fuzz/corpus/png/bars.png");
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(180), 0) << shell.output();
   const std::string& out = shell.output();
@@ -173,7 +107,7 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
       << afterReview.substr(0, 3000);
 
   // The picture is shown, uploaded and its address stored.
-  EXPECT_NE(step("photo").find("<picture 64x48>"), std::string::npos) << step("photo");
+  EXPECT_NE(step("photo").find("<picture 64x4>"), std::string::npos) << step("photo");
   const std::string stored = step("defaults");
   EXPECT_NE(stored.find("avatar = " + base + "/"), std::string::npos) << stored;
   EXPECT_NE(stored.find("AVATAR_PIC = "), std::string::npos);
