@@ -364,9 +364,9 @@ std::optional<double> SLReserveCateAndTicketViewController::heightForFooterInSec
 }
 
 std::shared_ptr<View> SLReserveCateAndTicketViewController::viewForHeaderInSection(TableView&, int section) {
-  const ChoiceHeader* spec = headerOf(kindOf(section));
-  if (spec == nullptr) return nullptr;
-  return sectionHeader(spec->name, spec->prompt, false, ((*ticketModel_).*(spec->value))(), kNoSection + section,
+  const ChoiceHeader* shown = headerOf(kindOf(section));
+  if (shown == nullptr) return nullptr;
+  return sectionHeader(shown->name, shown->prompt, false, ((*ticketModel_).*(shown->value))(), kNoSection + section,
                        headerTap());
 }
 

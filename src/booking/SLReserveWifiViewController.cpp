@@ -303,19 +303,19 @@ std::optional<double> SLReserveWifiViewController::heightForFooterInSection(Tabl
 }
 
 std::shared_ptr<View> SLReserveWifiViewController::viewForHeaderInSection(TableView&, int section) {
-  const DateHeader* spec = headerOf(kindOf(section));
-  if (spec == nullptr) return nullptr;
+  const DateHeader* shown = headerOf(kindOf(section));
+  if (shown == nullptr) return nullptr;
   auto tapped = [tap = headerTap()](int tag) {
     // The derived dates are shown, never picked.
     if (tag == kGoDateTag || tag == kBackDateTag) return;
     tap(tag);
   };
   const auto& m = *reserveModel_;
-  return sectionHeader(spec->name, spec->prompt, spec->arrowHidden,
-                       spec->kind == SectionKind::Date     ? m.yuyueDate()
-                       : spec->kind == SectionKind::GoDate ? m.goDate()
+  return sectionHeader(shown->name, shown->prompt, shown->arrowHidden,
+                       shown->kind == SectionKind::Date     ? m.yuyueDate()
+                       : shown->kind == SectionKind::GoDate ? m.goDate()
                                                            : m.backDate(),
-                       spec->tag, tapped);
+                       shown->tag, tapped);
 }
 
 }  // namespace selvaro
