@@ -11,17 +11,14 @@
 #include <string>
 
 #include "platform/foundation/Settings.h"
+#include "e2e/ScriptRun.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
 namespace {
 
-// The base URL of a stand-in started with --port 0, read from its first line; "" when it did not start.
-std::string startStandin(ChildProcess& standin) {
-  std::string line = standin.waitForLine("listening on 127.0.0.1:", 10);
-  auto colon = line.rfind(':');
-  return colon == std::string::npos ? "" : "http://127.0.0.1" + line.substr(colon);
-}
+using e2e::road;
+using e2e::startStandin;
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
   return {{"SELVARO_USER_API_BASE", base}, {"SELVARO_OPS_API_BASE", base},      {"SELVARO_MOBILE_WEB_BASE", base},
@@ -29,27 +26,7 @@ std::map<std::string, std::string> appEnv(const std::string& base, const std::st
           {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
-// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
-std::string road(const std::string& name) {
-  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Each run gets a private data folder of its own, removed afterwards.
-class ShellScript : public testing::Test {
- protected:
-  ShellScript() {
-    char pattern[] = "/tmp/selvaro-e2e-XXXXXX";
-    if (char* dir = mkdtemp(pattern)) home = dir;
-  }
-  ~ShellScript() override {
-    std::error_code ec;
-    if (!home.empty()) std::filesystem::remove_all(home, ec);
-  }
-  std::string home;
-};
+class ShellScript : public e2e::ScriptRun {};
 
 TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});

@@ -9,42 +9,21 @@
 #include <map>
 #include <string>
 
+#include "e2e/ScriptRun.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
 namespace {
 
-std::string startStandin(ChildProcess& standin) {
-  std::string line = standin.waitForLine("listening on 127.0.0.1:", 10);
-  auto colon = line.rfind(':');
-  return colon == std::string::npos ? "" : "http://127.0.0.1" + line.substr(colon);
-}
-
-// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
-std::string road(const std::string& name) {
-  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::road;
+using e2e::startStandin;
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
   return {{"SELVARO_USER_API_BASE", base},     {"SELVARO_OPS_API_BASE", base}, {"SELVARO_MOBILE_WEB_BASE", base},
           {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home},         {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
-class TripsShellScript : public testing::Test {
- protected:
-  TripsShellScript() {
-    char pattern[] = "/tmp/selvaro-e2e-XXXXXX";
-    if (char* dir = mkdtemp(pattern)) home = dir;
-  }
-  ~TripsShellScript() override {
-    std::error_code ec;
-    if (!home.empty()) std::filesystem::remove_all(home, ec);
-  }
-  std::string home;
-};
+class TripsShellScript : public e2e::ScriptRun {};
 
 // The whole trips road: sign in, book a chartered car and pay it with Alipay, the trip list, the detail of today's
 // carpool with its guide and a chat with him, the service confirmed, a review, a new avatar from a picture file,

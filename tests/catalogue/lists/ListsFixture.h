@@ -16,6 +16,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/AppHarness.h"
+#include "support/FakeRequests.h"
 
 namespace selvaro {
 
@@ -42,29 +43,9 @@ class ListsFixture : public ::testing::Test {
 
   static std::string salt() { return Settings::shared().get("signing_salt"); }
 
-  // Indices into the fake transport's requests of those posted to the path.
-  std::vector<size_t> requestsTo(const std::string& path) {
-    std::vector<size_t> out;
-    auto all = app.fake().requests();
-    for (size_t i = 0; i < all.size(); ++i) {
-      const auto& url = all[i].url;
-      if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) out.push_back(i);
-    }
-    return out;
-  }
-  std::map<std::string, std::string> formOf(size_t index) {
-    std::map<std::string, std::string> out;
-    for (auto& [name, value] : formDecode(app.fake().request(index).body)) out[name] = value;
-    return out;
-  }
-  // A success envelope around data, for the latest request to the path.
-  void answer(const std::string& path, const Value& data) {
-    auto indices = requestsTo(path);
-    ASSERT_FALSE(indices.empty()) << "no request to " << path;
-    Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", data}};
-    app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
-    app.runUntilIdle();
-  }
+  std::vector<size_t> requestsTo(const std::string& path) { return fake_requests::requestsTo(app, path); }
+  std::map<std::string, std::string> formOf(size_t index) { return fake_requests::formOf(app, index); }
+  void answer(const std::string& path, const Value& data) { fake_requests::answer(app, path, data); }
   void failLatest(const std::string& path) {
     auto indices = requestsTo(path);
     ASSERT_FALSE(indices.empty()) << "no request to " << path;

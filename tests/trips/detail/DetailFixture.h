@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "support/AppHarness.h"
+#include "support/FakeRequests.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 
 namespace selvaro {
@@ -81,27 +82,9 @@ class DetailFixture : public ::testing::Test {
     answer("/order/detail", data);
   }
 
-  std::vector<size_t> requestsTo(const std::string& path) {
-    std::vector<size_t> out;
-    auto all = app.fake().requests();
-    for (size_t i = 0; i < all.size(); ++i) {
-      const auto& url = all[i].url;
-      if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) out.push_back(i);
-    }
-    return out;
-  }
-  std::map<std::string, std::string> formOf(size_t index) {
-    std::map<std::string, std::string> out;
-    for (auto& [name, value] : formDecode(app.fake().request(index).body)) out[name] = value;
-    return out;
-  }
-  void answer(const std::string& path, const Value& data) {
-    auto indices = requestsTo(path);
-    ASSERT_FALSE(indices.empty()) << "no request to " << path;
-    Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", data}};
-    app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
-    app.runUntilIdle();
-  }
+  std::vector<size_t> requestsTo(const std::string& path) { return fake_requests::requestsTo(app, path); }
+  std::map<std::string, std::string> formOf(size_t index) { return fake_requests::formOf(app, index); }
+  void answer(const std::string& path, const Value& data) { fake_requests::answer(app, path, data); }
 
   // The row scrolled to the top of the table, since only rows in view have cells.
   std::shared_ptr<TableViewCell> showRow(int row) {

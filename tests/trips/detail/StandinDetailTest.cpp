@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "sdk/im/ImConversationViewController.h"
 #include "standin/StandinServer.h"
+#include "support/StandinInProcess.h"
 #include "trips/chat/SLChatViewController.h"
 #include "trips/detail/DetailFixture.h"
 
@@ -20,27 +21,18 @@ class DetailOnStandin : public DetailFixture {
   DetailOnStandin() : DetailFixture(AppHarness::Transport::Curl) {}
 
   void SetUp() override {
-    auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-    ASSERT_TRUE(data);
-    StandinOptions options;
-    options.quiet = true;
-    options.log = [](const std::string&) {};
-    server = std::make_unique<StandinServer>(std::move(*data), options);
-    ASSERT_TRUE(server->start(0));
+    server = standin_in_process::start();
+    ASSERT_TRUE(server);
     Settings::shared().set("user_api_base", server->baseUrl());
     DetailFixture::SetUp();
     // The stand-in dates its sample orders from today.
     Dates::setNowForTesting(std::nullopt);
-    auto account = server->state().findAccount("traveller");
-    ASSERT_TRUE(account);
-    auto session = server->state().openSession(*account, "test");
-    SessionRecord::writeLogin(Value{{"username", session.username}, {"token", session.token}, {"nonce", session.nonce}},
-                              false);
+    standin_in_process::signInTraveller(*server);
   }
   void TearDown() override {
     DetailFixture::TearDown();
     HttpTransport::setShared(nullptr);
-    server->stop();
+    if (server) server->stop();
   }
 
   void openSample(const std::string& id, const std::string& type, const std::string& status) {

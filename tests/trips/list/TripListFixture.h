@@ -19,6 +19,7 @@
 #include "sdk/OutsideServices.h"
 #include "sdk/im/SimulatedImClient.h"
 #include "support/AppHarness.h"
+#include "support/FakeRequests.h"
 #include "trips/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
@@ -60,29 +61,10 @@ class TripListFixture : public ::testing::Test {
     answer("/order/clist", older);
   }
 
-  std::vector<size_t> requestsTo(const std::string& path) {
-    std::vector<size_t> out;
-    auto all = app.fake().requests();
-    for (size_t i = 0; i < all.size(); ++i) {
-      const auto& url = all[i].url;
-      if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) out.push_back(i);
-    }
-    return out;
-  }
-  std::map<std::string, std::string> formOf(size_t index) {
-    std::map<std::string, std::string> out;
-    for (auto& [name, value] : formDecode(app.fake().request(index).body)) out[name] = value;
-    return out;
-  }
-  void reply(const std::string& path, const Value& envelope) {
-    auto indices = requestsTo(path);
-    ASSERT_FALSE(indices.empty()) << "no request to " << path;
-    app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
-    app.runUntilIdle();
-  }
-  void answer(const std::string& path, const Value& data) {
-    reply(path, Value{{"err_code", "0"}, {"err_msg", ""}, {"data", data}});
-  }
+  std::vector<size_t> requestsTo(const std::string& path) { return fake_requests::requestsTo(app, path); }
+  std::map<std::string, std::string> formOf(size_t index) { return fake_requests::formOf(app, index); }
+  void reply(const std::string& path, const Value& envelope) { fake_requests::reply(app, path, envelope); }
+  void answer(const std::string& path, const Value& data) { fake_requests::answer(app, path, data); }
 
   // A date group of the given orders.
   static Value group(const std::string& date, Value orders, Value cities = Value::array({"京都"})) {

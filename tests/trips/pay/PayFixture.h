@@ -23,6 +23,7 @@
 #include "sdk/analytics/SimulatedAnalyticsClient.h"
 #include "sdk/wechat/SimulatedWeChatClient.h"
 #include "support/AppHarness.h"
+#include "support/FakeRequests.h"
 #include "trips/SLCheckTravelMainViewController.h"
 #include "trips/pay/SLPayViewController.h"
 #include "trips/pay/WeChatPrepayHandler.h"
@@ -69,27 +70,9 @@ class PayFixture : public ::testing::Test {
     answer("/order/payment", data);
   }
 
-  std::vector<size_t> requestsTo(const std::string& path) {
-    std::vector<size_t> out;
-    auto all = app.fake().requests();
-    for (size_t i = 0; i < all.size(); ++i) {
-      const auto& url = all[i].url;
-      if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) out.push_back(i);
-    }
-    return out;
-  }
-  std::map<std::string, std::string> formOf(size_t index) {
-    std::map<std::string, std::string> out;
-    for (auto& [name, value] : formDecode(app.fake().request(index).body)) out[name] = value;
-    return out;
-  }
-  void answer(const std::string& path, const Value& data) {
-    auto indices = requestsTo(path);
-    ASSERT_FALSE(indices.empty()) << "no request to " << path;
-    Value envelope{{"err_code", "0"}, {"err_msg", ""}, {"data", data}};
-    app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
-    app.runUntilIdle();
-  }
+  std::vector<size_t> requestsTo(const std::string& path) { return fake_requests::requestsTo(app, path); }
+  std::map<std::string, std::string> formOf(size_t index) { return fake_requests::formOf(app, index); }
+  void answer(const std::string& path, const Value& data) { fake_requests::answer(app, path, data); }
 
   // "立即支付" and the price confirmation's reply.
   void payNowAndConfirm(const Value& confirmation) {

@@ -9,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "standin/StandinServer.h"
+#include "support/StandinInProcess.h"
 #include "trips/pay/PayFixture.h"
 #include "trips/pay/SLPayCountCell.h"
 #include "trips/pay/SLPayGroupController.h"
@@ -21,27 +22,18 @@ class PayOnStandin : public PayFixture {
   PayOnStandin() : PayFixture(AppHarness::Transport::Curl) {}
 
   void SetUp() override {
-    auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-    ASSERT_TRUE(data);
-    StandinOptions options;
-    options.quiet = true;
-    options.log = [](const std::string&) {};
-    server = std::make_unique<StandinServer>(std::move(*data), options);
-    ASSERT_TRUE(server->start(0));
+    server = standin_in_process::start();
+    ASSERT_TRUE(server);
     Settings::shared().set("user_api_base", server->baseUrl());
     Settings::shared().set("wechat_pay_api_base", server->baseUrl());
     PayFixture::SetUp();
-    auto account = server->state().findAccount("traveller");
-    ASSERT_TRUE(account);
-    auto session = server->state().openSession(*account, "test");
-    SessionRecord::writeLogin(Value{{"username", session.username}, {"token", session.token}, {"nonce", session.nonce}},
-                              false);
+    standin_in_process::signInTraveller(*server);
   }
   // The app's connections close first, or the server would wait for them to time out.
   void TearDown() override {
     PayFixture::TearDown();
     HttpTransport::setShared(nullptr);
-    server->stop();
+    if (server) server->stop();
   }
 
   std::unique_ptr<StandinServer> server;

@@ -1,0 +1,46 @@
+#pragma once
+// What the end-to-end script tests share: the stand-in started as its own program, the roads read from their
+// files, and a private data folder for each run.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/ChildProcess.h"
+
+namespace selvaro::e2e {
+
+// The base URL of a stand-in started with --port 0, read from its first line; "" when it did not start.
+inline std::string startStandin(ChildProcess& standin) {
+  std::string line = standin.waitForLine("listening on 127.0.0.1:", 10);
+  auto colon = line.rfind(':');
+  return colon == std::string::npos ? "" : "http://127.0.0.1" + line.substr(colon);
+}
+
+// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
+inline std::string road(const std::string& name) {
+  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Each run gets a private data folder of its own, removed afterwards.
+class ScriptRun : public testing::Test {
+ protected:
+  ScriptRun() {
+    char pattern[] = "/tmp/selvaro-e2e-XXXXXX";
+    if (char* dir = mkdtemp(pattern)) home = dir;
+  }
+  ~ScriptRun() override {
+    std::error_code ec;
+    if (!home.empty()) std::filesystem::remove_all(home, ec);
+  }
+  std::string home;
+};
+
+}  // namespace selvaro::e2e
