@@ -43,4 +43,11 @@ inline void answer(AppHarness& app, const std::string& path, const Value& data) 
   reply(app, path, Value{{"err_code", "0"}, {"err_msg", ""}, {"data", data}});
 }
 
+// Fails every request still waiting: one never answered keeps its service (and so its screen) alive through the
+// fake's callback.
+inline void failPending(AppHarness& app) {
+  while (app.fake().pendingCount() > 0) app.fake().fail("test over");
+  app.runUntilIdle();
+}
+
 }  // namespace selvaro::fake_requests

@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "support/AppHarness.h"
 #include "support/FakeRequests.h"
+#include "support/StartScreen.h"
 
 namespace selvaro {
 
@@ -24,17 +25,10 @@ class ListsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     root = ViewController::create<ViewController>();
-    nav = ViewController::create<SLBaseNavController>(root);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
+    nav = start_screen::showInNav(app, root);
   }
 
-  // A request never answered keeps its service (and so its screen) alive through the fake's callback.
-  void TearDown() override {
-    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
-    app.runUntilIdle();
-  }
+  void TearDown() override { fake_requests::failPending(app); }
 
   void push(const std::shared_ptr<ViewController>& screen) {
     nav->pushViewController(screen, false);

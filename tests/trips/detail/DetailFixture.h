@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "support/AppHarness.h"
 #include "support/FakeRequests.h"
+#include "support/StartScreen.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 
 namespace selvaro {
@@ -47,16 +48,13 @@ class DetailFixture : public ::testing::Test {
   void SetUp() override {
     Dates::setDeviceTimeZone(std::make_shared<FixedTimeZone>(8 * 3600));
     Dates::setNowForTesting(std::chrono::sys_seconds{std::chrono::seconds{kNow}});
-    SessionRecord::writeLogin(Value{{"username", "traveller"}, {"token", "tok-1"}, {"nonce", "nonce-1"}}, false);
+    start_screen::signInTraveller();
     main = ViewController::create<SLMainViewController>();
-    nav = ViewController::create<SLBaseNavController>(main);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
+    nav = start_screen::showInNav(app, main);
   }
 
   void TearDown() override {
-    while (fake_ && app.fake().pendingCount() > 0) app.fake().fail("test over");
+    if (fake_) fake_requests::failPending(app);
     app.runUntilIdle();
     Dates::setNowForTesting(std::nullopt);
     Dates::setDeviceTimeZone(nullptr);

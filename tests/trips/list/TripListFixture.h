@@ -20,6 +20,7 @@
 #include "sdk/im/SimulatedImClient.h"
 #include "support/AppHarness.h"
 #include "support/FakeRequests.h"
+#include "support/StartScreen.h"
 #include "trips/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
@@ -37,16 +38,10 @@ class TripListFixture : public ::testing::Test {
     // As the application delegate does at launch.
     im().init("im-key");
     main = ViewController::create<SLMainViewController>();
-    nav = ViewController::create<SLBaseNavController>(main);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
+    nav = start_screen::showInNav(app, main);
   }
 
-  void TearDown() override {
-    while (app.fake().pendingCount() > 0) app.fake().fail("test over");
-    app.runUntilIdle();
-  }
+  void TearDown() override { fake_requests::failPending(app); }
 
  public:
   void open() {

@@ -24,6 +24,7 @@
 #include "sdk/wechat/SimulatedWeChatClient.h"
 #include "support/AppHarness.h"
 #include "support/FakeRequests.h"
+#include "support/StartScreen.h"
 #include "trips/SLCheckTravelMainViewController.h"
 #include "trips/pay/SLPayViewController.h"
 #include "trips/pay/WeChatPrepayHandler.h"
@@ -36,22 +37,19 @@ class PayFixture : public ::testing::Test {
       : app(transport), fake_(transport == AppHarness::Transport::Fake) {}
 
   void SetUp() override {
-    SessionRecord::writeLogin(Value{{"username", "traveller"}, {"token", "tok-1"}, {"nonce", "nonce-1"}}, false);
+    start_screen::signInTraveller();
     delegate = std::make_shared<AppDelegate>();
     std::weak_ptr<AppDelegate> weak = delegate;
     OutsideServices::shared().setReturnHandler([weak](const std::string& url) {
       if (auto d = weak.lock()) d->openURL(url, "");
     });
     main = ViewController::create<SLMainViewController>();
-    nav = ViewController::create<SLBaseNavController>(main);
-    app.window()->setRootViewController(nav);
-    app.window()->makeKeyAndVisible();
-    app.runUntilIdle();
+    nav = start_screen::showInNav(app, main);
   }
 
   void TearDown() override {
     WeChatPrepayHandler::setFactory(nullptr);
-    while (fake_ && app.fake().pendingCount() > 0) app.fake().fail("test over");
+    if (fake_) fake_requests::failPending(app);
     app.runUntilIdle();
   }
 
