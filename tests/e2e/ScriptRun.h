@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,16 @@ inline std::string road(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Tomorrow's date on this machine's clock, as "2026-05-01": the stand-in opens its products from tomorrow on.
+inline std::string tomorrow() {
+  std::time_t t = std::time(nullptr) + 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  return day;
 }
 
 // Each run gets a private data folder of its own, removed afterwards.

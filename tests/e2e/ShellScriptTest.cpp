@@ -173,11 +173,7 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
   // The stand-in opens its products from tomorrow on; the first open day lists the hours from 14:00.
-  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
-  std::tm local{};
-  localtime_r(&tomorrow, &local);
-  char day[16];
-  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  const std::string day = e2e::tomorrow();
 
   const std::string script = road("book-chartered-car-alipay");
   ASSERT_FALSE(script.empty());
@@ -220,11 +216,7 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
-  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
-  std::tm local{};
-  localtime_r(&tomorrow, &local);
-  char day[16];
-  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  const std::string day = e2e::tomorrow();
 
   const std::string script = road("book-park-ticket-and-pick-up-wechat-pay");
   ASSERT_FALSE(script.empty());
