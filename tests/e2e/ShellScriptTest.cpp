@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <string>
 
-#include "platform/foundation/Settings.h"
 #include "e2e/ScriptRun.h"
+#include "platform/foundation/Settings.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
