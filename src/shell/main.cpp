@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "sdk/OutsideServices.h"
 #include "shell/EditLineSource.h"
+#include "shell/FdLineSource.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     EditLineSource source;
     code = shell.run(source);
   } else {
-    StreamLineSource source(std::cin);
+    FdLineSource source(STDIN_FILENO);
     code = shell.run(source);
   }
 

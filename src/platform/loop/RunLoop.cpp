@@ -164,13 +164,14 @@ bool RunLoop::runReady() {
 void RunLoop::runUntilIdle() {
   for (;;) {
     bool ran = runReady();
-    // Descriptors that are ready already (a reply that arrived) count as ready work too.
+    // Descriptors ready already (a reply that arrived) are served once a round; what they hand on comes as tasks.
+    // A descriptor that stays ready (the end of a pipe) is no reason to go round again.
     if (poller_) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         wakePending_ = false;
       }
-      if (poller_ && poller_->wait(0) > 0) ran = true;
+      poller_->wait(0);
     }
     auto* pool = GlobalQueue::existing();
     if (pool && !pool->idle()) {
