@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
   Application::shared().terminate();
   RunLoop::main().runUntilIdle();
-  // Screens and the network thread go while everything they use still exists.
+  // Screens and the transport go while everything they use still exists.
   Application::reset();
   PageLoader::setShared(nullptr);
   ImageLoader::setShared(nullptr);

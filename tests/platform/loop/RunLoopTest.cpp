@@ -98,7 +98,7 @@ TEST_F(RunLoopTest, ResetMainDropsPendingWorkAndReleasesIt) {
   RunLoop::main().advance(2);
 }
 
-// A network thread delivers a reply through main() while a test harness replaces the loop: the post must land
+// Another thread hands work back through main() while a test harness replaces the loop: the post must land
 // somewhere alive (a replaced loop never runs it) instead of in a destroyed loop.
 TEST_F(RunLoopTest, ReplacingTheMainLoopWhileAnotherThreadPostsIsSafe) {
   std::atomic<bool> stop{false};
