@@ -181,7 +181,9 @@ void AppDelegate::applicationWillEnterForeground() {
 
 bool AppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
   // The pay screen hears the result through the callback it gave with the order; nothing is left to do here.
-  if (hostOf(url) == "safepay")
+  // A result nobody waits for (no Alipay payment handed over) is not processed at all.
+  const auto& flow = SLThirdSDKModel::sharedInstance();
+  if (hostOf(url) == "safepay" && flow.sdkType == SLThirdSDKModel::kAlipay && flow.paymentAwaited())
     OutsideServices::shared().alipay()->processOrderWithPaymentResult(url, [](const Value&) {});
   return handleOpenURL(url);
 }
@@ -202,7 +204,7 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
 void AppDelegate::onResp(const WeChatResponse& response) {
   auto& center = NotificationCenter::defaultCenter();
   if (SLThirdSDKModel::sharedInstance().sdkType == SLThirdSDKModel::kWeChatPay) {
-    if (response.kind != WeChatResponse::Kind::kPay) return;
+    if (response.kind != WeChatResponse::Kind::kPay || !SLThirdSDKModel::sharedInstance().paymentAwaited()) return;
     if (response.errCode == WeChatResponse::kSuccess) center.post(kWeiXinPaySucceed);
     if (response.errCode == WeChatResponse::kUserCancel) center.post(kWeiXinPayFailed);
     return;

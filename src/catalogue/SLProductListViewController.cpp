@@ -73,9 +73,11 @@ void SLProductListViewController::viewDidLoad() {
 
 void SLProductListViewController::buildTopBar() {
   std::weak_ptr<SLProductListViewController> weak = selfAs<SLProductListViewController>();
-  titleLabel_ = CatalogueTopBar::addTo(*view(), titleForTheme(theme_), [weak] {
-                  if (auto self = weak.lock()) self->backAction();
-                }).title;
+  auto top = CatalogueTopBar::addTo(*view(), titleForTheme(theme_), [weak] {
+    if (auto self = weak.lock()) self->backAction();
+  });
+  titleLabel_ = top.title;
+  setBackControl(top.back);
 }
 
 void SLProductListViewController::loadProductList() {

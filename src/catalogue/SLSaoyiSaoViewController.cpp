@@ -67,6 +67,7 @@ void SLSaoyiSaoViewController::viewDidLoad() {
   back->setTitleColor("#FFFFFF");
   back->addTarget(selfAs<SLSaoyiSaoViewController>(), &SLSaoyiSaoViewController::backAction);
   view()->addSubview(back);
+  setBackControl(back);
 }
 
 void SLSaoyiSaoViewController::setupCamera() {

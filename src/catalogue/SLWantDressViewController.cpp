@@ -84,9 +84,10 @@ void SLWantDressViewController::viewDidLoad() {
 
 void SLWantDressViewController::buildTopBar() {
   std::weak_ptr<SLWantDressViewController> weak = selfAs<SLWantDressViewController>();
-  CatalogueTopBar::addTo(*view(), kTitle, [weak] {
+  auto top = CatalogueTopBar::addTo(*view(), kTitle, [weak] {
     if (auto self = weak.lock()) self->backButtonAction();
   });
+  setBackControl(top.back);
 }
 
 std::shared_ptr<View> SLWantDressViewController::buildPlacePanel() {

@@ -103,6 +103,7 @@ void SLWebViewController::buildTopBar() {
   auto top = CatalogueTopBar::addTo(*view(), kTitle, [weak] {
     if (auto self = weak.lock()) self->backAction();
   });
+  setBackControl(top.back);
   closeBtn_ = std::make_shared<Button>("关闭");
   closeBtn_->setTitleColor(CatalogueTopBar::kTint);
   closeBtn_->setFrame({70, 27, 50, 30});

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/TextRenderer.h"
 
@@ -94,8 +95,10 @@ bool Shell::execute(const std::string& line, bool echo) {
     outcome = CommandOutcome::failed(std::string("the command stopped with an internal error: ") + e.what());
   }
   if (!outcome.message.empty()) {
-    out_ << (outcome.ok() ? "" : "error: ") << outcome.message;
-    if (outcome.message.back() != '\n') out_ << "\n";
+    // Messages carry outside text too (a scanned code, a stored value): never raw control sequences.
+    std::string message = TextRenderer::printable(outcome.message);
+    out_ << (outcome.ok() ? "" : "error: ") << message;
+    if (message.back() != '\n') out_ << "\n";
   }
   if (outcome.status == CommandOutcome::Status::Quit) {
     out_.flush();
@@ -126,6 +129,7 @@ void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
 
 void Shell::draw(bool always) {
   std::string text = TextRenderer::keyWindowText();
+  UrlOpener::shared().markShown();
   if (!always && text == lastDrawn_) return;
   out_ << text;
   lastDrawn_ = std::move(text);

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "platform/device/CodeReader.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
@@ -86,30 +92,84 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "tap what shows the text, or the element numbered #n",
        Draw::IfChanged,
        &ShellCommands::tap},
+      {"touch",
+       {"to"},
+       "touch <text|#n> <x> <y>",
+       "touch what shows the text (or #n) at x, y points from its top left corner",
+       Draw::IfChanged,
+       &ShellCommands::touch},
       {"type",
        {"ty"},
        "type <field|#n> <text>",
        "type text into a field (quote a field name with blanks)",
        Draw::IfChanged,
        &ShellCommands::type},
+      {"clear",
+       {"cl"},
+       "clear <field|#n>",
+       "delete a field's text with the delete key",
+       Draw::IfChanged,
+       &ShellCommands::clear},
+      {"delete",
+       {"del"},
+       "delete <field|#n> [n]",
+       "press the delete key n times (1) in a field",
+       Draw::IfChanged,
+       &ShellCommands::deleteText},
       {"select",
        {"sel"},
        "select <section> <row>",
        "select a row of the table on the screen",
        Draw::IfChanged,
        &ShellCommands::select},
+      {"pick",
+       {"p"},
+       "pick <yyyy-MM-dd|day|+days>",
+       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
+       Draw::IfChanged,
+       &ShellCommands::pick},
       {"back",
        {"b"},
        "back",
-       "go back: the back button, or pop the navigation stack",
+       "press the screen's own way back (bar button or its 返回); else pop the stack",
        Draw::IfChanged,
        &ShellCommands::back},
+      {"swipe",
+       {"sw"},
+       "swipe left|right [view]",
+       "swipe a pager one page: left shows the next, right the previous",
+       Draw::IfChanged,
+       &ShellCommands::swipe},
+      {"scroll",
+       {"scr"},
+       "scroll <view> <dy>",
+       "move a table or scroll view: dy > 0 shows what lies below",
+       Draw::IfChanged,
+       &ShellCommands::scroll},
+      {"drag",
+       {"dr"},
+       "drag <view> <dy> [velocity]",
+       "drag like scroll, then lift the finger with a velocity (points/ms)",
+       Draw::IfChanged,
+       &ShellCommands::drag},
+      {"pull",
+       {"pl"},
+       "pull [table]",
+       "pull a table down past its top and let go (pull to refresh)",
+       Draw::IfChanged,
+       &ShellCommands::pull},
       {"alert",
        {"a"},
        "alert <button title|index>",
        "press a button of the newest alert (index 0 is cancel)",
        Draw::IfChanged,
        &ShellCommands::alert},
+      {"sheet",
+       {"sh"},
+       "sheet <button title|index>",
+       "press a button of the newest action sheet (the cancel button is last)",
+       Draw::IfChanged,
+       &ShellCommands::sheet},
       {"wait",
        {"w"},
        "wait <seconds>",
@@ -146,6 +206,12 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "show the camera a picture: a running code reader reads the codes in it",
        Draw::IfChanged,
        &ShellCommands::scan},
+      {"photo",
+       {"ph"},
+       "photo <picture file>|cancel",
+       "hand the photo picker on screen a PNG or JPEG file (only read), or cancel it",
+       Draw::IfChanged,
+       &ShellCommands::photo},
       {"locate",
        {"loc"},
        "locate <latitude> <longitude>",
@@ -245,6 +311,15 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
   return hooks_.selectRow(*section, *row);
 }
 
+CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
+  Inspector inspector;
+  if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
+  if (anyAlertShown()) return alertInTheWay();
+  if (!inspector.calendar()) return CommandOutcome::failed("there is no calendar on the screen");
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " cannot be picked on this calendar");
+}
+
 CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   if (!c.args.empty()) return CommandOutcome::failed("usage: back");
   if (anyAlertShown()) return alertInTheWay();
@@ -252,21 +327,143 @@ CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   Rendering r = inspector.rendering();
   if (!r.screen) return CommandOutcome::failed("there is no screen");
   auto nav = r.screen->navigationController();
-  // What a person would touch: the screen's own left button (it replaces the back button), else the bar's.
+  // What a person would touch: the screen's own left button (it replaces the back button), else the bar's, else
+  // the control the screen (or a container around it) draws as its way back. Only one a finger can reach counts.
   std::vector<std::shared_ptr<View>> candidates;
   if (auto left = r.screen->leftBarButton()) candidates.push_back(left);
   if (nav && nav->navigationBar()) candidates.push_back(nav->navigationBar()->backButton());
+  for (auto screen = r.screen; screen; screen = screen->parentViewController())
+    if (auto control = screen->backControl()) candidates.push_back(control);
+  bool offered = false;
   for (const auto& candidate : candidates) {
     for (const auto& e : r.elements) {
-      if (e.view != candidate || !e.number) continue;
-      if (e.view->tap()) return CommandOutcome::done();
+      if (e.view != candidate) continue;
+      offered = true;
+      if (e.number && e.view->tap()) return CommandOutcome::done();
     }
   }
+  if (offered) return CommandOutcome::failed("the screen's way back does not respond now");
   if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == r.screen) {
     nav->popViewControllerAnimated(true);
     return CommandOutcome::done();
   }
   return CommandOutcome::failed("there is nothing to go back to from this screen");
+}
+
+namespace {
+
+// A field the delete key can reach, or why not.
+CommandOutcome editField(const std::string& field, const std::function<bool(const Inspector&)>& edit) {
+  if (anyAlertShown()) return alertInTheWay();
+  Inspector inspector;
+  if (!inspector.findField(field)) {
+    if (inspector.find(field)) return CommandOutcome::failed(inQuotes(field) + " is not a text field");
+    return CommandOutcome::failed("no such field: " + inQuotes(field));
+  }
+  if (!edit(inspector)) return CommandOutcome::failed(inQuotes(field) + " does not take the focus");
+  return CommandOutcome::done();
+}
+
+constexpr double kLongestMove = 100000;  // points: far beyond any content a screen holds
+
+std::optional<double> distance(const std::string& text, double bound) {
+  auto value = CommandParser::parseNumber(text);
+  if (!value || !std::isfinite(*value) || *value < -bound || *value > bound) return std::nullopt;
+  return value;
+}
+
+CommandOutcome noScrollView(const std::string& name) {
+  if (name.empty()) return CommandOutcome::failed("there is nothing to swipe on this screen");
+  return CommandOutcome::failed("nothing on the screen that scrolls shows " + inQuotes(name));
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::clear(const ParsedCommand& c) {
+  if (c.args.size() != 1) return CommandOutcome::failed("usage: clear <field|#n>");
+  return editField(c.args[0], [&](const Inspector& inspector) { return inspector.clear(c.args[0]); });
+}
+
+CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
+  auto count = c.args.size() == 2 ? CommandParser::parseInteger(c.args[1]) : std::optional<long long>(1);
+  if (c.args.empty() || c.args.size() > 2 || !count || *count < 1 || *count > 100000) {
+    return CommandOutcome::failed("usage: delete <field|#n> [n] (n from 1, e.g. delete 请输入密码 3)");
+  }
+  return editField(
+      c.args[0], [&](const Inspector& inspector) { return inspector.backspace(c.args[0], static_cast<int>(*count)); });
+}
+
+CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
+  std::string direction = c.args.empty() ? "" : lower(c.args[0]);
+  if ((direction != "left" && direction != "right") || c.args.size() > 2) {
+    return CommandOutcome::failed("usage: swipe left|right [view] (left shows the next page)");
+  }
+  if (anyAlertShown()) return alertInTheWay();
+  std::string name = c.args.size() == 2 ? c.args[1] : "";
+  auto view = Inspector().scrollView(name);
+  if (!view) return noScrollView(name);
+  double width = view->frame().width;
+  int before = view->horizontalPage();
+  Point start = view->contentOffset();
+  if (!view->swipe({direction == "left" ? width : -width, 0})) {
+    return CommandOutcome::failed("it does not move under a finger");
+  }
+  if (view->contentOffset() == start) {
+    return CommandOutcome::failed(direction == "left" ? "already at the last page" : "already at the first page");
+  }
+  if (view->pagingEnabled() && view->horizontalPage() != before) {
+    return CommandOutcome::done("page " + std::to_string(view->horizontalPage() + 1));
+  }
+  return CommandOutcome::done();
+}
+
+namespace {
+
+// A finger on the view moving the content by dy, lifted with the velocity (points per millisecond).
+CommandOutcome moveContent(const std::shared_ptr<ScrollView>& view, double dy, double velocity) {
+  bool moved = false;
+  if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+    moved = table->drag(dy, velocity);
+  } else {
+    moved = view->swipe({0, dy + velocity * TableView::kMomentumPerVelocity});
+  }
+  if (!moved) return CommandOutcome::failed("it does not move under a finger");
+  return CommandOutcome::done();
+}
+
+}  // namespace
+
+CommandOutcome ShellCommands::scroll(const ParsedCommand& c) {
+  auto dy = c.args.size() == 2 ? distance(c.args[1], kLongestMove) : std::nullopt;
+  if (!dy) return CommandOutcome::failed("usage: scroll <view> <dy> (points; dy > 0 shows what lies below)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto view = Inspector().scrollView(c.args[0]);
+  if (!view) return noScrollView(c.args[0]);
+  return moveContent(view, *dy, 0);
+}
+
+CommandOutcome ShellCommands::drag(const ParsedCommand& c) {
+  auto dy = c.args.size() == 2 || c.args.size() == 3 ? distance(c.args[1], kLongestMove) : std::nullopt;
+  auto velocity = c.args.size() == 3 ? distance(c.args[2], 100) : std::optional<double>(0);
+  if (!dy || !velocity) {
+    return CommandOutcome::failed(
+        "usage: drag <view> <dy> [velocity] (points, points per millisecond; > 0 moves the content up)");
+  }
+  if (anyAlertShown()) return alertInTheWay();
+  auto view = Inspector().scrollView(c.args[0]);
+  if (!view) return noScrollView(c.args[0]);
+  return moveContent(view, *dy, *velocity);
+}
+
+CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
+  if (c.args.size() > 1) return CommandOutcome::failed("usage: pull [table]");
+  if (anyAlertShown()) return alertInTheWay();
+  std::string name = c.args.empty() ? "table" : c.args[0];
+  auto table = std::dynamic_pointer_cast<TableView>(Inspector().scrollView(name));
+  if (!table)
+    return CommandOutcome::failed("there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name)));
+  if (!table->pull()) return CommandOutcome::failed("the table does not move under a finger");
+  return CommandOutcome::done();
 }
 
 CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
@@ -354,8 +551,10 @@ CommandOutcome answerWeChat(const ParsedCommand& c) {
   if (what == "pay" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
+    const std::string prepayId = client->pendingPrepayId();
     client->answerPay(*code);
-    return CommandOutcome::done("wechat: payment answered with " + c.args[2]);
+    if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
+    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2]);
   }
   return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
 }
@@ -552,5 +751,62 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome::quit(); }
+
+CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
+  if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|index>");
+  if (anyAlertShown()) return alertInTheWay();
+  auto sheets = Inspector().actionSheets();
+  if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
+  auto newest = sheets.back();
+  std::string which = c.rest(0);
+  if (newest->pressButtonWithTitle(which)) return CommandOutcome::done();
+  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < newest->numberOfButtons()) {
+    if (newest->pressButton(static_cast<int>(*index))) return CommandOutcome::done();
+  }
+  std::string buttons;
+  for (int i = 0; i < newest->numberOfButtons(); ++i) {
+    if (i) buttons += ", ";
+    buttons += std::to_string(i) + " " + newest->buttonTitleAtIndex(i);
+  }
+  return CommandOutcome::failed("the action sheet has no button " + inQuotes(which) +
+                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+}
+
+CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
+  if (c.args.size() != 1)
+    return CommandOutcome::failed("usage: photo <picture file>|cancel (quote a name with blanks)");
+  if (anyAlertShown()) return alertInTheWay();
+  auto picker = ImagePickerController::onScreen();
+  if (!picker) return CommandOutcome::failed("no photo picker is on the screen");
+  if (lower(c.args[0]) == "cancel") {
+    picker->cancel();
+    runFor_(kDeliveryMoment);
+    return CommandOutcome::done();
+  }
+  std::string error;
+  if (!picker->pickImageFile(c.args[0], &error))
+    return CommandOutcome::failed("cannot hand over " + inQuotes(c.args[0]) + ": " + error);
+  runFor_(kDeliveryMoment);
+  return CommandOutcome::done();
+}
+
+CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
+  auto x = c.args.size() == 3 ? CommandParser::parseNumber(c.args[1]) : std::nullopt;
+  auto y = c.args.size() == 3 ? CommandParser::parseNumber(c.args[2]) : std::nullopt;
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+    return CommandOutcome::failed("usage: touch <text|#n> <x> <y> (points from the element's top left corner)");
+  }
+  Inspector inspector;
+  auto target = inspector.reachable(c.args[0]);
+  if (!target) return CommandOutcome::failed("nothing a finger can reach shows " + inQuotes(c.args[0]));
+  Rect f = target->frame();
+  if (f.width > 0 && f.height > 0 && (*x < 0 || *y < 0 || *x >= f.width || *y >= f.height)) {
+    return CommandOutcome::failed("the point lies outside " + inQuotes(c.args[0]) + " (" +
+                                  std::to_string(static_cast<int>(f.width)) + " x " +
+                                  std::to_string(static_cast<int>(f.height)) + " points)");
+  }
+  if (inspector.touch(c.args[0], {*x, *y})) return CommandOutcome::done();
+  return CommandOutcome::failed(inQuotes(c.args[0]) + " does not respond to touches");
+}
 
 }  // namespace selvaro

@@ -43,7 +43,14 @@ class ShellCommands {
   CommandOutcome tap(const ParsedCommand& c);
   CommandOutcome type(const ParsedCommand& c);
   CommandOutcome select(const ParsedCommand& c);
+  CommandOutcome pick(const ParsedCommand& c);
   CommandOutcome back(const ParsedCommand& c);
+  CommandOutcome clear(const ParsedCommand& c);
+  CommandOutcome deleteText(const ParsedCommand& c);
+  CommandOutcome swipe(const ParsedCommand& c);
+  CommandOutcome scroll(const ParsedCommand& c);
+  CommandOutcome drag(const ParsedCommand& c);
+  CommandOutcome pull(const ParsedCommand& c);
   CommandOutcome alert(const ParsedCommand& c);
   CommandOutcome wait(const ParsedCommand& c);
   CommandOutcome background(const ParsedCommand& c);
@@ -57,6 +64,9 @@ class ShellCommands {
   CommandOutcome show(const ParsedCommand& c);
   CommandOutcome help(const ParsedCommand& c);
   CommandOutcome quit(const ParsedCommand& c);
+  CommandOutcome sheet(const ParsedCommand& c);
+  CommandOutcome photo(const ParsedCommand& c);
+  CommandOutcome touch(const ParsedCommand& c);
 
   const ShellHooks& hooks_;
   std::function<void(double)> runFor_;

@@ -23,7 +23,7 @@ ShellHooks ShellHooks::defaults() {
   };
   hooks.isSecureField = [](const std::string& field) {
     auto target = Inspector().findField(field);
-    return target && target->secureTextEntry();
+    return !target || target->secureTextEntry();
   };
   hooks.selectRow = [](long long section, long long row) {
     Inspector inspector;

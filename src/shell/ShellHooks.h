@@ -22,7 +22,8 @@ struct CommandOutcome {
 struct ShellHooks {
   // Types `text` at the end of the field named by its text, placeholder, accessibility name or "#n".
   std::function<CommandOutcome(const std::string& field, const std::string& text)> typeText;
-  // Whether that field hides what is typed (a password): the shell then never echoes the text.
+  // Whether what is typed into that field is or may be secret (a password field, or a field the screen does not
+  // show yet, so nobody can tell): the shell then never echoes the text.
   std::function<bool(const std::string& field)> isSecureField;
   // Selects a row of the table on the screen a person sees.
   std::function<CommandOutcome(long long section, long long row)> selectRow;

@@ -14,11 +14,12 @@
 #include "app/AppDelegate.h"
 #include "net/HttpTransport.h"
 #include "net/NetLoaders.h"
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/PageLoader.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/PageLoader.h"
+#include "platform/ui/UiDiagnostics.h"
 #include "sdk/OutsideServices.h"
 #include "shell/EditLineSource.h"
 #include "shell/FdLineSource.h"
@@ -28,9 +29,10 @@ namespace {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: selvaro [--script FILE] [--config FILE]\n"
+               "usage: selvaro [--script FILE] [--config FILE] [--verbose]\n"
                "  --script FILE  run the commands in FILE (one a line, # comments) instead of reading stdin\n"
                "  --config FILE  settings file to use instead of the default (sets SELVARO_CONFIG)\n"
+               "  --verbose      write the UI kit's diagnostics to stderr (off: they stay out of the transcript)\n"
                "Type `help` in the shell for its commands.\n");
 }
 
@@ -39,6 +41,7 @@ void usage(FILE* out) {
 int main(int argc, char** argv) {
   std::string scriptPath;
   std::string configPath;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--script" && hasValue) {
       scriptPath = argv[++i];
+    } else if (arg == "--verbose") {
+      verbose = true;
     } else if (arg == "--config" && hasValue) {
       configPath = argv[++i];
     } else {
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.
   RunLoop::main();
+  if (verbose) UiDiagnostics::setSink([](const std::string& message) { std::cerr << "[ui] " << message << "\n"; });
   Settings::shared();
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 
+#include "platform/foundation/Settings.h"
 #include "support/ChildProcess.h"
 
 namespace selvaro {
@@ -21,7 +25,16 @@ std::string startStandin(ChildProcess& standin) {
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
   return {{"SELVARO_USER_API_BASE", base}, {"SELVARO_OPS_API_BASE", base},      {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home}, {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_WECHAT_PAY_API_BASE", base}, {"SELVARO_HOME", home},
+          {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+}
+
+// A road a person can replay with `scripts/run --script tests/e2e/roads/<name>.script`; "" when it is missing.
+std::string road(const std::string& name) {
+  std::ifstream in(std::string(SELVARO_SOURCE_DIR) + "/tests/e2e/roads/" + name + ".script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Each run gets a private data folder of its own, removed afterwards.
@@ -44,12 +57,8 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "wait 2\n"
-      "alert 取消\n"
-      "tap #1\n"
-      "defaults\n"
-      "quit\n";
+  const std::string script = road("launch-optional-update");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
   const std::string& out = shell.output();
@@ -81,6 +90,8 @@ TEST_F(ShellScript, GuideStartScreenAndSmsCodeLogin) {
 
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), "", true);
   shell.send(
+      "swipe left\n"
+      "swipe left\n"
       "tap #1\n"
       "tap 查看我的旅行\n"
       "tap 手机号码登录\n"
@@ -116,25 +127,8 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
 
-  const std::string script =
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      "tap 包车畅游\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "quit\n";
+  const std::string script = road("locate-browse-booking-form");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();
@@ -157,6 +151,202 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
   EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
 
+}
+
+// A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and
+// clearing typed text, the screens' own back, dragging, scrolling and pulling the tables.
+TEST_F(ShellScript, EveryGestureOnce) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+
+  const std::string script = road("every-gesture");
+  ASSERT_FALSE(script.empty());
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
+  const std::string& out = shell.output();
+  auto after = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+
+  EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+  EXPECT_NE(after("alert 立即更新").find("(opened) http"), std::string::npos) << out;
+  EXPECT_NE(after("swipe left").find("(page 2 of 3)"), std::string::npos);
+  EXPECT_NE(after("tap #1").find("== 青枞旅行 =="), std::string::npos);
+  EXPECT_NE(after("delete").find("(field: 请输入用户名/手机/邮箱) traveller (editing)"), std::string::npos);
+  EXPECT_NE(after("clear").find("(field: 请输入密码) (editing)"), std::string::npos);
+  EXPECT_NE(after("tap 登录").find("== 查看我的旅行 =="), std::string::npos) << "signed in as traveller";
+  EXPECT_NE(after("back").find("== 青枞旅行 =="), std::string::npos);
+  EXPECT_NE(after("drag table").find("(table) (more above)"), std::string::npos) << out;
+  EXPECT_NE(after("tap 包车畅游").find("== 包车畅游 =="), std::string::npos);
+  std::string last = out.substr(out.rfind("> back"));
+  EXPECT_NE(last.find("== 東京都 =="), std::string::npos) << "the list's own 返回 leads to the city home";
+  EXPECT_EQ(out.find("secret123"), std::string::npos);
+  EXPECT_EQ(out.find("wrong"), std::string::npos);
+  EXPECT_EQ(out.find("[ui]"), std::string::npos);
+}
+
+// The booking road: signed in and located, a chartered car from the city home, the booking form with a date of
+// use, an hour, two adults and the contact data, the pay screen, Alipay answering 9000, and the trips.
+TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+  // The stand-in opens its products from tomorrow on; the first open day lists the hours from 14:00.
+  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&tomorrow, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+
+  const std::string script = road("book-chartered-car-alipay");
+  ASSERT_FALSE(script.empty());
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  auto after = [&](const std::string& command) {
+    size_t at = out.find("> " + command);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  std::string form = after("tap 立即预定");
+  ASSERT_NE(form.find("== 订单填写 =="), std::string::npos) << out;
+  EXPECT_NE(form.find("东京市区包车8小时"), std::string::npos);
+  // The date closes the calendar and opens the hours of the first open day, the hour opens the persons.
+  EXPECT_NE(after("pick").find("14:00"), std::string::npos) << after("pick").substr(0, 3000);
+  std::string persons = after("select 1 0");
+  EXPECT_NE(persons.find("成人(12岁以上)"), std::string::npos) << persons.substr(0, 3000);
+  // The order went through and the pay screen shows it.
+  std::string pay = out.substr(out.rfind("> tap 立即预定"));
+  size_t payScreen = pay.find("== 支付页面 ==");
+  ASSERT_NE(payScreen, std::string::npos) << pay.substr(0, 4000);
+  EXPECT_NE(pay.find("出发地点: 新宿站", payScreen), std::string::npos) << pay.substr(payScreen, 3000);
+  EXPECT_NE(pay.find("成人2人", payScreen), std::string::npos);
+  EXPECT_NE(pay.find(std::string("出发时间: ") + day + " 14:00", payScreen), std::string::npos);
+  // Alipay answered for that order; the tip, then the trips.
+  std::string paid = after("answer alipay 9000");
+  EXPECT_NE(paid.find("alipay: answered 9000 for order"), std::string::npos) << paid.substr(0, 2000);
+  EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
+  EXPECT_NE(after("wait 3").find("== 查看我的旅行 =="), std::string::npos) << out.substr(out.size() - 3000);
+  EXPECT_EQ(out.find("secret123"), std::string::npos);
+}
+
+// Two bookings and one WeChat payment: a two-day park ticket with the park of each day, booked and left unpaid, then
+// an airport pick-up with its flight and hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment
+// handed to the WeChat stand-in, which answers 0), and the trips.
+TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+  std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&tomorrow, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+
+  const std::string script =
+      "tap #1\n"
+      "tap 查看我的旅行\n"
+      "tap 青枞账号登录\n"
+      "type 请输入用户名/手机/邮箱 traveller\n"
+      "type 请输入密码 secret123\n"
+      "tap 登录\n"
+      "wait 2\n"
+      "back\n"
+      "locate 35.6812 139.7671\n"
+      "tap 我在旅行中\n"
+      "wait 2\n"
+      // The two-day ticket: the date opens the first day's parks, that pick the second day's.
+      "tap 门票\n"
+      "wait 2\n"
+      "select 0 1\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "pick " + std::string(day) + "\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "select 2 1\n"
+      "wait 1\n"
+      "type 请输入联系人姓名 林\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "back\n"
+      "back\n"
+      "back\n"
+      "back\n"
+      // The pick-up: the date opens the hours of the first open day, the hour the persons.
+      "tap 接送机\n"
+      "wait 2\n"
+      "select 0 0\n"
+      "wait 2\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "pick " + std::string(day) + "\n"
+      "wait 1\n"
+      "select 1 0\n"
+      "wait 1\n"
+      "type 请输入航班号 NH920\n"
+      "type 请输入酒店名称及电话 新宿华盛顿酒店\n"
+      "select 3 2\n"
+      "type 请输入酒店地址 西新宿3-2-9\n"
+      "select 4 1\n"
+      "type 请输入联系人姓名 林\n"
+      "select 4 2\n"
+      "type 请输入联系人手机号码 13800000000\n"
+      "tap 立即预定\n"
+      "wait 2\n"
+      "select 1 1\n"
+      "tap 立即支付\n"
+      "wait 2\n"
+      "answer wechat pay 0\n"
+      "wait 3\n"
+      "quit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(150), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  auto after = [&](const std::string& command, size_t from = 0) {
+    size_t at = out.find("> " + command, from);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  // The ticket: both days' parks chosen, the order placed and shown on its pay screen.
+  const size_t ticketForm = out.find("== 订单填写 ==");
+  ASSERT_NE(ticketForm, std::string::npos) << out;
+  EXPECT_NE(after("select 2 1").find("迪士尼海洋"), std::string::npos);
+  std::string ticketPay = after("tap 立即预定", out.find("> type 请输入联系人手机号码"));
+  ASSERT_NE(ticketPay.find("== 支付页面 =="), std::string::npos) << ticketPay.substr(0, 4000);
+  EXPECT_NE(ticketPay.find("东京迪士尼二日门票"), std::string::npos);
+  EXPECT_NE(ticketPay.find(std::string("预约时间: ") + day), std::string::npos);
+
+  // The pick-up on its pay screen, then WeChat Pay.
+  const size_t payNow = out.find("> tap 立即支付");
+  ASSERT_NE(payNow, std::string::npos);
+  const std::string pickUpPay = out.substr(out.rfind("== 支付页面 ==", payNow));
+  EXPECT_NE(pickUpPay.find("成田机场接送机"), std::string::npos) << pickUpPay.substr(0, 3000);
+  EXPECT_NE(pickUpPay.find(std::string("预计到达时间: ") + day + " 18:00"), std::string::npos);
+  EXPECT_NE(pickUpPay.find("终点: 新宿华盛顿酒店"), std::string::npos);
+  const size_t answered = out.find("> answer wechat pay 0");
+  ASSERT_NE(answered, std::string::npos);
+  EXPECT_EQ(out.substr(payNow, answered - payNow).find("提示信息"), std::string::npos) << "no prepay failure";
+  std::string paid = after("answer wechat pay 0");
+  EXPECT_NE(paid.find("wechat: payment wx"), std::string::npos) << paid.substr(0, 2000);
+  EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
+  EXPECT_NE(after("wait 3", out.find("> answer wechat pay 0")).find("== 查看我的旅行 =="), std::string::npos)
+      << out.substr(out.size() - 3000);
+
+  // The stand-in gave the prepay id for the pick-up's order at its price in fen.
+  EXPECT_NE(standin.waitForLine(" (45000 fen): prepay id wx", 10), "") << standin.output();
+  const std::string apiKey = Settings::shared().get("wechat_pay_api_key");
+  ASSERT_FALSE(apiKey.empty());
+  EXPECT_EQ(out.find(apiKey), std::string::npos);
+  EXPECT_EQ(standin.output().find(apiKey), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "SdkFixture.h"
+#include "crypto/Digest.h"
+#include "platform/foundation/Settings.h"
 #include "sdk/wechat/SimulatedWeChatClient.h"
 
 namespace selvaro {
@@ -29,6 +31,16 @@ class WeChatClientTest : public SdkFixture {
   std::vector<std::string> returned;
   const std::string appId = "wx0a1b2c3d4e5f6a7b";
 };
+
+// Signed as the merchant signs it, written out by hand in the order of the field names.
+WeChatPayRequest signedPay(const std::string& appId) {
+  WeChatPayRequest pay{appId,      "1900000109", "wx201410272009395522657a690389285100",
+                       "5K8264ILTKCH16CQ2502SI8ZNMTM67VS", 1412000000, "Sign=WXPay", ""};
+  pay.sign = md5HexUpper("appid=" + appId + "&noncestr=" + pay.nonceStr + "&package=Sign=WXPay&partnerid=1900000109" +
+                         "&prepayid=" + pay.prepayId + "&timestamp=1412000000&key=" +
+                         Settings::shared().get("wechat_pay_api_key"));
+  return pay;
+}
 
 TEST_F(WeChatClientTest, AuthAnswerReturnsThroughTheAppToTheDelegate) {
   EXPECT_FALSE(wechat->sendAuthRequest({"snsapi_userinfo", "VX_SH", appId}));  // not registered yet
@@ -62,16 +74,16 @@ TEST_F(WeChatClientTest, AuthAnswerReturnsThroughTheAppToTheDelegate) {
 
 TEST_F(WeChatClientTest, PayRequestIsRecordedAndEachResultCodeReachesTheDelegate) {
   wechat->registerApp(appId);
-  WeChatPayRequest pay{
-      appId,      "1900000109", "wx201410272009395522657a690389285100", "5K8264ILTKCH16CQ2502SI8ZNMTM67VS",
-      1412000000, "Sign=WXPay", "C380BEC2BFD727A4B6845133519F3AD6"};
+  const WeChatPayRequest pay = signedPay(appId);
   EXPECT_TRUE(wechat->sendPayRequest(pay));
+  EXPECT_EQ(wechat->pendingPrepayId(), pay.prepayId);
   auto recorded = wechat->log().last("sendPayRequest")->args;
   EXPECT_EQ(recorded["appId"], "***");
   EXPECT_EQ(recorded["appIdIsRegistered"], true);
   EXPECT_EQ(recorded["prepayId"], pay.prepayId);
   EXPECT_EQ(recorded["timeStamp"], 1412000000u);
   EXPECT_EQ(recorded["package"], "Sign=WXPay");
+  EXPECT_EQ(recorded["verified"], true);
 
   const int kCodes[] = {0, -2, -1};
   for (int code : kCodes) wechat->answerPay(code);
@@ -81,6 +93,35 @@ TEST_F(WeChatClientTest, PayRequestIsRecordedAndEachResultCodeReachesTheDelegate
     EXPECT_EQ(delegate->seen[i].kind, WeChatResponse::Kind::kPay);
     EXPECT_EQ(delegate->seen[i].errCode, kCodes[i]);
   }
+}
+
+TEST_F(WeChatClientTest, APayRequestWhoseSignDoesNotVerifyIsRefusedAtOnce) {
+  wechat->registerApp(appId);
+  struct Case {
+    const char* name;
+    void (*change)(WeChatPayRequest&);
+  };
+  const Case kCases[] = {
+      {"another prepay id", [](WeChatPayRequest& p) { p.prepayId += "0"; }},
+      {"another time", [](WeChatPayRequest& p) { p.timeStamp += 1; }},
+      {"sign in lower case", [](WeChatPayRequest& p) { for (auto& c : p.sign) c = static_cast<char>(std::tolower(c)); }},
+      {"no sign", [](WeChatPayRequest& p) { p.sign.clear(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    delegate->seen.clear();
+    WeChatPayRequest pay = signedPay(appId);
+    c.change(pay);
+    EXPECT_TRUE(wechat->sendPayRequest(pay));
+    EXPECT_EQ(wechat->log().last("sendPayRequest")->args["verified"], false);
+    EXPECT_EQ(wechat->pendingPrepayId(), "");
+    run();
+    ASSERT_EQ(delegate->seen.size(), 1u);
+    EXPECT_EQ(delegate->seen[0].errCode, WeChatResponse::kCommon);
+  }
+  // Before registration nothing reaches WeChat at all.
+  OutsideServices::reset();
+  EXPECT_FALSE(OutsideServices::shared().simulatedWeChat()->sendPayRequest(signedPay(appId)));
 }
 
 TEST_F(WeChatClientTest, OtherUrlsAreNotTakenAndAGoneDelegateGetsNothing) {

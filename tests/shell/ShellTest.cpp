@@ -74,6 +74,7 @@ TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
   struct Case {
     std::string line;
     std::string message;
+    std::string echoed = "";  // the line as the transcript shows it, when it differs
   };
   const Case kCases[] = {
       {"frobnicate", "unknown command: frobnicate (type help for the list)"},
@@ -89,8 +90,23 @@ TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
       {"select a b", "error: usage: select <section> <row>"},
       {"select 0 1", "error: there is no table on this screen"},
       {"type 手机号", "error: usage: type <field|#n> <text>"},
-      {"type 手机号 13800000000", "error: no such field: \"手机号\""},
-      {"type 欢迎 x", "error: \"欢迎\" is not a text field"},
+      // No field to tell whether the text is secret: it stays off the transcript.
+      {"type 手机号 13800000000", "error: no such field: \"手机号\"", "type 手机号 ***"},
+      {"type 欢迎 x", "error: \"欢迎\" is not a text field", "type 欢迎 ***"},
+      {"clear", "error: usage: clear <field|#n>"},
+      {"clear 手机号", "error: no such field: \"手机号\""},
+      {"delete 欢迎", "error: \"欢迎\" is not a text field"},
+      {"delete 手机号 0", "error: usage: delete <field|#n> [n]"},
+      {"delete 手机号 x", "error: usage: delete <field|#n> [n]"},
+      {"swipe up", "error: usage: swipe left|right [view]"},
+      {"swipe left", "error: there is nothing to swipe on this screen"},
+      {"swipe left 欢迎", "error: nothing on the screen that scrolls shows \"欢迎\""},
+      {"scroll table", "error: usage: scroll <view> <dy>"},
+      {"scroll table nan", "error: usage: scroll <view> <dy>"},
+      {"scroll table 1e9", "error: usage: scroll <view> <dy>"},
+      {"drag table 10 fast", "error: usage: drag <view> <dy> [velocity]"},
+      {"drag table 10", "error: nothing on the screen that scrolls shows \"table\""},
+      {"pull", "error: there is no table on this screen"},
       {"alert 确定", "error: no alert is shown"},
       {"back", "error: there is nothing to go back to from this screen"},
       {"foreground", "error: the app is not in the background"},
@@ -117,7 +133,7 @@ TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
     SCOPED_TRACE(c.line);
     out.str("");
     EXPECT_TRUE(shell.execute(c.line, true));
-    EXPECT_TRUE(inOrder(out.str(), {"> " + c.line + "\n", c.message}));
+    EXPECT_TRUE(inOrder(out.str(), {"> " + (c.echoed.empty() ? c.line : c.echoed) + "\n", c.message}));
     EXPECT_THAT(out.str(), Not(HasSubstr("==")));  // nothing happened, so nothing is drawn
   }
   out.str("");
@@ -264,6 +280,23 @@ TEST_F(ShellHooksTest, TypingAndSelectionGoThroughTheHooksAndPasswordsStayOffThe
   EXPECT_THAT(selected, ElementsAre("1:2"));
   EXPECT_TRUE(inOrder(out, {"> type 手机号 138 0000\n", "> ty 密码 ***\n", "> sel 1 2\n"}));
   EXPECT_THAT(out, Not(HasSubstr("s3cret")));
+}
+
+TEST_F(ShellHooksTest, MessagesCarryingOutsideTextReachTheTerminalEscaped) {
+  std::string out;
+  {
+    std::ostringstream stream;
+    Shell shell(stream);
+    shell.hooks().typeText = [](const std::string&, const std::string&) {
+      return CommandOutcome::done("QRCode: \x1b]52;c;cm0gLXJmIH4=\x07\x1b[2J" + std::string(20000, 'x'));
+    };
+    shell.execute("type 备注 x", true);
+    out = stream.str();
+  }
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_THAT(out, HasSubstr("QRCode: \\x1b]52;c;cm0gLXJmIH4=\\x07\\x1b[2J"));
+  EXPECT_THAT(out, HasSubstr("(cut: "));
+  EXPECT_LT(out.size(), 6000u);
 }
 
 // Two sections of cities; picking one opens the detail screen.

@@ -157,6 +157,7 @@ TEST_F(OrderEndpointsTest, QuotesAndOrdersOfADecimalPriceAreExactToTheCent) {
 
 TEST_F(OrderEndpointsTest, EveryOrderCallChecksTheSessionAndItsSignature) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   const std::string date = firstOpenDate(s, "10121");
   struct Case {
     std::string path;
@@ -187,11 +188,12 @@ TEST_F(OrderEndpointsTest, EveryOrderCallChecksTheSessionAndItsSignature) {
     EXPECT_EQ(codeOf(post(c.path, stale, staleValues)), "102") << "token of no session";
   }
   // None of the refused calls placed an order.
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u);
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders);
 }
 
 TEST_F(OrderEndpointsTest, AnAddedOrderKeepsItsFieldsAndOpensOnThePayScreen) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   struct Case {
     const char* name;
     std::string productId, adults, children, coupon;
@@ -243,7 +245,7 @@ TEST_F(OrderEndpointsTest, AnAddedOrderKeepsItsFieldsAndOpensOnThePayScreen) {
     EXPECT_EQ(getString(pay, "ordid"), ordid);
     EXPECT_EQ(getString(pay, "title"), getString(detail, "title"));
   }
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u + cases.size());
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders + cases.size());
 }
 
 TEST_F(OrderEndpointsTest, ATransferOrderNamesItsKindAirportAndHotelAsTheHeaderReadsThem) {
@@ -279,6 +281,7 @@ TEST_F(OrderEndpointsTest, ATransferOrderNamesItsKindAirportAndHotelAsTheHeaderR
 
 TEST_F(OrderEndpointsTest, AnOrderThatCannotBePlacedIsRefusedAndNotKept) {
   const Session s = login();
+  const size_t sampleOrders = server_->orders().ordersOf("traveller").size();
   const std::string date = firstOpenDate(s, "10121");
   auto without = [](FormFields fields, const std::string& name) {
     for (auto& [key, value] : fields)
@@ -314,7 +317,7 @@ TEST_F(OrderEndpointsTest, AnOrderThatCannotBePlacedIsRefusedAndNotKept) {
     EXPECT_EQ(codeOf(reply), c.code) << reply.dump();
     EXPECT_EQ(getString(reply, "err_msg"), c.message);
   }
-  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), 2u);
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), sampleOrders);
   EXPECT_EQ(codeOf(call(s, "/order/add", good)), "0") << "the same order with its fields whole";
 }
 
@@ -389,6 +392,103 @@ TEST_F(OrderEndpointsTest, TheCombinedSampleOrderListsItsSubOrdersWithDatesFromT
 
   // An order waiting for customer service says so; the pay screen then offers no payment.
   EXPECT_EQ(getString(call(s, "/order/payment", {{"id", "900002"}})["data"], "confirm"), "1");
+}
+
+// Each form variant has a sample product whose booking information picks that variant, whose quote follows its
+// counts, and whose order takes exactly what that form sends; a variant field left out places no order.
+TEST_F(OrderEndpointsTest, EveryFormVariantHasASampleThatQuotesAndTakesItsOrder) {
+  struct Case {
+    const char* name;
+    const char* id;
+    const char* stype;
+    const char* type;
+    FormFields quote;      // pnum, pnum2 as the form sends them
+    const char* price;     // the quote
+    FormFields fields;     // what the form sends besides the contact, date and coupon
+    std::vector<std::string> variantFields;
+  };
+  const FormFields noCounts;
+  const Case kCases[] = {
+      {"ordinary ticket", "10164", "门票(普通票券)", "门票", {{"pnum", "1"}, {"pnum2", "0"}}, "160",
+       {{"people", "1"}, {"people2", "0"}}, {}},
+      {"food", "10151", "门票(普通票券)", "美食娱乐", {{"pnum", "2"}, {"pnum2", "0"}}, "640",
+       {{"people", "2"}, {"people2", "0"}}, {}},
+      {"one-day park ticket", "10161", "门票(迪士尼单日门票)", "门票", {{"pnum", "2"}, {"pnum2", "0"}}, "998",
+       {{"people", "2"}, {"people2", "0"}, {"mptype", "迪士尼海洋"}}, {"mptype"}},
+      {"two-day park ticket", "10162", "门票(迪士尼二日门票)", "门票", {{"pnum", "2"}, {"pnum2", "1"}}, "2697",
+       {{"people", "2"}, {"people2", "1"}, {"mptype1", "迪士尼公园"}, {"mptype2", "迪士尼海洋"}},
+       {"mptype1", "mptype2"}},
+      {"ticket split by sex", "10163", "门票(富士急门票)", "门票", {{"pnum", "2"}, {"pnum2", "1"}}, "1140",
+       {{"people", "2"}, {"people2", "1"}, {"mpadult1", "1"}, {"mpadult2", "1"}, {"mpchildren1", "0"},
+        {"mpchildren2", "1"}},
+       {"mpadult1", "mpadult2", "mpchildren1", "mpchildren2"}},
+      {"special ticket", "10261", "门票(大阪环球影城特殊类门票)", "门票", {{"pnum", "2"}, {"pnum2", "0"}}, "1560",
+       {{"people", "2"}, {"people2", "0"}, {"mptime", "11"}}, {"mptime"}},
+      {"airport transfer", "10131", "接送机", "接送机", {{"pnum", "3"}, {"pnum2", "0"}}, "450",
+       {{"adult", "2"}, {"children", "1"}, {"baby", "0"}, {"type", "接机"}, {"fno", "NH920"},
+        {"hname", "新宿华盛顿酒店 03-3343-3111"}, {"haddress", "西新宿3-2-9"}, {"time", "18"}},
+       {"type", "time", "fno", "hname", "haddress"}},
+      {"transfer for two at most", "10133", "接送机", "接送机", {{"pnum", "2"}, {"pnum2", "0"}}, "1280",
+       {{"adult", "2"}, {"children", "0"}, {"baby", "0"}, {"type", "送机"}, {"fno", "NH963"}, {"hname", "帝国酒店"},
+        {"haddress", "千代田区内幸町1-1-1"}, {"time", "06"}},
+       {"type", "time", "fno", "hname", "haddress"}},
+      {"rented WiFi", "10171", "租用型WIFI", "WIFI", {{"pnum", "3"}, {"pnum2", "0"}}, "45",
+       {{"nums", "3"}, {"wifidate1", "2026-12-20"}, {"wififno1", "NH920"}, {"wifidate2", "2026-12-23"},
+        {"wififno2", "NH963"}},
+       {"wifidate1", "wififno1", "wifidate2", "wififno2"}},
+      {"SIM-card WiFi", "10172", "电话卡WIFI", "WIFI", {{"pnum", "2"}, {"pnum2", "0"}}, "138",
+       {{"nums", "2"}, {"address", "上海市静安区南京西路1号"}}, {"address"}},
+      {"visa", "10173", "签证", "签证", {{"pnum", "1"}, {"pnum2", "0"}}, "399", {{"nums", "1"}}, {}},
+      {"insurance", "10174", "保险", "保险", {{"pnum", "2"}, {"pnum2", "0"}}, "60", {{"nums", "2"}}, {}},
+      {"another service", "10175", "配套服务", "配套服务", {{"pnum", "1"}, {"pnum2", "0"}}, "600", {{"nums", "1"}}, {}},
+      {"WiFi of another kind", "10176", "WIFI配件", "WIFI", {{"pnum", "3"}, {"pnum2", "0"}}, "15", {{"nums", "3"}}, {}},
+  };
+  const Session s = login();
+  const size_t before = server_->orders().ordersOf("traveller").size();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Value info = call(s, "/service/order", {{"id", c.id}})["data"];
+    EXPECT_EQ(getString(info, "stype"), c.stype);
+    EXPECT_EQ(getString(info, "type"), c.type);
+    const std::string date = firstOpenDate(s, c.id);
+    ASSERT_FALSE(date.empty());
+
+    FormFields quote = {{"sid", c.id}};
+    quote.insert(quote.end(), c.quote.begin(), c.quote.end());
+    EXPECT_EQ(textOf(call(s, "/order/price", quote)["data"]), c.price);
+
+    auto order = [&](const std::string& without) {
+      FormFields fields = {{"id", c.id}, {"uname", "李明"}, {"umobile", "13800000000"}, {"uweixin", ""}, {"date", date}};
+      for (const auto& [name, value] : c.fields)
+        if (name != without) fields.emplace_back(name, value);
+      fields.emplace_back("pcode", "");
+      return call(s, "/order/add", fields);
+    };
+    for (const auto& field : c.variantFields) {
+      SCOPED_TRACE("without " + field);
+      EXPECT_EQ(getString(order(field), "err_msg"), "参数丢失");
+    }
+    const Value added = order("");
+    ASSERT_EQ(codeOf(added), "0") << added.dump();
+    EXPECT_EQ(getString(added["data"], "type"), c.type);
+    const Value detail = call(s, "/order/payment", {{"id", getString(added["data"], "id")}})["data"];
+    EXPECT_EQ(getString(detail, "price"), c.price);
+    for (const auto& [name, value] : c.fields) {
+      if (name == "type") continue;  // a transfer's kind is its otype there
+      EXPECT_EQ(getString(detail, name), value) << name;
+    }
+  }
+  EXPECT_EQ(server_->orders().ordersOf("traveller").size(), before + std::size(kCases)) << "no refused order was kept";
+}
+
+TEST_F(OrderEndpointsTest, ATransferIsAPickUpOrADropOff) {
+  const Session s = login();
+  const std::string date = firstOpenDate(s, "10132");
+  Value refused = call(s, "/order/add",
+                       {{"id", "10132"}, {"uname", "李明"}, {"umobile", "13800000000"}, {"uweixin", ""},
+                        {"date", date}, {"adult", "1"}, {"children", "0"}, {"baby", "0"}, {"type", "包车"},
+                        {"fno", "NH1"}, {"hname", "酒店"}, {"haddress", "地址"}, {"time", "08"}, {"pcode", ""}});
+  EXPECT_EQ(getString(refused, "err_msg"), "参数错误");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "standin/BookingVariants.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderStore.h"
+#include "standin/StandinAmount.h"
 #include "standin/StandinCatalogue.h"
 #include "standin/StandinServer.h"
 
@@ -16,30 +18,6 @@ namespace selvaro {
 namespace {
 
 using Catalogue = std::shared_ptr<const StandinCatalogue>;
-
-bool allDigits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// Amounts are kept in cents, so that a quote of 3 × 99.9 is 299.7 and not a float's neighbour of it.
-std::optional<long long> centsOf(const std::string& text) {
-  const size_t dot = text.find('.');
-  const std::string whole = text.substr(0, dot), fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 9 || !allDigits(whole) || fraction.size() > 2 || !allDigits(fraction))
-    return std::nullopt;
-  if (dot != std::string::npos && fraction.empty()) return std::nullopt;
-  return std::stoll(whole) * 100 + (fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1));
-}
-
-// The shortest decimal form: "120", "99.9", "0.05".
-std::string amountText(long long cents) {
-  std::string text = std::to_string(cents / 100);
-  if (const long long rest = cents % 100; rest != 0) {
-    text += "." + std::to_string(rest / 10);
-    if (rest % 10 != 0) text += std::to_string(rest % 10);
-  }
-  return text;
-}
 
 // A JSON number, as the real server answers a quote: whole amounts as integers.
 Value amountValue(long long cents) {
@@ -133,6 +111,7 @@ void addOrder(StandinServer& server, const Catalogue& catalogue) {
     if (auto absent = call.require({"id", "date", "uname", "umobile"})) return *absent;
     const StandinProduct* product = catalogue->product(call.field("id"));
     if (!product) return noProduct();
+    if (auto refused = checkStandinVariantFields(*product, call)) return *refused;
 
     long long count = 0;
     for (const char* name : kCountFields) {

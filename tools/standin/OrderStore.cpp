@@ -38,6 +38,7 @@ OrderStore::OrderStore(const Value& data) {
   const Value* list = getMember(*section, "list");
   if (!list || !list->is_array()) return;
   const StandinCalendar calendar;
+  const std::time_t now = std::time(nullptr);
   for (const auto& entry : *list) {
     if (!entry.is_object()) continue;
     StandinOrder order;
@@ -47,6 +48,9 @@ OrderStore::OrderStore(const Value& data) {
     if (!isNumber(order.id) || order.username.empty() || taken) continue;
     order.detail = entry;
     order.detail.erase("username");
+    // An hour before the run began, or whole days before that (a negative number) for an order placed earlier.
+    order.placedAt = now - 60 * 60 + getInt(entry, "placed_days_from_today") * 24 * 60 * 60;
+    order.detail.erase("placed_days_from_today");
     placeDate(order.detail, calendar);
     if (Value* subOrders = order.detail.contains("list") ? &order.detail["list"] : nullptr;
         subOrders && subOrders->is_array()) {
@@ -60,6 +64,7 @@ OrderStore::OrderStore(const Value& data) {
 StandinOrder OrderStore::add(StandinOrder order) {
   std::lock_guard<std::mutex> lock(mutex_);
   order.id = std::to_string(nextId_++);
+  if (order.placedAt == 0) order.placedAt = std::time(nullptr);
   if (!order.detail.is_object()) order.detail = Value::object();
   order.detail["id"] = order.id;
   if (getString(order.detail, "ordid").empty()) order.detail["ordid"] = "SL" + order.id;
@@ -81,6 +86,18 @@ std::vector<StandinOrder> OrderStore::ordersOf(const std::string& username) cons
   for (const auto& o : orders_)
     if (o.username == username) found.push_back(o);
   return found;
+}
+
+std::optional<StandinOrder> OrderStore::update(const std::string& id, const std::string& username,
+                                               const std::function<void(StandinOrder&)>& change) {
+  if (id.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& o : orders_) {
+    if (o.id != id || (!username.empty() && o.username != username)) continue;
+    change(o);
+    return o;
+  }
+  return std::nullopt;
 }
 
 std::optional<StandinCoupon> OrderStore::coupon(const std::string& code) const {

@@ -2,6 +2,8 @@
 // The orders of one stand-in run: those of the sample data ("orders" section) and those "/order/add" places, each
 // owned by one account. Nothing is written to disk. Every member may be called from any server thread.
 
+#include <ctime>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct StandinOrder {
   std::string productId;  // empty for the sample orders
   FormFields fields;      // the order fields as sent, without `token` and `signature`
   Value detail;           // what "/order/payment" answers: id, ordid, type, title, price, prfprice, confirm, ...
+  std::time_t placedAt = 0;  // when it was placed; add() stamps the current time on an order without one
 };
 
 struct StandinCoupon {
@@ -35,6 +38,10 @@ class OrderStore {
   // Only the owner's: another account's order is as unknown as a missing one.
   std::optional<StandinOrder> find(const std::string& id, const std::string& username) const;
   std::vector<StandinOrder> ordersOf(const std::string& username) const;  // in the order placed
+  // Applies `change` to the owner's order under the store's lock and returns the changed order; nullopt, and no
+  // change, when the account has no such order. An empty `username` reaches any account's order (control only).
+  std::optional<StandinOrder> update(const std::string& id, const std::string& username,
+                                     const std::function<void(StandinOrder&)>& change);
 
   std::optional<StandinCoupon> coupon(const std::string& code) const;
 

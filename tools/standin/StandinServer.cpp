@@ -11,10 +11,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
+#include "standin/AvatarEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderEndpoints.h"
+#include "standin/TripEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
+#include "standin/WeChatPayEndpoints.h"
 
 namespace selvaro {
 namespace {
@@ -119,6 +122,43 @@ bool isLoopbackName(const std::string& host) {
   return lower == "127.0.0.1" || lower == "localhost" || lower == "[::1]";
 }
 
+// Reads the body of `req` into it (its files for a multipart body, its params for a form), up to the largest the
+// stand-in takes. 0 when it is whole, else the HTTP status to answer.
+int readBody(const httplib::ContentReader& read, httplib::Request& req) {
+  size_t taken = 0;
+  bool tooLarge = false;
+  auto fits = [&](size_t size) {
+    taken += size;
+    tooLarge = taken > StandinServer::kMaxRequestBytes;
+    return !tooLarge;
+  };
+  bool complete = false;
+  if (req.is_multipart_form_data()) {
+    auto part = req.files.end();
+    complete = read(
+        [&](const httplib::MultipartFormData& header) {
+          part = req.files.emplace(header.name, header);
+          return true;
+        },
+        [&](const char* data, size_t size) {
+          if (!fits(size)) return false;
+          if (part != req.files.end()) part->second.content.append(data, size);
+          return true;
+        });
+  } else {
+    complete = read([&](const char* data, size_t size) {
+      if (!fits(size)) return false;
+      req.body.append(data, size);
+      return true;
+    });
+    if (complete && mediaType(req.get_header_value("Content-Type")) == "application/x-www-form-urlencoded")
+      for (auto& [name, value] : formDecode(req.body)) req.params.emplace(std::move(name), std::move(value));
+  }
+  if (complete) return 0;
+  // The library stops at once at a declared length above its limit, without handing over a byte.
+  return tooLarge || req.get_header_value<uint64_t>("Content-Length") > StandinServer::kMaxRequestBytes ? 413 : 400;
+}
+
 void defaultLog(const std::string& line) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
@@ -142,16 +182,28 @@ StandinServer::StandinServer(Value data, Options options)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
-  server_.Get(".*", handler);
-  server_.Post(".*", handler);
+  server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); });
+  // cpp-httplib answers 413 to a form post above 8 KB before a plain handler sees it, and a long review is more;
+  // the company's servers take far more, so the body is read here.
+  server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+    httplib::Request whole = req;
+    if (const int failure = readBody(read, whole)) {
+      res.status = failure;
+      trace("POST " + req.path + " -> " + std::to_string(failure));
+      return;
+    }
+    dispatch(whole, res);
+  });
 
   // Each group adds its endpoints; a new group is one more line here.
   addAccountEndpoints(*this);
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
+  addWeChatPayEndpoints(*this);
   addCatalogueEndpoints(*this);
   addOrderEndpoints(*this);
+  addTripEndpoints(*this);
+  addAvatarEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }
@@ -187,8 +239,18 @@ bool StandinServer::start(int port) {
 
 void StandinServer::stop() {
   if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stopping_ = true;
+  }
+  stopWake_.notify_all();
   server_.stop();
   thread_.join();
+}
+
+bool StandinServer::waitForStop(double seconds) {
+  std::unique_lock<std::mutex> lock(stopMutex_);
+  return stopWake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
 }
 
 std::string StandinServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

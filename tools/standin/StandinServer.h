@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,10 @@ class StandinServer {
   // Serves every path under `prefix` that has no endpoint or route of its own; the longest prefix wins.
   void addRoutePrefix(const std::string& method, const std::string& prefix, StandinRawHandler handler);
 
+  // For a handler that plays a server which never answers: waits until stop() begins or the time is up; true when
+  // stopping.
+  bool waitForStop(double seconds);
+
   StandinState& state() { return state_; }
   OrderStore& orders() { return orders_; }
   const Value& data() const { return data_; }
@@ -83,6 +88,10 @@ class StandinServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
+
+  std::mutex stopMutex_;
+  std::condition_variable stopWake_;
+  bool stopping_ = false;
 
   mutable std::mutex mutex_;
   std::map<std::string, StandinFormEndpoint> forms_;                               // POST, by path

@@ -78,6 +78,14 @@ bool StandinState::addAccount(const StandinAccount& account) {
   return true;
 }
 
+void StandinState::setAvatar(const std::string& username, const std::string& avatar) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& a : accounts_)
+    if (a.username == username) a.avatar = avatar;
+  for (auto& s : sessions_)
+    if (s.username == username) s.avatar = avatar;
+}
+
 std::optional<std::string> StandinState::boundUsername(const std::string& authtype, const std::string& authkey) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& b : bindings_)

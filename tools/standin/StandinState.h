@@ -50,6 +50,9 @@ class StandinState {
   // False when the user name or the mobile number is taken.
   bool addAccount(const StandinAccount& account);
 
+  // The account's avatar address, also for its open sessions, so that the next login answers it.
+  void setAvatar(const std::string& username, const std::string& avatar);
+
   std::optional<std::string> boundUsername(const std::string& authtype, const std::string& authkey) const;
   void bind(const std::string& authtype, const std::string& authkey, const std::string& username);
 

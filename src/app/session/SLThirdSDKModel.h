@@ -28,6 +28,10 @@ class SLThirdSDKModel {
   std::string authkey;  // WeChat union id, QQ open id or Weibo uid of the running outside-account login
   bool isRefresh = false;
   bool isLoginToTravel = false;
+  // The pay screen that handed an order to Alipay (sdkType 7) or WeChat Pay (8) and waits for its result (the
+  // wait ends when it is gone); a payment result that comes while nothing waits is not acted on.
+  std::weak_ptr<const void> paymentAwaitedBy;
+  bool paymentAwaited() const { return !paymentAwaitedBy.expired(); }
 
   // The outside sign-in whose answer is awaited (OutsideSignIn::await): its flow code (kNone when none), the state
   // its WeChat request carried, and the screen that waits (the wait ends when it is gone).

@@ -5,21 +5,10 @@
 #include <netinet/in.h>
 
 #include <charconv>
-#include <ctime>
+
+#include "platform/foundation/Dates.h"
 
 namespace selvaro {
-namespace {
-
-int digitsAt(const std::string& text, size_t pos, size_t count) {
-  int value = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-}  // namespace
 
 std::string SLCommonUtils::emptyString(const Value& value) {
   switch (value.type()) {
@@ -45,24 +34,10 @@ std::string SLCommonUtils::emptyString(const Value& value) {
 bool SLCommonUtils::isEmptyString(const Value& value) { return emptyString(value).empty(); }
 
 std::optional<std::chrono::sys_seconds> SLCommonUtils::dateFromString(const std::string& text) {
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const int year = digitsAt(text, 0, 4);
-  const int month = digitsAt(text, 5, 2);
-  const int day = digitsAt(text, 8, 2);
-  if (year < 0 || month < 0 || day < 0) return std::nullopt;
-  // A strict date formatter does not roll 2023-02-30 over into March.
-  const std::chrono::year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                        std::chrono::day{static_cast<unsigned>(day)}};
-  if (!ymd.ok()) return std::nullopt;
-
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_isdst = -1;  // let the zone's rules decide for that day
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-  return std::chrono::sys_seconds{std::chrono::seconds{t}};
+  if (text.size() < 10) return std::nullopt;
+  const auto day = Dates::parse(text.substr(0, 10));
+  if (!day) return std::nullopt;
+  return Dates::startOf(*day);
 }
 
 std::string SLCommonUtils::getDeviceIPAddress(const std::string& interfaceName) {

@@ -15,7 +15,7 @@ class SLCommonUtils {
   // anything else (null, objects, arrays) as "".
   static std::string emptyString(const Value& value);
   static bool isEmptyString(const Value& value);
-  // Local midnight of the "yyyy-MM-dd" date in the text's first 10 characters, in the process's
+  // Local midnight of the "yyyy-MM-dd" date in the text's first 10 characters, in the device
   // time zone; nullopt when those characters are not such a date.
   static std::optional<std::chrono::sys_seconds> dateFromString(const std::string& text);
   // The last IPv4 address of the named interface as dotted text, or

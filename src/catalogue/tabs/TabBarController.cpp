@@ -41,6 +41,7 @@ void TabBarController::viewDidLoad() {
   back->setFrame({10, 27, 40, 30});
   back->addTarget(selfAs<TabBarController>(), &TabBarController::backAction);
   bar->addSubview(back);
+  setBackControl(back);
 
   double width = screen.width * 0.7;
   auto segments = std::make_shared<View>(

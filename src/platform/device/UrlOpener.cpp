@@ -13,6 +13,7 @@ void UrlOpener::reset() {
   auto& opener = shared();
   std::lock_guard lock(opener.mutex_);
   opener.opened_.clear();
+  opener.shown_ = 0;
 }
 
 bool UrlOpener::openURL(const std::string& url) {
@@ -31,6 +32,16 @@ std::optional<std::string> UrlOpener::lastOpened() const {
   std::lock_guard lock(mutex_);
   if (opened_.empty()) return std::nullopt;
   return opened_.back();
+}
+
+std::vector<std::string> UrlOpener::openedSinceShown() const {
+  std::lock_guard lock(mutex_);
+  return {opened_.begin() + static_cast<std::ptrdiff_t>(shown_), opened_.end()};
+}
+
+void UrlOpener::markShown() {
+  std::lock_guard lock(mutex_);
+  shown_ = opened_.size();
 }
 
 std::string UrlOpener::addingPercentEscapes(const std::string& text) {

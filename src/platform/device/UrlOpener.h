@@ -19,6 +19,9 @@ class UrlOpener {
   bool openURL(const std::string& url);
   std::vector<std::string> openedUrls() const;
   std::optional<std::string> lastOpened() const;
+  // What was opened since the drawing last showed it: the other app a person would see come up.
+  std::vector<std::string> openedSinceShown() const;
+  void markShown();
 
   // The platform's percent escape for UTF-8: every byte outside the characters a URL may hold as they stand
   // (letters, digits, "-_.~!*'();:@&=+$,/?#%") becomes %XX in upper-case hex, so spaces and non-ASCII text are
@@ -28,6 +31,7 @@ class UrlOpener {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> opened_;
+  size_t shown_ = 0;  // opened_ before this index has been drawn
 };
 
 }  // namespace selvaro

@@ -1,6 +1,7 @@
 #include "platform/loop/GlobalQueue.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "platform/loop/RunLoop.h"
 
@@ -56,6 +57,12 @@ bool GlobalQueue::idle() {
 void GlobalQueue::waitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+}
+
+bool GlobalQueue::waitIdleFor(double seconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
+                        [this] { return tasks_.empty() && running_ == 0; });
 }
 
 void GlobalQueue::worker() {

@@ -25,6 +25,8 @@ class GlobalQueue {
   TaskHandle postAfter(double seconds, std::function<void()> task);
   // Blocks until no task is queued or running.
   void waitIdle();
+  // Like waitIdle for at most seconds; true when idle.
+  bool waitIdleFor(double seconds);
   bool idle();
   // The shared queue when it was ever used, else null; lets the loop wait for it without starting it.
   static GlobalQueue* existing();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -94,7 +95,10 @@ void RunLoop::post(std::function<void()> task) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (retired_) {
     lock.unlock();
-    return;  // the task is released here, outside the lock
+    // A retired loop never runs again: the task is released at once, outside the lock, so that whoever waits for
+    // it to finish (dispatchMainSync) is let go.
+    task = nullptr;
+    return;
   }
   tasks_.push_back(std::move(task));
   // The loop's own thread is not asleep: it looks at the queue before it sleeps again.
@@ -175,7 +179,8 @@ void RunLoop::runUntilIdle() {
     }
     auto* pool = GlobalQueue::existing();
     if (pool && !pool->idle()) {
-      pool->waitIdle();
+      // In short steps: a background task may be waiting for this loop to run something (dispatchMainSync).
+      pool->waitIdleFor(0.002);
       continue;
     }
     if (!ran) {
@@ -256,6 +261,42 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     if (steadyNow() >= deadline || !poller_) return false;
     sleep(deadline);
   }
+}
+
+void dispatchMainSync(std::function<void()> task) {
+  RunLoop& loop = RunLoop::main();
+  if (loop.isLoopThread()) {
+    if (task) task();
+    return;
+  }
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  // Signals when the posted task is released, whether it ran or the loop dropped it, so the caller never waits
+  // for a loop that is gone.
+  struct Release {
+    std::shared_ptr<Wait> wait;
+    ~Release() {
+      if (!wait) return;
+      {
+        std::lock_guard<std::mutex> lock(wait->mutex);
+        wait->finished = true;
+      }
+      wait->done.notify_all();
+    }
+  };
+  auto wait = std::make_shared<Wait>();
+  auto release = std::make_shared<Release>();
+  release->wait = wait;
+  loop.post([task = std::move(task), release]() mutable {
+    if (task) task();
+    task = nullptr;
+  });
+  release.reset();
+  std::unique_lock<std::mutex> lock(wait->mutex);
+  wait->done.wait(lock, [&] { return wait->finished; });
 }
 
 }  // namespace selvaro

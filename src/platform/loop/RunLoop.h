@@ -84,6 +84,10 @@ class RunLoop {
 
 // Shorthands for the main loop, in the platform's dispatch idiom.
 inline void dispatchMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+// Runs task on the main loop and returns once it has run (the platform's dispatch_sync to the main queue). On
+// the loop thread it runs at once; from another thread it waits while the loop runs it. A task the loop drops
+// (a reset) releases the wait without running.
+void dispatchMainSync(std::function<void()> task);
 inline TaskHandle dispatchMainAfter(double seconds, std::function<void()> task) {
   return RunLoop::main().postAfter(seconds, std::move(task));
 }

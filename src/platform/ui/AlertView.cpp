@@ -1,10 +1,9 @@
 #include "platform/ui/AlertView.h"
 
-#include <iostream>
-
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiDiagnostics.h"
 
 namespace selvaro {
 
@@ -56,7 +55,7 @@ void AlertView::rebuild() {
 bool AlertView::show() {
   auto window = Application::shared().keyWindow();
   if (!window) {
-    std::cerr << "[ui] alert \"" << title_ << "\" not shown: there is no key window\n";
+    UiDiagnostics::report("alert \"" + title_ + "\" not shown: there is no key window");
     return false;
   }
   rebuild();

@@ -19,8 +19,19 @@ void Application::reset() {
   app.state_ = State::NotRunning;
   app.badge_ = 0;
   app.localNotifications_.clear();
+  app.statusBarStyle_ = StatusBarStyle::Default;
+  app.ignoring_ = 0;
   window.reset();
   delegate.reset();
+}
+
+void Application::beginIgnoringInteractionEvents() {
+  if (ignoring_++ == 0 && keyWindow_) keyWindow_->setUserInteractionEnabled(false);
+}
+
+void Application::endIgnoringInteractionEvents() {
+  if (ignoring_ == 0) return;
+  if (--ignoring_ == 0 && keyWindow_) keyWindow_->setUserInteractionEnabled(true);
 }
 
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions) {

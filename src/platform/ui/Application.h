@@ -15,6 +15,7 @@ namespace selvaro {
 class Application {
  public:
   enum class State { NotRunning, Active, Background };
+  enum class StatusBarStyle { Default, LightContent };
 
   static Application& shared();
   // Harness hook: no key window, no delegate, badge 0, no local notifications.
@@ -28,6 +29,15 @@ class Application {
   void scheduleLocalNotification(const Value& notification) { localNotifications_.push_back(notification); }
   void cancelAllLocalNotifications() { localNotifications_.clear(); }
   const std::vector<Value>& scheduledLocalNotifications() const { return localNotifications_; }
+
+  // Not drawn headless; kept so a screen can tell which style it asked for.
+  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(StatusBarStyle s) { statusBarStyle_ = s; }
+  // While a begin is not yet matched by an end, no touch reaches the key window (around an animation). Nested
+  // pairs count; an end without a begin does nothing.
+  void beginIgnoringInteractionEvents();
+  void endIgnoringInteractionEvents();
+  bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
 
   // Creates the window with an empty placeholder screen, makes it key, then calls the delegate's launch.
   bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Value::object());
@@ -46,6 +56,8 @@ class Application {
   State state_ = State::NotRunning;
   long badge_ = 0;
   std::vector<Value> localNotifications_;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+  int ignoring_ = 0;
 };
 
 }  // namespace selvaro

@@ -12,7 +12,13 @@ void ImageView::setImageName(std::string n) {
   loading_ = false;
   url_.clear();
   loadedBytes_.reset();
+  picture_.reset();
   image_ = std::move(n);
+}
+
+void ImageView::setImage(ImagePtr image) {
+  setImageName("");
+  picture_ = std::move(image);
 }
 
 void ImageView::setImageWithURL(const std::string& url, std::string placeholderName) {
@@ -40,6 +46,7 @@ const std::string& ImageView::loadedImageBytes() const {
 
 std::string ImageView::renderLine() const {
   if (loadedBytes_) return "<image " + url_ + ">";
+  if (picture_) return "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
   const auto& name = currentImageName();
   return name.empty() ? "" : "<" + name + ">";
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/device/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/View.h"
 
@@ -26,6 +27,12 @@ class ImageView : public View {
   // The image a person sees now (the placeholder while a URL loads).
   const std::string& currentImageName() const;
 
+  // Shows a decoded picture held in memory (a picked photo); drops the name and any pending URL load.
+  // Null goes back to no image.
+  void setImage(ImagePtr image);
+  // The picture set by setImage, else null.
+  const ImagePtr& image() const { return picture_; }
+
   // Shows the placeholder at once, then the image at the URL once loaded; a failed load leaves the placeholder.
   // A later call (or setImageName) replaces a pending one, whose reply is then dropped. Main thread.
   void setImageWithURL(const std::string& url, std::string placeholderName);
@@ -37,11 +44,12 @@ class ImageView : public View {
   bool imageLoading() const { return loading_; }
 
   std::string kind() const override { return "image"; }
-  // "<name>", or "<image URL>" once a URL's image has loaded.
+  // "<name>", "<image URL>" once a URL's image has loaded, or "<picture WxH>" for a picture in memory.
   std::string renderLine() const override;
 
  private:
   std::string image_;
+  ImagePtr picture_;
   std::string highlightedImage_;
   bool highlighted_ = false;
   std::string url_;

@@ -4,8 +4,10 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -73,6 +75,35 @@ bool Inspector::tap(const std::string& textOrNumber) const {
         auto keep = v->shared_from_this();
         if (v->tap()) return true;
       }
+    }
+  }
+  // The days of a calendar are drawn inside its grid rather than as views of their own.
+  return Dates::parse(textOrNumber) && pickDay(textOrNumber);
+}
+
+std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) const {
+  Rendering r = rendering();
+  if (int n = numberOf(textOrNumber)) return r.numbered(n);
+  for (auto& view : matches(r, textOrNumber, true))
+    if (view->displayText() == textOrNumber || view->accessibilityName() == textOrNumber) return view;
+  return nullptr;
+}
+
+bool Inspector::touch(const std::string& textOrNumber, Point at) const {
+  auto target = reachable(textOrNumber);
+  Point p = at;
+  for (View* v = target.get(); v; v = v->superview()) {
+    if (dynamic_cast<Window*>(v)) break;
+    if (v->acceptsTap() && v->visible() && v->interactionEnabledInTree()) {
+      auto keep = v->shared_from_this();
+      if (v->touchAt(p) || v->tap()) return true;
+    }
+    // Into the parent's coordinates; a scroll view shows its content shifted by its offset.
+    p.x += v->frame().x;
+    p.y += v->frame().y;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(v->superview())) {
+      p.x -= scroll->contentOffset().x;
+      p.y -= scroll->contentOffset().y;
     }
   }
   return false;
@@ -203,6 +234,50 @@ std::shared_ptr<TableView> Inspector::table() const {
   return found;
 }
 
+std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
+  Rendering r = rendering();
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements)
+    if (e.reachable && e.interactive) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  auto reachable = [&](const View* v) {
+    return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v; });
+  };
+  auto asScroll = [](const std::shared_ptr<View>& v) { return std::dynamic_pointer_cast<ScrollView>(v); };
+  // The innermost scroll view at or around v that a finger can reach.
+  auto around = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<ScrollView> {
+    for (View* p = v.get(); p; p = p->superview())
+      if (auto* s = dynamic_cast<ScrollView*>(p); s && reachable(s))
+        return std::static_pointer_cast<ScrollView>(s->shared_from_this());
+    return nullptr;
+  };
+
+  if (name.empty()) {
+    std::shared_ptr<ScrollView> sideways;
+    for (auto* e : order) {
+      auto s = asScroll(e->view);
+      if (!s || s->contentSize().width <= s->frame().width + 0.5) continue;
+      if (s->pagingEnabled()) return s;
+      if (!sideways) sideways = s;
+    }
+    return sideways;
+  }
+  if (numberOf(name)) {
+    auto v = r.numbered(numberOf(name));
+    return v ? around(v) : nullptr;
+  }
+  for (auto* e : order)
+    if (auto s = asScroll(e->view); s && s->accessibilityName() == name) return s;
+  if (name == "table") return table();
+  if (name == "scroll") {
+    for (auto* e : order)
+      if (auto s = asScroll(e->view); s && s->kind() == "scroll") return s;
+  }
+  for (auto& candidate : matches(r, name, true))
+    if (auto s = around(candidate)) return s;
+  return nullptr;
+}
+
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();
   return t && t->selectRow({section, row});
@@ -211,6 +286,44 @@ bool Inspector::selectRow(int section, int row) const {
 bool Inspector::pressAlertButton(const std::string& title) const {
   auto shown = alerts();
   return !shown.empty() && shown.back()->pressButtonWithTitle(title);
+}
+
+std::shared_ptr<CalendarView> Inspector::calendar() const {
+  Rendering r = rendering();
+  std::shared_ptr<CalendarView> found;
+  int foundLayer = -1;
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
+    auto c = std::dynamic_pointer_cast<CalendarView>(e.view);
+    if (!c || scrolledAway(*c)) continue;
+    found = c;
+    foundLayer = e.layer;
+  }
+  return found;
+}
+
+bool Inspector::pickDay(const std::string& day) const {
+  auto c = calendar();
+  if (!c) return false;
+  if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  // "+N": N days from today, so a script written once picks the same relative day on any date.
+  if (day.size() >= 2 && day.size() <= 4 && day[0] == '+') {
+    int offset = 0;
+    for (size_t i = 1; i < day.size(); ++i) {
+      if (day[i] < '0' || day[i] > '9') return false;
+      offset = offset * 10 + (day[i] - '0');
+    }
+    return c->pickDay(Dates::addDays(Dates::today(), offset));
+  }
+  if (day.empty() || day.size() > 2) return false;
+  int number = 0;
+  for (char ch : day) {
+    if (ch < '0' || ch > '9') return false;
+    number = number * 10 + (ch - '0');
+  }
+  const Day month = c->month();
+  const Day picked{month.year, month.month, number};
+  return Dates::isValid(picked) && c->pickDay(picked);
 }
 
 std::vector<std::string> Inspector::visibleTexts() const {
@@ -238,6 +351,15 @@ std::vector<std::shared_ptr<AlertView>> Inspector::alerts() const {
   if (!w) return out;
   for (auto& v : w->subviews())
     if (auto alert = std::dynamic_pointer_cast<AlertView>(v); alert && alert->visible()) out.push_back(alert);
+  return out;
+}
+
+std::vector<std::shared_ptr<ActionSheet>> Inspector::actionSheets() const {
+  std::vector<std::shared_ptr<ActionSheet>> out;
+  auto w = window();
+  if (!w) return out;
+  for (auto& v : w->subviews())
+    if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->visible()) out.push_back(sheet);
   return out;
 }
 

@@ -11,8 +11,11 @@
 
 namespace selvaro {
 
+class ActionSheet;
 class AlertView;
+class CalendarView;
 class ProgressHud;
+class ScrollView;
 class TableView;
 class TextField;
 class ViewController;
@@ -31,8 +34,16 @@ class Inspector {
   // the topmost layer, then tree order. Null when nothing matches.
   std::shared_ptr<View> find(const std::string& text) const;
   // "#n" taps the numbered element; a text taps what find would match among reachable views, or the nearest
-  // ancestor that takes the tap (a label inside a tappable row). False when nothing took it.
+  // ancestor that takes the tap (a label inside a tappable row); a "yyyy-MM-dd" text nothing else shows picks
+  // that day on the calendar (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
+  // What a finger can reach: the element numbered "#n", or the first reachable view, topmost layer first, whose
+  // text or accessibility name is exactly the given one. Null when there is none.
+  std::shared_ptr<View> reachable(const std::string& textOrNumber) const;
+  // A finger lands at `at` (in the element's own coordinates) and lifts: the innermost view from the element up
+  // that takes touches gets it at that point in its own coordinates, so tap recognizers learn where; a button or
+  // a field takes it as a tap. False when nothing took it.
+  bool touch(const std::string& textOrNumber, Point at) const;
   // A text field a person can reach, named by "#n", its placeholder, its text (never a secure one's), its
   // accessibility name, or a text or placeholder containing it; the topmost layer first. Null when none matches.
   std::shared_ptr<TextField> findField(const std::string& field) const;
@@ -49,9 +60,20 @@ class Inspector {
   // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach and that no
   // scroll view around it has moved out of sight (the other page of a pager). Null when there is none.
   std::shared_ptr<TableView> table() const;
+  // A scroll view (tables are ones) a finger can reach, named by "#n" or a visible text of an element inside it
+  // (the innermost scroll view around it), its accessibility name, or its kind ("table", "scroll"); "" names the
+  // first that moves sideways, a pager first. The topmost layer first. Null when none matches.
+  std::shared_ptr<ScrollView> scrollView(const std::string& name) const;
   // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
   // or the table takes no taps.
   bool selectRow(int section, int row) const;
+
+  // The month calendar a person sees: on the topmost layer, reachable by a tap. Null when there is none.
+  std::shared_ptr<CalendarView> calendar() const;
+  // A person's pick of a day on that calendar, by "yyyy-MM-dd", by "+N" (N days from today) or by the day's
+  // number in the month shown; the calendar turns to the day's month first. False when there is no calendar or
+  // the day may not be picked.
+  bool pickDay(const std::string& day) const;
 
   // The screen title, then every non-empty visible text in drawing order.
   std::vector<std::string> visibleTexts() const;
@@ -61,6 +83,8 @@ class Inspector {
   std::shared_ptr<ViewController> topViewController() const;
   // Alerts shown on the window, oldest first.
   std::vector<std::shared_ptr<AlertView>> alerts() const;
+  // Action sheets shown on the window, oldest first.
+  std::vector<std::shared_ptr<ActionSheet>> actionSheets() const;
   // Visible HUDs, in drawing order.
   std::vector<std::shared_ptr<ProgressHud>> huds() const;
 

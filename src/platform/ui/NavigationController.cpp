@@ -1,9 +1,9 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/UiDiagnostics.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
@@ -50,7 +50,7 @@ bool NavigationController::pushViewController(std::shared_ptr<ViewController> vc
   bool busy = std::find(stack_.begin(), stack_.end(), vc) != stack_.end() || vc->parent_.lock() ||
               vc->presenting_.lock() || vc.get() == this;
   if (busy) {
-    std::cerr << "[ui] push refused: the screen is already on screen\n";
+    UiDiagnostics::report("push refused: the screen is already on screen");
     return false;
   }
   auto next = stack_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/RefreshControl.h"
 
 namespace selvaro {
 namespace {
@@ -43,6 +44,21 @@ void ScrollView::applyOffset(Point offset) {
 void ScrollView::endDecelerating() {
   if (didEndDecelerating_) didEndDecelerating_(*this);
   decelerationDidEnd();
+}
+
+void ScrollView::endDragging(bool willDecelerate) {
+  auto keep = weak_from_this().lock();
+  if (didEndDragging_) didEndDragging_(*this, willDecelerate);
+  if (refreshControl_) refreshControl_->scrollViewDidEndDragging(*this);
+}
+
+void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
+  if (refreshControl_) refreshControl_->removeFromSuperview();
+  refreshControl_ = std::move(control);
+  if (!refreshControl_) return;
+  // Above the content, where a pull reveals it.
+  refreshControl_->setFrame({0, -60, frame().width, 60});
+  insertSubview(refreshControl_, 0);
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -91,6 +107,7 @@ bool ScrollView::swipe(Point delta) {
   Point reached =
       bounces_ ? target : Point{std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)};
   applyOffset(reached);
+  endDragging(settled != reached);
   applyOffset(settled);
   endDecelerating();
   return true;
@@ -123,7 +140,19 @@ std::shared_ptr<View> ScrollView::hitTest(Point point) {
 bool ScrollView::tapAt(Point point) {
   auto hit = hitTest(point);
   for (View* v = hit.get(); v != nullptr; v = v->superview()) {
-    if (v->acceptsTap()) return v->tap();
+    if (v->acceptsTap()) {
+      // A view with recognizers learns where the finger landed, in its own coordinates.
+      if (v->gestureRecognizers().empty()) return v->tap();
+      Point local = point;
+      if (v != this) {
+        local = {point.x + offset_.x, point.y + offset_.y};
+        for (View* w = v; w != nullptr && w != this; w = w->superview()) {
+          local.x -= w->frame().x;
+          local.y -= w->frame().y;
+        }
+      }
+      return v->touchAt(local);
+    }
     if (v == this) break;
   }
   return false;

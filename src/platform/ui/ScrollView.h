@@ -10,20 +10,7 @@
 
 namespace selvaro {
 
-struct Point {
-  double x = 0, y = 0;
-  bool operator==(const Point&) const = default;
-};
-
-struct Size {
-  double width = 0, height = 0;
-  bool operator==(const Size&) const = default;
-};
-
-struct EdgeInsets {
-  double top = 0, left = 0, bottom = 0, right = 0;
-  bool operator==(const EdgeInsets&) const = default;
-};
+class RefreshControl;
 
 class ScrollView : public View {
  public:
@@ -56,7 +43,8 @@ class ScrollView : public View {
 
   // A person's swipe moving the content offset by delta. The offset settles inside the content and its inset (a
   // bounce springs back), and on the nearest page at most one page from where the swipe began when paging.
-  // Reports didScroll and then didEndDecelerating. False when scrolling is disabled.
+  // Reports didScroll, the end of the drag (endDragging, where the finger lifted), then didEndDecelerating.
+  // False when scrolling is disabled.
   bool swipe(Point delta);
   // The page shown, by the frame's width or height.
   int horizontalPage() const;
@@ -70,6 +58,16 @@ class ScrollView : public View {
   void setDidScrollHandler(Handler h) { didScroll_ = std::move(h); }
   void setDidEndScrollingAnimationHandler(Handler h) { didEndAnimation_ = std::move(h); }
   void setDidEndDeceleratingHandler(Handler h) { didEndDecelerating_ = std::move(h); }
+  // scrollViewDidEndDragging: the finger has lifted; willDecelerate when the content still moves afterwards.
+  void setDidEndDraggingHandler(std::function<void(ScrollView&, bool willDecelerate)> h) {
+    didEndDragging_ = std::move(h);
+  }
+  // What a drag gesture reports when the finger lifts, with the offset where it was pulled to: the handler,
+  // then the refresh control.
+  void endDragging(bool willDecelerate);
+  // Pull to refresh: the control is placed above the content and hears every drag end.
+  void setRefreshControl(std::shared_ptr<RefreshControl> control);
+  std::shared_ptr<RefreshControl> refreshControl() const { return refreshControl_; }
 
   // The deepest visible view taking touches under a point given in this view's own frame (the content shifted
   // by the offset); this view itself when no content view is there; null outside the frame or when this view
@@ -103,6 +101,8 @@ class ScrollView : public View {
   Handler didScroll_;
   Handler didEndAnimation_;
   Handler didEndDecelerating_;
+  std::function<void(ScrollView&, bool)> didEndDragging_;
+  std::shared_ptr<RefreshControl> refreshControl_;
   std::shared_ptr<int> animation_;  // the pending animated end; replaced or dropped to cancel it
 };
 

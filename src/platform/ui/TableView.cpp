@@ -481,6 +481,7 @@ bool TableView::drag(double deltaY, double velocityY) {
   bool decelerate = target != contentOffset();
   decelerating_ = decelerate;
   if (auto dg = delegate()) dg->scrollViewDidEndDragging(*this, decelerate);
+  endDragging(decelerate);  // the drag-end handler and the refresh control, at the offset where the finger lifted
   if (decelerate) {
     setContentOffset(target);
     endDecelerating();  // reports to the handler and through decelerationDidEnd
@@ -489,6 +490,8 @@ bool TableView::drag(double deltaY, double velocityY) {
   }
   return true;
 }
+
+bool TableView::pull() { return drag(minimumOffset().y - kPullDistance - contentOffset().y, 0); }
 
 bool TableView::selectRow(const IndexPath& indexPath) {
   auto keep = keepAlive();
@@ -533,8 +536,24 @@ std::string TableView::renderLine() const {
     for (const auto& t : indexTitles_) line += " " + t;
   }
   if (frame().height > 0) {
-    if (contentOffset().y > minimumOffset().y + 0.5) line += " (more above)";
-    if (contentOffset().y < maximumOffset().y - 0.5) line += " (more below)";
+    // Rows wholly out of the frame; a row cut by an edge is in view.
+    double top = contentOffset().y, bottom = top + frame().height;
+    int above = 0, below = 0;
+    for (const auto& section : sections_) {
+      for (size_t r = 0; r < section.rowY.size(); ++r) {
+        if (section.rowY[r] + section.rowHeight[r] <= top + 0.5) ++above;
+        if (section.rowY[r] >= bottom - 0.5) ++below;
+      }
+    }
+    // Headers, footers and the load-more footer count as more without a number.
+    if (above)
+      line += " (" + std::to_string(above) + " more above)";
+    else if (contentOffset().y > minimumOffset().y + 0.5)
+      line += " (more above)";
+    if (below)
+      line += " (" + std::to_string(below) + " more below)";
+    else if (contentOffset().y < maximumOffset().y - 0.5)
+      line += " (more below)";
   }
   return line;
 }

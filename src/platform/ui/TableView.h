@@ -31,6 +31,8 @@ class TableView : public ScrollView {
   // How far a lifted finger carries the content per unit of velocity (points per millisecond): the platform's
   // normal deceleration, rate 0.998 a millisecond.
   static constexpr double kMomentumPerVelocity = 0.998 / (1 - 0.998);
+  // How far past its top a pull to refresh drags the content: beyond what refresh controls ask for.
+  static constexpr double kPullDistance = 80;
 
   using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
 
@@ -114,6 +116,9 @@ class TableView : public ScrollView {
   // did-end-dragging, and when the content still moves, the settling and did-end-decelerating. False when
   // scrolling is disabled.
   bool drag(double deltaY, double velocityY = 0);
+  // Pull to refresh: a drag from where the content is to kPullDistance past its top, lifted without velocity, so
+  // the content springs back. False when scrolling is disabled.
+  bool pull();
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
 

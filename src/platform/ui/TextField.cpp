@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/Keyboard.h"
+
 namespace selvaro {
 
 namespace {
@@ -43,16 +45,58 @@ std::vector<Character> characters(const std::string& s) {
   return out;
 }
 
-// The byte offset of a UTF-16 offset; one inside a surrogate pair or past the end snaps forward.
-size_t byteOffset(const std::string& s, size_t unit) {
-  for (const auto& c : characters(s))
-    if (c.unit >= unit) return c.byte;
-  return s.size();
+// The length in bytes of the last character of s[0, end): the longest whole sequence ending there, else the last
+// byte alone, which is where a reading from the start puts that character's edge too.
+size_t lastCharacterBytes(const std::string& s, size_t end) {
+  for (size_t k = 4; k > 1; --k)
+    if (end >= k && sequenceLength(s, end - k) == k) return k;
+  return 1;
+}
+
+// The byte offset of a UTF-16 offset; one inside a surrogate pair or past the end snaps forward. Walks back from
+// the end, so an edit near the end (typing, the delete key) costs what it changes, not the length of the text.
+size_t byteOffset(const std::string& s, size_t totalUnits, size_t unit) {
+  if (unit >= totalUnits) return s.size();
+  size_t pos = s.size();
+  size_t at = totalUnits;
+  while (at > unit) {
+    size_t n = lastCharacterBytes(s, pos);
+    pos -= n;
+    at -= unitsOf(n);
+    if (at < unit) return pos + n;  // inside a surrogate pair
+  }
+  return pos;
+}
+
+bool isWellFormed(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = sequenceLength(s, i);
+    if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// While the focus moves from one field to another the keyboard stays up: no frame change.
+bool& focusMoving() {
+  static bool moving = false;
+  return moving;
+}
+
+// The focus is gone from the field without a successor: the keyboard goes down.
+void keyboardLowered() {
+  if (!focusMoving()) Keyboard::postFrameChange(false);
 }
 
 }  // namespace
 
 TextField::~TextField() = default;
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  units_ = utf16Length(text_);
+  wellFormed_ = isWellFormed(text_);
+}
 
 size_t TextField::utf16Length(const std::string& utf8) {
   size_t units = 0;
@@ -73,9 +117,16 @@ bool TextField::becomeFirstResponder() {
   auto self = std::static_pointer_cast<TextField>(weak_from_this().lock());
   if (!self) return false;  // only a field owned by the view tree can hold the focus
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (auto current = firstResponder(); current && !current->resignFirstResponder()) return false;
+  const auto current = firstResponder();
+  if (current) {
+    focusMoving() = true;
+    const bool gaveUp = current->resignFirstResponder();
+    focusMoving() = false;
+    if (!gaveUp) return false;
+  }
   focusHolder() = self;
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  if (!current && isFirstResponder()) Keyboard::postFrameChange(true);
   return true;
 }
 
@@ -85,6 +136,7 @@ bool TextField::resignFirstResponder() {
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   focusHolder().reset();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  keyboardLowered();
   return true;
 }
 
@@ -95,6 +147,7 @@ bool TextField::endEditing(const View& root, bool force) {
   if (!force) return false;
   focusHolder().reset();
   if (auto d = current->delegate()) d->textFieldDidEndEditing(*current);
+  keyboardLowered();
   return true;
 }
 
@@ -103,6 +156,7 @@ void TextField::setEnabled(bool e) {
   if (!e && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -111,6 +165,7 @@ void TextField::didMoveToSuperview() {
   if (!superview() && isFirstResponder()) {
     focusHolder().reset();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    keyboardLowered();
   }
 }
 
@@ -134,23 +189,32 @@ bool TextField::keyboardOffers(const std::string& character) const {
 bool TextField::change(TextRange range, const std::string& replacement) {
   auto keep = weak_from_this().lock();  // the delegate may take the field off the screen
   if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
-  size_t from = byteOffset(text_, range.location);
-  size_t to = byteOffset(text_, range.location + range.length);
+  size_t from = byteOffset(text_, units_, range.location);
+  size_t to = byteOffset(text_, units_, range.location + range.length);
   if (to < from) to = from;
+  size_t removed = utf16Length(text_.substr(from, to - from));
   text_.replace(from, to - from, replacement);
+  if (wellFormed_ && isWellFormed(replacement)) {
+    units_ = units_ - removed + utf16Length(replacement);
+  } else {
+    // Stray bytes may join their new neighbours into one character: count again.
+    units_ = utf16Length(text_);
+    wellFormed_ = isWellFormed(text_);
+  }
+  editingChanged_.run();
   return true;
 }
 
 bool TextField::insertText(const std::string& character) {
   if (!enabled_ || character.empty() || !keyboardOffers(character)) return false;
-  return change({utf16Length(text_), 0}, character);
+  return change({units_, 0}, character);
 }
 
 bool TextField::deleteBackward() {
   if (!enabled_ || text_.empty()) return false;
-  auto chars = characters(text_);
-  const Character& last = chars.back();
-  return change({last.unit, unitsOf(last.bytes)}, "");
+  size_t bytes = lastCharacterBytes(text_, text_.size());
+  size_t units = unitsOf(bytes);
+  return change({units_ - units, units}, "");
 }
 
 bool TextField::pressReturn() {

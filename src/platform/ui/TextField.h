@@ -1,12 +1,14 @@
 #pragma once
 // A one-line text entry: text or placeholder, secure entry drawn as dots, the keyboard it asks for, and the
-// first-responder focus. Every change a person makes goes through the delegate's shouldChangeCharacters with
-// the range counted in UTF-16 units, as the phone platform counts them, so screens can veto or react to it.
+// first-responder focus. Taking the focus raises the keyboard and losing it lowers it again, each posted as the
+// keyboard's frame change (Keyboard.h). Every change a person makes goes through the delegate's shouldChangeCharacters
+// with the range counted in UTF-16 units, as the phone platform counts them, so screens can veto or react to it.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "platform/ui/TargetActions.h"
 #include "platform/ui/View.h"
 
 namespace selvaro {
@@ -46,7 +48,9 @@ class TextField : public View {
 
   // Setting the text directly bypasses the delegate, as on the platform.
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text);
+  // The text's length in UTF-16 units, as the platform counts it; kept up to date, so asking costs nothing.
+  size_t length() const { return units_; }
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
   bool secureTextEntry() const { return secure_; }
@@ -84,6 +88,13 @@ class TextField : public View {
   bool deleteBackward();
   // The return key: asks the delegate.
   bool pressReturn();
+  // Runs after each change a person makes to the text (a key, a deletion), once the text holds it; a text set in
+  // code runs nothing. The action runs while its target lives.
+  void addEditingChangedAction(std::weak_ptr<void> target, std::function<void()> action) {
+    editingChanged_.add(std::move(target), std::move(action));
+  }
+  // An action owned by nobody else (a view's own field).
+  void addEditingChangedAction(std::function<void()> action) { editingChanged_.add(std::move(action)); }
   // Whether this keyboard has a key for the character (a number pad has digits only).
   bool keyboardOffers(const std::string& character) const;
 
@@ -107,6 +118,8 @@ class TextField : public View {
   bool change(TextRange range, const std::string& replacement);
 
   std::string text_;
+  size_t units_ = 0;        // utf16Length(text_)
+  bool wellFormed_ = true;  // text_ is whole UTF-8 sequences, so an edit at character edges keeps units_ exact
   std::string placeholder_;
   bool secure_ = false;
   KeyboardType keyboard_ = KeyboardType::Default;
@@ -115,6 +128,7 @@ class TextField : public View {
   std::string textColor_ = "#000000";
   std::string placeholderColor_ = "#C7C7CD";
   std::weak_ptr<TextFieldDelegate> delegate_;
+  TargetActions editingChanged_;
 };
 
 }  // namespace selvaro

@@ -1,9 +1,14 @@
 #include "platform/ui/TextRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <sstream>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -18,39 +23,186 @@ std::shared_ptr<View> Rendering::numbered(int n) const {
 
 namespace {
 
+constexpr const char* kHex = "0123456789abcdef";
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 for a byte that starts none.
+size_t sequenceAt(std::string_view s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t n = c < 0x80                        ? 1
+             : (c >> 5) == 0x6 && c >= 0xC2  ? 2
+             : (c >> 4) == 0xE               ? 3
+             : (c >> 3) == 0x1E && c <= 0xF4 ? 4
+                                             : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+std::string escapedByte(unsigned char c) { return std::string("\\x") + kHex[c >> 4] + kHex[c & 15]; }
+
+// One line of a text as it may reach a terminal: control characters (C0, DEL, C1) and bytes that are no UTF-8
+// as visible escapes, cut after kLongestText characters with a mark saying how much was left out.
+void appendPrintableLine(std::string& out, std::string_view line) {
+  size_t characters = 0;
+  for (size_t i = 0; i < line.size();) {
+    if (characters == TextRenderer::kLongestText) {
+      size_t rest = 0;
+      for (size_t k = i; k < line.size(); ++k)
+        if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80) ++rest;
+      out += "... (cut: " + std::to_string(rest) + " more characters)";
+      return;
+    }
+    ++characters;
+    size_t n = sequenceAt(line, i);
+    auto c = static_cast<unsigned char>(line[i]);
+    if (n == 0) {
+      out += escapedByte(c);
+      i += 1;
+    } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
+      out += escapedByte(c);
+      i += 1;
+    } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0) {
+      out += "\\u00";  // C1 controls (U+0080 to U+009F) start escape sequences on some terminals
+      auto low = static_cast<unsigned char>(line[i + 1]);
+      out += kHex[low >> 4];
+      out += kHex[low & 15];
+      i += 2;
+    } else {
+      out.append(line.substr(i, n));
+      i += n;
+    }
+  }
+}
+
+bool sized(Rect r) { return r.width > 0 && r.height > 0; }
+
+bool overlaps(Rect a, Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+Rect intersection(Rect a, Rect b) {
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
+}
+
+// What a scroll view (not a table: it draws its own) holds outside its visible rectangle, as the lines drawn
+// before and after its content.
+struct ScrollSummary {
+  std::string before, after;
+};
+
+ScrollSummary summarise(const ScrollView& scroll) {
+  Rect f = scroll.frame();
+  ScrollSummary out;
+  if (!sized(f)) return out;
+  Size content = scroll.contentSize();
+  if (scroll.pagingEnabled()) {
+    bool sideways = content.width > f.width + 0.5 || content.height <= f.height + 0.5;
+    double length = sideways ? content.width : content.height;
+    double page = sideways ? f.width : f.height;
+    int pages = std::max(1, static_cast<int>(std::ceil(length / page - 0.01)));
+    int shown = std::clamp((sideways ? scroll.horizontalPage() : scroll.verticalPage()) + 1, 1, pages);
+    if (pages > 1) out.before = "(page " + std::to_string(shown) + " of " + std::to_string(pages) + ")";
+    return out;
+  }
+  Point o = scroll.contentOffset();
+  Rect visible{o.x, o.y, f.width, f.height};
+  int above = 0, below = 0, left = 0, right = 0;
+  for (auto& child : scroll.subviews()) {
+    Rect c = child->frame();
+    if (!child->shownSelf() || !sized(c) || overlaps(c, visible)) continue;
+    if (c.y + c.height <= visible.y)
+      ++above;
+    else if (c.y >= visible.y + visible.height)
+      ++below;
+    else if (c.x + c.width <= visible.x)
+      ++left;
+    else
+      ++right;
+  }
+  auto more = [](int n, const char* where) { return "(" + std::to_string(n) + " more " + where + ")"; };
+  std::vector<std::string> before, after;
+  if (above) before.push_back(more(above, "above"));
+  if (left) before.push_back(more(left, "left"));
+  if (below) after.push_back(more(below, "below"));
+  if (right) after.push_back(more(right, "right"));
+  for (auto& s : before) out.before += (out.before.empty() ? "" : " ") + s;
+  for (auto& s : after) out.after += (out.after.empty() ? "" : " ") + s;
+  return out;
+}
+
 struct Walker {
   Rendering& out;
   std::ostringstream text;
   int counter = 0;
 
-  void walk(const std::shared_ptr<View>& view, int layer, int depth, bool reachable, bool parentInteractive) {
+  void line(int depth, const std::string& content, int number) {
+    std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    std::istringstream lines(TextRenderer::printable(content));
+    std::string part;
+    bool first = true;
+    while (std::getline(lines, part)) {
+      text << indent;
+      if (first && number) text << "#" << number << " ";
+      text << part << "\n";
+      first = false;
+    }
+  }
+
+  // clip: the part of the enclosing scroll views a person sees, in the coordinates of view's superview; content
+  // outside it is neither drawn nor reachable. Views without a size (frames nobody set) count as inside.
+  void walk(const std::shared_ptr<View>& view, int layer, int depth, bool reachable, bool parentInteractive,
+            std::optional<Rect> clip) {
     if (!view->shownSelf()) return;
+    Rect f = view->frame();
+    if (clip && sized(f) && !overlaps(f, *clip)) return;
     bool interactive = parentInteractive && view->userInteractionEnabled();
     RenderedElement e{view, layer, depth, 0, reachable, interactive};
     if (reachable && interactive && view->acceptsTap()) e.number = ++counter;
     out.elements.push_back(e);
 
-    std::string line = view->renderLine();
-    if (line.empty() && e.number) line = "(" + view->kind() + ")";
+    std::string own = view->renderLine();
+    if (own.empty() && e.number) own = "(" + view->kind() + ")";
     int childDepth = depth;
-    if (!line.empty()) {
-      std::string indent(static_cast<size_t>(depth) * 2, ' ');
-      std::istringstream lines(line);
-      std::string part;
-      bool first = true;
-      while (std::getline(lines, part)) {
-        text << indent;
-        if (first && e.number) text << "#" << e.number << " ";
-        text << part << "\n";
-        first = false;
-      }
+    if (!own.empty()) {
+      line(depth, own, e.number);
       childDepth = depth + 1;
     }
-    for (auto& child : view->subviews()) walk(child, layer, childDepth, reachable, interactive);
+
+    std::optional<Rect> childClip;
+    if (clip) childClip = Rect{clip->x - f.x, clip->y - f.y, clip->width, clip->height};
+    ScrollSummary summary;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
+      Point o = scroll->contentOffset();
+      if (childClip) childClip = Rect{childClip->x + o.x, childClip->y + o.y, childClip->width, childClip->height};
+      if (sized(f)) {
+        Rect visible{o.x, o.y, f.width, f.height};
+        childClip = childClip ? intersection(*childClip, visible) : visible;
+      }
+      if (!dynamic_cast<const TableView*>(scroll)) summary = summarise(*scroll);
+    }
+    if (!summary.before.empty()) line(childDepth, summary.before, 0);
+    for (auto& child : view->subviews()) walk(child, layer, childDepth, reachable, interactive, childClip);
+    if (!summary.after.empty()) line(childDepth, summary.after, 0);
   }
 };
 
 }  // namespace
+
+std::string TextRenderer::printable(std::string_view text) {
+  std::string out;
+  out.reserve(std::min(text.size(), kLongestText * 4) + 16);
+  for (size_t start = 0;;) {
+    size_t end = text.find('\n', start);
+    appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
 
 Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
   Rendering out;
@@ -90,10 +242,12 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     if (layers[i]->shownSelf() && layers[i]->isModalOverlay()) firstReachable = i;
 
   Walker walker{out, {}, 0};
-  walker.text << "== " << (out.title.empty() ? "(untitled)" : out.title) << " ==\n";
+  walker.text << "== " << (out.title.empty() ? "(untitled)" : printable(out.title)) << " ==\n";
   bool windowInteractive = window->userInteractionEnabled();
   for (size_t i = 0; i < layers.size(); ++i)
-    walker.walk(layers[i], static_cast<int>(i), 0, i >= firstReachable, windowInteractive);
+    walker.walk(layers[i], static_cast<int>(i), 0, i >= firstReachable, windowInteractive, std::nullopt);
+  // The other app an address opens comes up over this one until the next drawing.
+  for (const auto& url : UrlOpener::shared().openedSinceShown()) walker.text << printable("(opened) " + url) << "\n";
   out.text = walker.text.str();
   return out;
 }

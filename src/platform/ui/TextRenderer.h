@@ -1,10 +1,12 @@
 #pragma once
 // Draws the key window as text for the shell and the tests: the screen a person sees, headed by its title, then
 // each visible view in tree order as its renderLine, then the window-level views above it (alerts, HUDs).
-// Whatever a tap can reach gets a number "#n"; views beneath an alert are drawn without one.
+// Whatever a tap can reach gets a number "#n"; views beneath an alert are drawn without one. Content a scroll view
+// holds outside its visible rectangle is not drawn: "(page 2 of 3)" or "(N more above)" stands for it.
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -38,6 +40,12 @@ class TextRenderer {
   // The application's key window.
   static Rendering renderKeyWindow();
   static std::string keyWindowText() { return renderKeyWindow().text; }
+
+  // Characters of one line past this are cut.
+  static constexpr size_t kLongestText = 4000;
+  // A text as it may reach a terminal: line by line, control characters and stray bytes as visible escapes
+  // ("\x1b"), each line cut after kLongestText characters with a mark.
+  static std::string printable(std::string_view text);
 };
 
 }  // namespace selvaro

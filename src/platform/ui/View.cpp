@@ -3,12 +3,51 @@
 #include <algorithm>
 
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace selvaro {
 
 View::~View() {
   // Children may outlive their parent (a screen keeps its bar buttons); they must not point at it afterwards.
   for (auto& child : subviews_) child->superview_ = nullptr;
+  // A screen may keep a recognizer longer than the view it was on.
+  for (auto& r : recognizers_) r->view_ = nullptr;
+}
+
+void View::addGestureRecognizer(std::shared_ptr<TapGestureRecognizer> recognizer) {
+  if (!recognizer) return;
+  if (recognizer->view_ && recognizer->view_ != this) recognizer->view_->removeGestureRecognizer(recognizer.get());
+  if (std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end()) return;
+  recognizer->view_ = this;
+  recognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const TapGestureRecognizer* recognizer) {
+  auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
+                         [recognizer](const auto& r) { return r.get() == recognizer; });
+  if (it == recognizers_.end()) return;
+  (*it)->view_ = nullptr;
+  recognizers_.erase(it);
+}
+
+bool View::touchAt(Point location, int taps) {
+  if (!visible() || !interaction_) return false;
+  auto keep = weak_from_this().lock();
+  bool reacted = false;
+  if (touchesBegan_) {
+    auto handler = touchesBegan_;
+    handler(location);
+    reacted = true;
+  }
+  // From a copy: an action may remove recognizers or release this view's owner.
+  auto recognizers = recognizers_;
+  for (auto& r : recognizers)
+    if (r->enabled() && r->view_ == this && r->recognize(location, taps)) reacted = true;
+  if (taps == 1 && !tapActions_.empty()) {
+    tapActions_.run();
+    reacted = true;
+  }
+  return reacted;
 }
 
 bool View::isDescendantOf(const View* ancestor) const {
@@ -66,12 +105,7 @@ std::string View::renderLine() const {
   return "(" + kind() + ") " + text;
 }
 
-bool View::tap() {
-  if (tapActions_.empty() || !visible() || !interaction_) return false;
-  auto keep = weak_from_this().lock();
-  tapActions_.run();
-  return true;
-}
+bool View::tap() { return touchAt({frame_.width / 2, frame_.height / 2}); }
 
 void View::animate(double seconds, const std::function<void()>& changes,
                    std::function<void(bool finished)> completion) {

@@ -16,6 +16,23 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+struct Point {
+  double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Size {
+  double width = 0, height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+struct EdgeInsets {
+  double top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const EdgeInsets&) const = default;
+};
+
+class TapGestureRecognizer;
+
 class View : public std::enable_shared_from_this<View> {
  public:
   View() = default;
@@ -54,8 +71,8 @@ class View : public std::enable_shared_from_this<View> {
   // By default "(kind) text" for a view that shows a text.
   virtual std::string renderLine() const;
   // Whether a tap would do something now (the renderer numbers such views for the shell).
-  virtual bool acceptsTap() const { return !tapActions_.empty(); }
-  // Acts as a tap would; false when this view does not react to taps. By default runs the tap actions.
+  virtual bool acceptsTap() const { return !tapActions_.empty() || !recognizers_.empty() || touchesBegan_ != nullptr; }
+  // Acts as a tap would; false when this view does not react to taps. By default a touch at the view's centre.
   virtual bool tap();
   // Floats above every screen and takes every touch while shown, so nothing beneath can be tapped (alerts).
   virtual bool isModalOverlay() const { return false; }
@@ -65,6 +82,17 @@ class View : public std::enable_shared_from_this<View> {
     tapActions_.add(std::move(target), std::move(action));
   }
   void removeTapActions() { tapActions_.clear(); }
+
+  // Tap recognizers that know where the finger landed; the view keeps them until removed.
+  void addGestureRecognizer(std::shared_ptr<TapGestureRecognizer> recognizer);
+  void removeGestureRecognizer(const TapGestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<TapGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+  // Runs as a finger lands on the view, before anyone knows whether it becomes a tap (touchesBegan).
+  void setTouchesBeganHandler(std::function<void(Point location)> handler) { touchesBegan_ = std::move(handler); }
+  // A finger lands at location (this view's own coordinates) and lifts, taps times in a row: the touches-began
+  // handler, then each enabled recognizer wanting that many taps, then (for one tap) the tap actions.
+  // False when the view is not visible, takes no touches, or nothing reacted.
+  bool touchAt(Point location, int taps = 1);
 
   // Visible: not hidden, alpha above 0.01, and every ancestor visible too.
   bool visible() const;
@@ -93,6 +121,8 @@ class View : public std::enable_shared_from_this<View> {
   std::string accessibilityName_;
   std::string background_;
   TargetActions tapActions_;
+  std::vector<std::shared_ptr<TapGestureRecognizer>> recognizers_;
+  std::function<void(Point)> touchesBegan_;
 };
 
 }  // namespace selvaro

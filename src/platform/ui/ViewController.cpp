@@ -1,16 +1,15 @@
 #include "platform/ui/ViewController.h"
 
-#include <iostream>
-
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/UiDiagnostics.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
 
 namespace {
-void warn(const std::string& message) { std::cerr << "[ui] " << message << "\n"; }
+void warn(const std::string& message) { UiDiagnostics::report(message); }
 }  // namespace
 
 ViewController::~ViewController() = default;

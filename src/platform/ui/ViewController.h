@@ -64,6 +64,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setRightBarButton(std::shared_ptr<Button> b);
   bool hidesBackButton() const { return hidesBackButton_; }
   void setHidesBackButton(bool h);
+  // A control the screen draws as its own way back where the navigation bar is hidden (a custom top bar's
+  // "返回"): what a person presses to go back, so the shell's `back` presses it too. Held weakly.
+  std::shared_ptr<View> backControl() const { return backControl_.lock(); }
+  void setBackControl(const std::shared_ptr<View>& control) { backControl_ = control; }
 
   // The nearest navigation controller above this screen, if any.
   std::shared_ptr<NavigationController> navigationController() const;
@@ -112,6 +116,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<Button> leftBarButton_;
   std::shared_ptr<Button> rightBarButton_;
   bool hidesBackButton_ = false;
+  std::weak_ptr<View> backControl_;
   std::weak_ptr<ViewController> parent_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;

@@ -6,16 +6,24 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <mutex>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
 
 namespace selvaro {
 
 namespace {
+
+bool isTelephoneUrl(const std::string& url) {
+  std::string head = url.substr(0, 10);
+  for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.rfind("tel:", 0) == 0 || head.rfind("telprompt:", 0) == 0;
+}
 
 constexpr size_t kMaxTextBytes = 8000;
 constexpr size_t kMaxTitleBytes = 200;
@@ -390,6 +398,11 @@ bool WebView::askDelegate(const std::string& url, WebNavigationType type) {
 bool WebView::navigate(const std::string& url, WebNavigationType type, int historyIndex) {
   auto keep = weak_from_this().lock();
   if (!askDelegate(url, type)) return false;
+  // A telephone address is the system's to handle (it asks the person before calling); the page stays as it is.
+  if (isTelephoneUrl(url)) {
+    UrlOpener::shared().openURL(url);
+    return true;
+  }
   start(url, historyIndex);
   return true;
 }

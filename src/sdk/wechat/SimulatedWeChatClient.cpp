@@ -1,7 +1,10 @@
 #include "sdk/wechat/SimulatedWeChatClient.h"
 
 #include <charconv>
+#include <map>
 
+#include "crypto/Digest.h"
+#include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/ReturnUrl.h"
@@ -23,6 +26,19 @@ std::string returnWith(const std::string& host, std::map<std::string, std::strin
   return text;
 }
 
+// What WeChat checks before it shows the payment: the sign of the six fields, in the order of their names, made
+// with the merchant API key.
+bool signVerifies(const WeChatPayRequest& request) {
+  const std::map<std::string, std::string> fields = {
+      {"appid", request.appId},         {"noncestr", request.nonceStr}, {"package", request.package},
+      {"partnerid", request.partnerId}, {"prepayid", request.prepayId}, {"timestamp", std::to_string(request.timeStamp)}};
+  std::string text;
+  for (const auto& [name, value] : fields)
+    if (!value.empty()) text += name + "=" + value + "&";
+  const std::string key = Settings::shared().get("wechat_pay_api_key");
+  return !key.empty() && !request.sign.empty() && request.sign == md5HexUpper(text + "key=" + key);
+}
+
 }  // namespace
 
 bool SimulatedWeChatClient::registerApp(const std::string& appId) {
@@ -41,6 +57,7 @@ bool SimulatedWeChatClient::sendAuthRequest(const WeChatAuthRequest& request) {
 }
 
 bool SimulatedWeChatClient::sendPayRequest(const WeChatPayRequest& request) {
+  const bool verified = signVerifies(request);
   log_.append("sendPayRequest", {{"appId", CallLog::redacted(request.appId)},
                                  {"appIdIsRegistered", appIdIs(request.appId)},
                                  {"partnerId", request.partnerId},
@@ -48,8 +65,17 @@ bool SimulatedWeChatClient::sendPayRequest(const WeChatPayRequest& request) {
                                  {"nonceStr", request.nonceStr},
                                  {"timeStamp", request.timeStamp},
                                  {"package", request.package},
-                                 {"sign", request.sign}});
-  return !appId_.empty();
+                                 {"sign", request.sign},
+                                 {"verified", verified}});
+  if (appId_.empty()) return false;
+  if (!verified) {
+    // WeChat refuses a payment whose sign does not check out before the user sees it.
+    pendingPrepayId_.clear();
+    answerPay(WeChatResponse::kCommon);
+    return true;
+  }
+  pendingPrepayId_ = request.prepayId;
+  return true;
 }
 
 bool SimulatedWeChatClient::handleOpenURL(const std::string& url, std::weak_ptr<WeChatDelegate> delegate) {
@@ -78,6 +104,7 @@ std::string SimulatedWeChatClient::answerAuthError(int errCode) {
 }
 
 std::string SimulatedWeChatClient::answerPay(int errCode) {
+  pendingPrepayId_.clear();
   return returnWith("pay", {{"errCode", std::to_string(errCode)}});
 }
 

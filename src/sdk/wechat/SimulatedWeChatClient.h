@@ -1,6 +1,7 @@
 #pragma once
 // WeChat without the WeChat app: records the requests, and plays the WeChat app's answer as the URL with which it
-// returns to the client (handed to OutsideServices::returnToApp and returned).
+// returns to the client (handed to OutsideServices::returnToApp and returned). A payment request whose sign does not
+// verify with the setting "wechat_pay_api_key" is answered at once with WeChatResponse::kCommon.
 
 #include <optional>
 
@@ -24,6 +25,8 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string answerAuthError(int errCode);
   // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure).
   std::string answerPay(int errCode);
+  // The prepay id of the payment request waiting for an answer; empty when none is.
+  const std::string& pendingPrepayId() const { return pendingPrepayId_; }
 
   CallLog& log() { return log_; }
   bool appIdIs(const std::string& candidate) const { return !appId_.empty() && appId_ == candidate; }
@@ -32,6 +35,7 @@ class SimulatedWeChatClient : public WeChatClient {
   CallLog log_;
   std::string appId_;
   std::string lastState_;
+  std::string pendingPrepayId_;
 };
 
 }  // namespace selvaro

@@ -48,6 +48,13 @@ class ReturningApp {
   }
 
   static void setFlow(int sdkType) { SLThirdSDKModel::sharedInstance().sdkType = sdkType; }
+  // A pay screen handed a payment over in this flow and waits for its result (as long as `waiter` lives), or none
+  // does.
+  void awaitPayment(int sdkType, bool awaited = true) {
+    setFlow(sdkType);
+    waiter = std::make_shared<int>(0);
+    SLThirdSDKModel::sharedInstance().paymentAwaitedBy = awaited ? waiter : std::weak_ptr<const void>();
+  }
   // What a sign-in button of the chooser does: the flow code, the wait for the answer (as long as `waiter` lives)
   // and the request handed to the outside library, whose answer then echoes it.
   void startSignIn(int flow) {

@@ -35,6 +35,7 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
     bool alipay;          // processed as an Alipay result first
     const char* library;  // "wechat", "qq" or "weibo"
     bool handled;         // openURL's answer
+    bool awaited = false;  // a pay screen waits for a payment result
   };
   const Case kCases[] = {
       {"wechat login", 1, kWeChatAuthUrl, false, "wechat", true},
@@ -44,8 +45,9 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
       {"no flow yet", 0, kWeiboUrl, false, "weibo", false},
       {"mobile login", 4, kWeiboUrl, false, "weibo", false},
       {"own account login", 5, kWeiboUrl, false, "weibo", false},
-      {"alipay, then offered to weibo", 7, kSafepayUrl, true, "weibo", false},
-      {"safepay during a wechat login", 1, kSafepayUrl, true, "wechat", false},
+      {"alipay, then offered to weibo", 7, kSafepayUrl, true, "weibo", false, true},
+      {"safepay nobody waits for", 7, kSafepayUrl, false, "weibo", false},
+      {"safepay during a wechat login", 1, kSafepayUrl, false, "wechat", false, true},
       {"another app's url goes to the flow's library", 1, kWeiboUrl, false, "wechat", false},
       {"a host that only starts with safepay", 7, "alisdkdemo0://safepay.example/?result=x", false, "weibo", false},
   };
@@ -53,7 +55,7 @@ TEST(ReturnRouting, HostAndFlowChooseTheLibrary) {
     SCOPED_TRACE(c.name);
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(c.sdkType);
+    a.awaitPayment(c.sdkType, c.awaited);
     EXPECT_EQ(Application::shared().openURL(c.url, "com.example.outside"), c.handled);
     a.app.runUntilIdle();
     EXPECT_EQ(a.alipay().log().count("processOrderWithPaymentResult"), c.alipay ? 1u : 0u);
@@ -76,7 +78,7 @@ TEST(ReturnRouting, OlderCallbackSkipsAlipay) {
 TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   ReturningApp a;
   a.launch();
-  ReturningApp::setFlow(SLThirdSDKModel::kAlipay);
+  a.awaitPayment(SLThirdSDKModel::kAlipay);
   std::string status;
   Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T1", "接机", "接送机", "0.01"});
   auto signedOrder = AlipayOrderSigner::fromSettings().signedOrderString(order);
@@ -306,14 +308,19 @@ TEST(OutsideLoginReply, BoundStoresUnboundAsksForAMobileNumberAndNoTokenDoesNoth
 TEST(WeChatPay, ErrorCodesBecomeNotifications) {
   struct Case {
     int errCode;
+    bool awaited;        // a pay screen handed the payment over
     const char* posted;  // "" for nothing
   };
-  const Case kCases[] = {{0, AppDelegate::kWeiXinPaySucceed}, {-2, AppDelegate::kWeiXinPayFailed}, {-1, ""}, {-3, ""}};
+  const Case kCases[] = {{0, true, AppDelegate::kWeiXinPaySucceed}, {-2, true, AppDelegate::kWeiXinPayFailed},
+                         {-1, true, ""},
+                         {-3, true, ""},
+                         {0, false, ""},
+                         {-2, false, ""}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.errCode);
+    SCOPED_TRACE(std::to_string(c.errCode) + (c.awaited ? " awaited" : " unsolicited"));
     ReturningApp a;
     a.launch();
-    ReturningApp::setFlow(SLThirdSDKModel::kWeChatPay);
+    a.awaitPayment(SLThirdSDKModel::kWeChatPay, c.awaited);
     NotificationRecorder heard({AppDelegate::kWeiXinPaySucceed, AppDelegate::kWeiXinPayFailed});
     a.wechat().answerPay(c.errCode);
     a.app.runUntilIdle();

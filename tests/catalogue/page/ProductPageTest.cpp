@@ -137,7 +137,8 @@ TEST(ProductPageBooking, TheReplyTypeChoosesTheBookingForm) {
     p.app.fake().respondJson(R"({"err_code":"0","data":)" + c.data + "}");
     p.app.runUntilIdle();
 
-    EXPECT_TRUE(p.app.huds().empty());
+    // The page's prompt is gone; the form shows its own while it loads the booking information.
+    EXPECT_EQ(p.app.huds(), std::vector<std::string>{"spinner:加载预定信息"});
     auto top = p.top();
     std::string id;
     switch (c.form) {
@@ -182,7 +183,9 @@ TEST_F(ProductPageTest, AFailedTypeRequestOpensNoFormAndTheTapCanBeRepeated) {
   app.fake().respondJson(R"({"err_code":"0","data":{"type":"ticket"}})");
   app.runUntilIdle();
   EXPECT_NE(std::dynamic_pointer_cast<SLReserveCateAndTicketViewController>(top()), nullptr);
-  EXPECT_EQ(app.fake().requestCount(), 2u);
+  // Two type requests, then the form's own request for the booking information.
+  EXPECT_EQ(app.fake().requestCount(), 3u);
+  EXPECT_NE(app.fake().request(1).url.find("/service/order"), std::string::npos);
 }
 
 TEST(ProductPageBack, StepsThroughTheHistoryExceptOnTheMobileHomePage) {

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
+
 #include "UiTestSupport.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -6,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/Window.h"
 
@@ -158,6 +162,118 @@ TEST_F(ScreenTextTest, NoKeyWindowIsNotAnError) {
   EXPECT_FALSE(inspector.tap("#1"));
   EXPECT_FALSE(inspector.pressAlertButton("好"));
   EXPECT_EQ(inspector.topViewController(), nullptr);
+}
+
+// A screen with a vertical list of five tall buttons and a three-page pager, both scroll views.
+class ScrollScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    list = std::make_shared<ScrollView>(Rect{0, 64, 375, 300});
+    list->setContentSize({375, 1000});
+    for (int i = 0; i < 5; ++i) {
+      auto button = std::make_shared<Button>("按钮" + std::to_string(i));
+      button->setFrame({0, i * 200.0, 375, 200});
+      button->addTarget(weak_from_this(), [this, i] { taps.push_back(i); });
+      list->addSubview(button);
+    }
+    view()->addSubview(list);
+    pager = std::make_shared<ScrollView>(Rect{0, 400, 375, 200});
+    pager->setPagingEnabled(true);
+    pager->setContentSize({3 * 375, 200});
+    for (int i = 0; i < 3; ++i) {
+      auto page = std::make_shared<View>(Rect{i * 375.0, 0, 375, 200});
+      page->addSubview(std::make_shared<Label>("第" + std::to_string(i + 1) + "页"));
+      pager->addSubview(page);
+    }
+    view()->addSubview(pager);
+  }
+  std::shared_ptr<ScrollView> list, pager;
+  std::vector<int> taps;
+};
+
+class ScrollTextTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen_ = ViewController::create<ScrollScreen>();
+    window_ = showWindow(screen_);
+  }
+  std::shared_ptr<ScrollScreen> screen_;
+  std::shared_ptr<Window> window_;
+};
+
+TEST_F(ScrollTextTest, ContentOutOfViewIsSummarisedNotDrawnAndNotReachable) {
+  Inspector inspector;
+  EXPECT_EQ(inspector.render(),
+            "== (untitled) ==\n"
+            "#1 [按钮0]\n"
+            "#2 [按钮1]\n"
+            "(3 more below)\n"
+            "(page 1 of 3)\n"
+            "第1页\n");
+  EXPECT_FALSE(inspector.tap("按钮3"));
+  EXPECT_EQ(inspector.find("第2页"), nullptr);
+
+  screen_->list->setContentOffset({0, 400});
+  screen_->pager->setContentOffset({375, 0});
+  EXPECT_EQ(inspector.render(),
+            "== (untitled) ==\n"
+            "(2 more above)\n"
+            "#1 [按钮2]\n"
+            "#2 [按钮3]\n"
+            "(1 more below)\n"
+            "(page 2 of 3)\n"
+            "第2页\n");
+  EXPECT_FALSE(inspector.tap("按钮0"));
+  EXPECT_TRUE(inspector.tap("按钮3"));
+  EXPECT_EQ(screen_->taps, (std::vector<int>{3}));
+  EXPECT_EQ(inspector.scrollView(""), screen_->pager) << "a swipe goes to the pager";
+  EXPECT_EQ(inspector.scrollView("按钮2"), screen_->list) << "a finger on a row moves its list";
+  EXPECT_EQ(inspector.scrollView("第2页"), screen_->pager);
+  EXPECT_EQ(inspector.scrollView("第1页"), nullptr) << "nothing to put a finger on";
+}
+
+TEST(TextRendererPrintable, ControlCharactersShowAsEscapesAndLongLinesAreCut) {
+  struct Case {
+    std::string name, text, shown;
+  };
+  const std::string longLine(TextRenderer::kLongestText + 1000, 'a');
+  std::string longChinese;
+  for (size_t i = 0; i < TextRenderer::kLongestText + 2; ++i) longChinese += "字";
+  const Case kCases[] = {
+      {"colour", "\x1b[31m红\x1b[0m", "\\x1b[31m红\\x1b[0m"},
+      {"window title (OSC)", "\x1b]0;owned\x07ok", "\\x1b]0;owned\\x07ok"},
+      {"C1 CSI",
+       "a\xc2\x9b"
+       "2Jb",
+       "a\\u009b2Jb"},
+      {"stray bytes", "x\xff\x9by", "x\\xff\\x9by"},
+      {"carriage return, tab, DEL", "a\rb\tc\x7f", "a\\x0db\\x09c\\x7f"},
+      {"lines stay lines", "第一行\n第二行", "第一行\n第二行"},
+      {"plain text as it is", "¥100 · 东京 😀", "¥100 · 东京 😀"},
+      {"cut", longLine, std::string(TextRenderer::kLongestText, 'a') + "... (cut: 1000 more characters)"},
+      {"cut by characters", longChinese,
+       longChinese.substr(0, 3 * TextRenderer::kLongestText) + "... (cut: 2 more characters)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextRenderer::printable(c.text), c.shown);
+  }
+}
+
+TEST_F(ScreenTextTest, OutsideTextIsDrawnEscapedAndOpenedAddressesShowOnce) {
+  order_->setTitle("\x1b]0;x\x07订单");
+  order_->view()->addSubview(std::make_shared<Label>("错误\x1b[2J"));
+  UrlOpener::reset();
+  UrlOpener::shared().openURL("https://store.test/app/1");
+  std::string text = TextRenderer::keyWindowText();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_THAT(text, ::testing::StartsWith("== \\x1b]0;x\\x07订单 ==\n"));
+  EXPECT_THAT(text, ::testing::HasSubstr("错误\\x1b[2J\n"));
+  EXPECT_THAT(text, ::testing::EndsWith("(opened) https://store.test/app/1\n"));
+  UrlOpener::shared().markShown();
+  EXPECT_THAT(TextRenderer::keyWindowText(), ::testing::Not(::testing::HasSubstr("(opened)")));
+  UrlOpener::reset();
 }
 
 }  // namespace

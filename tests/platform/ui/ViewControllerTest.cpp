@@ -1,9 +1,12 @@
 #include <functional>
+#include <iostream>
+#include <sstream>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/UiDiagnostics.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro::testing {
@@ -218,6 +221,23 @@ TEST_F(PresentationTest, SecondPresentationFromTheSameScreenIsRefused) {
   auto loose = make("E");
   EXPECT_FALSE(loose->presentViewController(make("F"), false));
   EXPECT_FALSE(loose->dismissViewControllerAnimated(false));
+}
+
+TEST_F(PresentationTest, RefusalsReachTheDiagnosticsSinkOnlyAndNeverTheTerminal) {
+  auto a = make("A");
+  auto window = showWindow(a);
+  ASSERT_TRUE(a->presentViewController(make("B"), false));
+  std::ostringstream terminal;
+  auto* before = std::cerr.rdbuf(terminal.rdbuf());
+  EXPECT_FALSE(a->presentViewController(make("C"), false));
+  std::vector<std::string> reported;
+  UiDiagnostics::setSink([&](const std::string& message) { reported.push_back(message); });
+  EXPECT_FALSE(a->presentViewController(make("D"), false));
+  UiDiagnostics::setSink(nullptr);
+  std::cerr.rdbuf(before);
+  EXPECT_EQ(terminal.str(), "");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("presentation refused"), std::string::npos) << reported[0];
 }
 
 TEST_F(PresentationTest, CompletionsRunOnTheLoopAfterTheTransition) {

@@ -108,14 +108,14 @@ TEST_F(TableRenderTest, RowsInViewAreDrawnUnderTheirHeadersAndNumberedForTaps) {
   screen->table->setFrame({0, 64, 375, 100});
   EXPECT_EQ(Inspector().render(),
             "== 选择城市 ==\n"
-            "(table) index: # A (more below)\n"
+            "(table) index: # A (2 more below)\n"
             "  (header)    热门城市\n"
             "  #1 (row 0.0) 北京 | beijing\n"
             "  (header)    A\n");
   screen->table->setContentOffset({0, 100});
   EXPECT_EQ(Inspector().render(),
             "== 选择城市 ==\n"
-            "(table) index: # A (more above)\n"
+            "(table) index: # A (1 more above)\n"
             "  (header)    A\n"
             "  #1 (row 1.0) 安庆 >\n"
             "  #2 (row 1.1) 阿坝\n"

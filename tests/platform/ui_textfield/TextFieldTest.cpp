@@ -129,6 +129,53 @@ TEST_F(TextFieldTest, ChangesCountUtf16UnitsAndTheDelegateMayRefuseThem) {
   EXPECT_EQ(field->text(), "z");
 }
 
+TEST_F(TextFieldTest, TheLengthFollowsEveryEditEvenWhereStrayBytesJoin) {
+  auto field = std::make_shared<TextField>();
+  auto d = std::make_shared<RecordingDelegate>("f");
+  field->setDelegate(d);
+  std::string expected;
+  for (int i = 0; i <= 2000; ++i) {  // ends with 😀, 中, a
+    const char* key = i % 3 == 0 ? "😀" : i % 3 == 1 ? "中" : "a";
+    ASSERT_TRUE(field->insertText(key));
+    expected += key;
+  }
+  EXPECT_EQ(field->text(), expected);
+  EXPECT_EQ(field->length(), TextField::utf16Length(expected));
+  EXPECT_EQ(d->changes.back(), std::to_string(TextField::utf16Length(expected) - 1) + ",0:a");
+  ASSERT_TRUE(field->deleteBackward());
+  ASSERT_TRUE(field->deleteBackward());
+  ASSERT_TRUE(field->deleteBackward());  // the last 😀: two units at once
+  EXPECT_EQ(d->changes.back(), std::to_string(field->length()) + ",2:");
+  EXPECT_EQ(field->length(), TextField::utf16Length(field->text()));
+
+  struct Case {
+    std::string name;
+    std::vector<std::string> keys;  // "" is the delete key
+    std::string text;
+    size_t length;
+  };
+  const Case kCases[] = {
+      // A lone lead byte counts as a character until the bytes after it complete it.
+      {"stray lead completed", {"\xe4", "\xb8", "\xad"}, "中", 1},
+      {"stray lead then deleted", {"a", "\xe4", ""}, "a", 1},
+      {"stray continuation", {"中", "\xad", ""}, "中", 1},
+      {"set text then type", {"x"}, "ab😀x", 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    field->setText(c.name == "set text then type" ? "ab😀" : "");
+    for (const auto& key : c.keys) {
+      if (key.empty())
+        field->deleteBackward();
+      else
+        field->insertText(key);
+    }
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(field->length(), c.length);
+    EXPECT_EQ(field->length(), TextField::utf16Length(field->text()));
+  }
+}
+
 TEST_F(TextFieldTest, OneFieldHoldsTheFocusAndEitherDelegateMayKeepIt) {
   auto& phoneLog = screen_->phoneDelegate->log;
   auto& passwordLog = screen_->passwordDelegate->log;

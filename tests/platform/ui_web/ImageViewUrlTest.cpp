@@ -83,5 +83,24 @@ TEST_F(ImageViewUrlTest, ReleasingTheViewReleasesItsLoad) {
   EXPECT_TRUE(loader_->released(0));
 }
 
+TEST_F(ImageViewUrlTest, APictureInMemoryIsNotCoveredByALateLoadAndGivesWayToANewOne) {
+  // The stored avatar is still downloading when the person picks a new one.
+  image_->setImageWithURL("http://img/old-avatar.png", "defaultAvatar");
+  auto picked = std::make_shared<Image>();
+  picked->width = 80;
+  picked->height = 60;
+  picked->pixels.assign(80 * 60 * 3, 0);
+  image_->setImage(picked);
+  loader_->respondLast(imageBytes("\x89PNG old"));
+  runLoop();
+  EXPECT_EQ(image_->image(), picked);
+  EXPECT_FALSE(image_->imageLoaded());
+  EXPECT_EQ(image_->renderLine(), "<picture 80x60>");
+
+  image_->setImageWithURL("http://img/new-avatar.png", "defaultAvatar");
+  EXPECT_EQ(image_->image(), nullptr);
+  EXPECT_EQ(image_->renderLine(), "<defaultAvatar>");
+}
+
 }  // namespace
 }  // namespace selvaro::testing

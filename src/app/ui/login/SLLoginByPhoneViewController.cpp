@@ -78,6 +78,7 @@ void SLLoginByPhoneViewController::viewDidLoad() {
   back->setFrame({0, 20, screen.width / 3, 44});
   back->addTarget(selfAs<SLLoginByPhoneViewController>(), &SLLoginByPhoneViewController::pressBack);
   root->addSubview(back);
+  setBackControl(back);
 
   viewBackGround_ = std::make_shared<View>(Rect{0, kTopBar, screen.width, screen.height - kTopBar});
   viewBackGround_->addTapAction(weak, [weak] {
@@ -148,7 +149,7 @@ void SLLoginByPhoneViewController::viewWillDisappear(bool animated) {
 
 bool SLLoginByPhoneViewController::textFieldShouldChangeCharacters(TextField&, TextRange,
                                                                    const std::string& replacement) {
-  if (replacement.empty() && TextField::utf16Length(textAccount_->text()) == 1) textPwd_->setText("");
+  if (replacement.empty() && textAccount_->length() == 1) textPwd_->setText("");
   return true;
 }
 

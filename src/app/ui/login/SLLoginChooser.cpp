@@ -35,6 +35,8 @@ void SLLoginChooser::viewDidLoad() {
   close->setFrame({screen.width * 2 / 3, kStatusBar, screen.width / 3, kBar});
   close->addTarget(selfAs<SLLoginChooser>(), &SLLoginChooser::pressClose);
   root->addSubview(close);
+  // The flow's only way back is to close it.
+  setBackControl(close);
 
   auto title = std::make_shared<Label>("青枞旅行");
   title->setFrame({0, 100, screen.width, 40});

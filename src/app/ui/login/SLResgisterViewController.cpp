@@ -46,6 +46,7 @@ void SLResgisterViewController::viewDidLoad() {
   back->setFrame({0, 20, screen.width / 3, 44});
   back->addTarget(selfAs<SLResgisterViewController>(), &SLResgisterViewController::pressBack);
   root->addSubview(back);
+  setBackControl(back);
 
   viewBackGround_ = std::make_shared<View>(Rect{0, kTopBar, screen.width, screen.height - kTopBar});
   root->addSubview(viewBackGround_);
@@ -92,7 +93,7 @@ void SLResgisterViewController::viewWillDisappear(bool animated) {
 }
 
 bool SLResgisterViewController::textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& replacement) {
-  if (replacement.empty() && TextField::utf16Length(textAccount_->text()) == 1) {
+  if (replacement.empty() && textAccount_->length() == 1) {
     textPwd1_->setText("");
     textPwd2_->setText("");
   }

@@ -1,0 +1,75 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "platform/foundation/Dates.h"
+#include "platform/ui/CalendarView.h"
+
+namespace selvaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class OpenDaysScreen : public ViewController, public CalendarViewDelegate {
+ public:
+  OpenDaysScreen() { setTitle("选日期"); }
+  void viewDidLoad() override {
+    calendar = std::make_shared<CalendarView>(Rect{30, 100, 315, 262});
+    view()->addSubview(calendar);
+  }
+  bool shouldSelectDay(CalendarView&, const Day& day) override {
+    return Dates::format(day) == "2026-12-20" || Dates::format(day) == "2027-01-03";
+  }
+  void didSelectDay(CalendarView&, const Day& day) override { picks.push_back(Dates::format(day)); }
+
+  std::shared_ptr<CalendarView> calendar;
+  std::vector<std::string> picks;
+};
+
+class ShellCalendarTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    Dates::setDeviceTimeZone(std::make_shared<FixedTimeZone>(8 * 3600));
+    Dates::setNowForTesting(std::chrono::sys_days{std::chrono::year{2026} / 12 / 12});
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    Dates::setDeviceTimeZone(nullptr);
+    Dates::setNowForTesting(std::nullopt);
+  }
+};
+
+TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal) {
+  // Before the calendar is on screen there is nothing to pick on.
+  std::string before = transcript("pick 2026-12-20\n");
+  EXPECT_TRUE(inOrder(before, {"> pick 2026-12-20\nerror: there is no calendar on the screen"}));
+
+  auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+  ASSERT_TRUE(nav);
+  auto screen = ViewController::create<OpenDaysScreen>();
+  nav->pushViewController(screen, false);
+  screen->calendar->setDelegate(std::static_pointer_cast<CalendarViewDelegate>(screen));
+  RunLoop::main().runUntilIdle();
+
+  std::string out = transcript(
+      "pick 21\n"
+      "pick 20\n"
+      "pick 2027-01-03\n"
+      "tap 2026-12-20\n"
+      "pick\n");
+  EXPECT_TRUE(inOrder(out, {"> pick 21\nerror: \"21\" cannot be picked on this calendar",  //
+                            "> pick 20\n== 选日期 ==", "[20]*",                            //
+                            "> pick 2027-01-03\n== 选日期 ==", "(calendar 2027-01)", "[ 3]*",
+                            "> tap 2026-12-20\n== 选日期 ==", "(calendar 2026-12)",  //
+                            "> pick\nerror: usage: pick <yyyy-MM-dd|day>"}));
+  EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
+}
+
+}  // namespace
+}  // namespace selvaro::testing

@@ -1,0 +1,125 @@
+// The avatar calls of the stand-in over loopback, as the trip list header meets them: the multipart upload, the
+// download of the uploaded image, and the address update that the next login answers.
+
+#include <string>
+#include <vector>
+
+#include "StandinClient.h"
+
+namespace selvaro {
+namespace {
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8) + std::string(64, '\x2a');
+const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(64, '\x11') + "\xff\xd9";
+
+class AvatarEndpointsTest : public StandinClientTest {
+ protected:
+  // As the client uploads: the file part first, then username, signature and token; signed over token, nonce
+  // and username.
+  httplib::Result upload(const StandinLogin& s, const std::string& bytes,
+                         const std::vector<std::string>& signedValues = {}) {
+    const auto values = signedValues.empty() ? std::vector<std::string>{s.token, s.nonce, s.username} : signedValues;
+    httplib::MultipartFormDataItems parts = {
+        {"avatar", bytes, "avatar.png", "image/png/jpg"},
+        {"username", s.username, "", ""},
+        {"signature", signatureOf(values), "", ""},
+        {"token", s.token, "", ""},
+    };
+    return client_->Post("/upload/done", parts);
+  }
+  Value uploadReply(const StandinLogin& s, const std::string& bytes,
+                    const std::vector<std::string>& signedValues = {}) {
+    auto res = upload(s, bytes, signedValues);
+    return res && res->status == 200 ? parseJson(res->body).value_or(nullptr) : Value(nullptr);
+  }
+};
+
+TEST_F(AvatarEndpointsTest, AnUploadedImageIsServedAtItsNewAddressAndTheAccountKeepsIt) {
+  const StandinLogin s = login();
+  struct Case {
+    const char* name;
+    std::string bytes, type, suffix;
+  };
+  const std::vector<Case> cases = {{"PNG", kPng, "image/png", ".png"}, {"JPEG", kJpeg, "image/jpeg", ".jpg"}};
+  std::vector<std::string> addresses;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The whole reply reaches the client: the envelope with the address in its data.
+    const Value reply = uploadReply(s, c.bytes);
+    ASSERT_EQ(codeOf(reply), "0") << reply.dump();
+    const std::string url = getString(reply["data"], "avatar");
+    ASSERT_EQ(url.rfind(server_->baseUrl() + "/avatar/", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - c.suffix.size()), c.suffix);
+    auto image = client_->Get(url.substr(server_->baseUrl().size()).c_str());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->body, c.bytes) << "the bytes as uploaded";
+    EXPECT_EQ(image->get_header_value("Content-Type"), c.type);
+    addresses.push_back(url);
+  }
+  EXPECT_NE(addresses[0], addresses[1]) << "every upload a new address, so no cache shows an old image";
+
+  // Uploading alone does not change the account; the address update does, and the next login answers it.
+  auto avatarAtLogin = [this] {
+    const FormFields fields = {
+        {"username", "traveller"}, {"passwd", "secret123"}, {"devicetoken", "d"}, {"type", "iOS"}};
+    return getString(post("/user/login", fields,
+                          {"traveller", "secret123", "d", "iOS", Settings::shared().get("signing_salt")})["data"],
+                     "avatar");
+  };
+  EXPECT_EQ(avatarAtLogin(), "");
+  const Value set = call(s, "/user/avatar", {{"avatar", addresses[1]}});
+  ASSERT_EQ(codeOf(set), "0") << set.dump();
+  EXPECT_EQ(getString(set["data"], "avatar"), addresses[1]);
+  EXPECT_EQ(server_->state().findAccount("traveller")->avatar, addresses[1]);
+  EXPECT_EQ(avatarAtLogin(), addresses[1]);
+
+  auto unknown = client_->Get("/avatar/0000.png");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(AvatarEndpointsTest, AnUploadThatIsNoImageOrNotSignedIsRefusedAndNothingIsKept) {
+  const StandinLogin s = login();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> signedValues;
+    std::string code;
+  };
+  const std::vector<Case> cases = {
+      {"a text file", "hello, I am no picture", {}, "1013"},
+      {"an empty file", "", {}, "1000"},
+      {"signed with the salt", kPng, {s.token, Settings::shared().get("signing_salt"), s.username}, "1001"},
+      {"nonce left out", kPng, {s.token, s.username}, "1001"},
+      {"a field more in the signature", kPng, {s.token, s.nonce, s.username, "avatar.png"}, "1001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value reply = uploadReply(s, c.bytes, c.signedValues);
+    EXPECT_EQ(codeOf(reply), c.code) << reply.dump();
+    EXPECT_TRUE(reply["data"].is_null());
+  }
+
+  // A session that is no longer valid: the login flow, whatever the file.
+  StandinLogin stale = s;
+  stale.token = "0000";
+  EXPECT_EQ(codeOf(uploadReply(stale, kPng, {stale.token, s.nonce, s.username})), "102");
+
+  // The upload's fields without any file.
+  httplib::MultipartFormDataItems noFile = {
+      {"username", s.username, "", ""},
+      {"signature", signatureOf({s.token, s.nonce, s.username}), "", ""},
+      {"token", s.token, "", ""},
+  };
+  auto res = client_->Post("/upload/done", noFile);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(codeOf(parseJson(res->body).value_or(nullptr)), "1000");
+
+  // An address update without an address changes nothing.
+  EXPECT_EQ(codeOf(call(s, "/user/avatar", {{"avatar", ""}})), "1000");
+  EXPECT_EQ(server_->state().findAccount("traveller")->avatar, "");
+}
+
+}  // namespace
+}  // namespace selvaro

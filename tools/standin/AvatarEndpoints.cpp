@@ -1,0 +1,98 @@
+#include "standin/AvatarEndpoints.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "standin/StandinServer.h"
+
+namespace selvaro {
+namespace {
+
+constexpr const char* kAvatarPrefix = "/avatar/";
+
+// The content type the bytes say they are: a PNG or a JPEG; empty for anything else.
+std::string imageType(const std::string& bytes) {
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return "image/png";
+  if (bytes.compare(0, 3, "\xff\xd8\xff") == 0) return "image/jpeg";
+  return "";
+}
+
+class AvatarImages {
+ public:
+  // The path under which the image is served; a new, unguessable name for every upload.
+  std::string add(std::string bytes, const std::string& type) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    static const char kHex[] = "0123456789abcdef";
+    std::string name;
+    do {
+      name.clear();
+      for (int i = 0; i < 24; ++i) name += kHex[random_() % 16];
+      name += type == "image/png" ? ".png" : ".jpg";
+    } while (images_.count(name));
+    images_[name] = {std::move(bytes), type};
+    return kAvatarPrefix + name;
+  }
+
+  bool find(const std::string& name, std::string* bytes, std::string* type) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = images_.find(name);
+    if (it == images_.end()) return false;
+    *bytes = it->second.bytes;
+    *type = it->second.type;
+    return true;
+  }
+
+ private:
+  struct Image {
+    std::string bytes, type;
+  };
+  mutable std::mutex mutex_;
+  std::mt19937_64 random_{std::random_device{}()};
+  std::map<std::string, Image> images_;
+};
+
+void addUpload(StandinServer& server, const std::shared_ptr<AvatarImages>& images) {
+  server.addForm("/upload/done", StandinAccess::kSession, [&server, images](const StandinCall& call) {
+    if (!call.http.has_file("avatar")) return StandinReply::error("1000", "参数丢失");
+    const auto file = call.http.get_file_value("avatar");
+    if (file.filename.empty() || file.content.empty()) return StandinReply::error("1000", "参数丢失");
+    const std::string type = imageType(file.content);
+    if (type.empty()) return StandinReply::error("1013", "图片格式不支持");
+    const std::string url = server.baseUrl() + images->add(file.content, type);
+    server.trace("avatar of " + call.session->username + " uploaded, " + std::to_string(file.content.size()) +
+                 " bytes");
+    return StandinReply::ok({{"avatar", url}});
+  });
+
+  server.addRoutePrefix("GET", kAvatarPrefix, [images](const httplib::Request& req, httplib::Response& res) {
+    std::string bytes, type;
+    if (!images->find(req.path.substr(std::string(kAvatarPrefix).size()), &bytes, &type)) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+      return;
+    }
+    res.set_content(bytes, type.c_str());
+  });
+}
+
+void addAddressUpdate(StandinServer& server) {
+  server.addForm("/user/avatar", StandinAccess::kSession, [&server](const StandinCall& call) {
+    if (auto absent = call.require({"avatar"})) return *absent;
+    server.state().setAvatar(call.session->username, call.field("avatar"));
+    server.trace("avatar of " + call.session->username + " set");
+    return StandinReply::ok({{"avatar", call.field("avatar")}});
+  });
+}
+
+}  // namespace
+
+void addAvatarEndpoints(StandinServer& server) {
+  auto images = std::make_shared<AvatarImages>();
+  addUpload(server, images);
+  addAddressUpdate(server);
+}
+
+}  // namespace selvaro

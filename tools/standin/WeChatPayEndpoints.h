@@ -1,0 +1,20 @@
+#pragma once
+// WeChat Pay's unified order, POST "/pay/unifiedorder" with a signed XML body: checks the app id, the merchant id,
+// the required fields and the sign (MD5 with the merchant API key "wechat_pay_api_key"), and answers a signed XML
+// reply with a prepay id. "/_standin/wxpay" (mode = ok, fail, result-fail, wrong-sign, silent) makes it answer
+// return_code FAIL, result_code FAIL, a reply signed with another key, or nothing at all.
+
+#include <optional>
+#include <string>
+
+namespace selvaro {
+
+class StandinServer;
+
+enum class StandinWeChatPayMode { kOk, kFail, kResultFail, kWrongSign, kSilent };
+std::optional<StandinWeChatPayMode> parseStandinWeChatPayMode(const std::string& text);
+std::string standinWeChatPayModeName(StandinWeChatPayMode mode);
+
+void addWeChatPayEndpoints(StandinServer& server);
+
+}  // namespace selvaro
