@@ -371,9 +371,11 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   // Loop thread: remembers a request's ticket so that a transport going away can drop its callback.
   void issued(const std::shared_ptr<Ticket>& ticket) {
-    if (issued_.size() >= 64) {
+    // Pruned when it has doubled, so that callers keeping their handles long cost no scan per request.
+    if (issued_.size() >= pruneAt_) {
       issued_.erase(std::remove_if(issued_.begin(), issued_.end(), [](const auto& w) { return w.expired(); }),
                     issued_.end());
+      pruneAt_ = std::max<size_t>(64, issued_.size() * 2);
     }
     issued_.push_back(ticket);
   }
@@ -546,6 +548,7 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   std::unordered_map<CURL*, Transfer> active_;
   std::vector<CURL*> spare_;
   std::vector<std::weak_ptr<Ticket>> issued_;
+  size_t pruneAt_ = 64;
 };
 
 namespace {
