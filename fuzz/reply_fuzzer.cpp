@@ -15,6 +15,7 @@
 #include "app/models/SLHomeSpliceModel.h"
 #include "app/models/SLProListItemModel.h"
 #include "app/models/SLReserveOrderModel.h"
+#include "booking/models/BookingModelChoice.h"
 
 namespace selvaro {
 namespace {
@@ -35,6 +36,14 @@ void mapEverywhere(const Value& v) {
   mapInto<SLHomeHotCarModel>(v);
   mapInto<SLHomeSpliceModel>(v);
   for (const char* cls : {"SLLoginObj", "SLRandomNumObj", "SLCancelOrderObj"}) (void)LLObjBuilder::buildObjWithData(v, cls);
+  // Orders as the pay screen and the order detail decode them, by their own type name.
+  const std::string type = v.is_object() && v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "";
+  for (const char* name : {"接送机", "包车畅游", "门票", "美食娱乐", "WIFI"}) {
+    (void)decodeOrderModel(name, OrderScreen::Pay, v);
+    (void)decodeOrderModel(name, OrderScreen::Detail, v);
+  }
+  (void)decodeOrderModel(type, OrderScreen::Pay, v);
+  (void)decodeCombinedEntry(v);
 }
 
 class Receiver : public BaseServiceDelegate, public OnResponseSuccess, public OnResponseFailed {

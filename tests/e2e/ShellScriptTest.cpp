@@ -234,9 +234,10 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_EQ(out.find("secret123"), std::string::npos);
 }
 
-// Two bookings and one WeChat payment: a two-day park ticket with the park of each day, booked and left unpaid, then
-// an airport pick-up with its flight and hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment
-// handed to the WeChat stand-in, which answers 0), and the trips.
+// Two bookings and one WeChat payment: a two-day park ticket (on the second page of service types; the date opens the
+// first day's parks, that pick the second day's) booked and left unpaid, then an airport pick-up with its flight and
+// hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment handed to the WeChat stand-in, which
+// answers 0), and the trips.
 TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0"});
   std::string base = startStandin(standin);
@@ -248,66 +249,8 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
   char day[16];
   std::strftime(day, sizeof day, "%Y-%m-%d", &local);
 
-  const std::string script =
-      "tap #1\n"
-      "tap 查看我的旅行\n"
-      "tap 青枞账号登录\n"
-      "type 请输入用户名/手机/邮箱 traveller\n"
-      "type 请输入密码 secret123\n"
-      "tap 登录\n"
-      "wait 2\n"
-      "back\n"
-      "locate 35.6812 139.7671\n"
-      "tap 我在旅行中\n"
-      "wait 2\n"
-      // The two-day ticket: the date opens the first day's parks, that pick the second day's.
-      "tap 门票\n"
-      "wait 2\n"
-      "select 0 1\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "pick " + std::string(day) + "\n"
-      "wait 1\n"
-      "select 1 0\n"
-      "wait 1\n"
-      "select 2 1\n"
-      "wait 1\n"
-      "type 请输入联系人姓名 林\n"
-      "type 请输入联系人手机号码 13800000000\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "back\n"
-      "back\n"
-      "back\n"
-      "back\n"
-      // The pick-up: the date opens the hours of the first open day, the hour the persons.
-      "tap 接送机\n"
-      "wait 2\n"
-      "select 0 0\n"
-      "wait 2\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "pick " + std::string(day) + "\n"
-      "wait 1\n"
-      "select 1 0\n"
-      "wait 1\n"
-      "type 请输入航班号 NH920\n"
-      "type 请输入酒店名称及电话 新宿华盛顿酒店\n"
-      "select 3 2\n"
-      "type 请输入酒店地址 西新宿3-2-9\n"
-      "select 4 1\n"
-      "type 请输入联系人姓名 林\n"
-      "select 4 2\n"
-      "type 请输入联系人手机号码 13800000000\n"
-      "tap 立即预定\n"
-      "wait 2\n"
-      "select 1 1\n"
-      "tap 立即支付\n"
-      "wait 2\n"
-      "answer wechat pay 0\n"
-      "wait 3\n"
-      "quit\n";
+  const std::string script = road("book-park-ticket-and-pick-up-wechat-pay");
+  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(150), 0) << shell.output();
   const std::string& out = shell.output();

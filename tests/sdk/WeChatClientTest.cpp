@@ -34,11 +34,16 @@ class WeChatClientTest : public SdkFixture {
 
 // Signed as the merchant signs it, written out by hand in the order of the field names.
 WeChatPayRequest signedPay(const std::string& appId) {
-  WeChatPayRequest pay{appId,      "1900000109", "wx201410272009395522657a690389285100",
-                       "5K8264ILTKCH16CQ2502SI8ZNMTM67VS", 1412000000, "Sign=WXPay", ""};
+  WeChatPayRequest pay{appId,
+                       "1900000109",
+                       "wx201410272009395522657a690389285100",
+                       "5K8264ILTKCH16CQ2502SI8ZNMTM67VS",
+                       1412000000,
+                       "Sign=WXPay",
+                       ""};
   pay.sign = md5HexUpper("appid=" + appId + "&noncestr=" + pay.nonceStr + "&package=Sign=WXPay&partnerid=1900000109" +
-                         "&prepayid=" + pay.prepayId + "&timestamp=1412000000&key=" +
-                         Settings::shared().get("wechat_pay_api_key"));
+                         "&prepayid=" + pay.prepayId +
+                         "&timestamp=1412000000&key=" + Settings::shared().get("wechat_pay_api_key"));
   return pay;
 }
 
@@ -104,7 +109,10 @@ TEST_F(WeChatClientTest, APayRequestWhoseSignDoesNotVerifyIsRefusedAtOnce) {
   const Case kCases[] = {
       {"another prepay id", [](WeChatPayRequest& p) { p.prepayId += "0"; }},
       {"another time", [](WeChatPayRequest& p) { p.timeStamp += 1; }},
-      {"sign in lower case", [](WeChatPayRequest& p) { for (auto& c : p.sign) c = static_cast<char>(std::tolower(c)); }},
+      {"sign in lower case",
+       [](WeChatPayRequest& p) {
+         for (auto& c : p.sign) c = static_cast<char>(std::tolower(c));
+       }},
       {"no sign", [](WeChatPayRequest& p) { p.sign.clear(); }},
   };
   for (const auto& c : kCases) {

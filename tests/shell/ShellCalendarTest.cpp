@@ -67,7 +67,7 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
                             "> pick 20\n== 选日期 ==", "[20]*",                            //
                             "> pick 2027-01-03\n== 选日期 ==", "(calendar 2027-01)", "[ 3]*",
                             "> tap 2026-12-20\n== 选日期 ==", "(calendar 2026-12)",  //
-                            "> pick\nerror: usage: pick <yyyy-MM-dd|day>"}));
+                            "> pick\nerror: usage: pick <yyyy-MM-dd|day|+days>"}));
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
 }
 

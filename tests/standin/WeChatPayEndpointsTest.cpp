@@ -113,10 +113,29 @@ TEST_F(WeChatPayEndpointsTest, ASignedOrderGetsASignedPrepayIdAndAnythingElseIsR
   const Case kCases[] = {
       {"a field changed after signing", [](Fields& f) { f["total_fee"] = "1"; }, "签名错误"},
       {"signed with another key", [this](Fields& f) { f["sign"] = signOf(f, key_ + "x"); }, "签名错误"},
-      {"sign in lower case", [](Fields& f) { for (auto& c : f["sign"]) c = static_cast<char>(std::tolower(c)); }, "签名错误"},
-      {"another app", [this](Fields& f) { f["appid"] = "wx0000000000000000"; f["sign"] = signOf(f, key_); }, "appid不存在"},
-      {"another merchant", [this](Fields& f) { f["mch_id"] = "1000000001"; f["sign"] = signOf(f, key_); }, "商户号mch_id与appid不匹配"},
-      {"no order number", [this](Fields& f) { f["out_trade_no"] = ""; f["sign"] = signOf(f, key_); }, "缺少参数out_trade_no"},
+      {"sign in lower case",
+       [](Fields& f) {
+         for (auto& c : f["sign"]) c = static_cast<char>(std::tolower(c));
+       },
+       "签名错误"},
+      {"another app",
+       [this](Fields& f) {
+         f["appid"] = "wx0000000000000000";
+         f["sign"] = signOf(f, key_);
+       },
+       "appid不存在"},
+      {"another merchant",
+       [this](Fields& f) {
+         f["mch_id"] = "1000000001";
+         f["sign"] = signOf(f, key_);
+       },
+       "商户号mch_id与appid不匹配"},
+      {"no order number",
+       [this](Fields& f) {
+         f["out_trade_no"] = "";
+         f["sign"] = signOf(f, key_);
+       },
+       "缺少参数out_trade_no"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

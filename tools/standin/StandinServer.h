@@ -5,8 +5,8 @@
 
 #include <httplib.h>
 
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>

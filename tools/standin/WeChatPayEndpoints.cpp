@@ -103,15 +103,19 @@ void addWeChatPayEndpoints(StandinServer& server) {
                              "notify_url", "trade_type", "sign"})
       if (field(name).empty()) return returnFail(res, std::string("缺少参数") + name);
     if (field("appid") != Settings::shared().get("wechat_app_id")) return returnFail(res, "appid不存在");
-    if (field("mch_id") != Settings::shared().get("wechat_pay_mch_id")) return returnFail(res, "商户号mch_id与appid不匹配");
+    if (field("mch_id") != Settings::shared().get("wechat_pay_mch_id"))
+      return returnFail(res, "商户号mch_id与appid不匹配");
     if (field("sign") != signOf(request, key)) {
       server.trace("unified order for " + field("out_trade_no") + ": sign does not verify");
       return returnFail(res, "签名错误");
     }
     if (now == StandinWeChatPayMode::kFail) return returnFail(res, "系统繁忙,请稍后再试");
 
-    Fields reply = {{"return_code", "SUCCESS"}, {"return_msg", "OK"},       {"appid", field("appid")},
-                    {"mch_id", field("mch_id")}, {"device_info", field("device_info")},
+    Fields reply = {{"return_code", "SUCCESS"},
+                    {"return_msg", "OK"},
+                    {"appid", field("appid")},
+                    {"mch_id", field("mch_id")},
+                    {"device_info", field("device_info")},
                     {"nonce_str", randomText(16)}};
     if (field("trade_type") != "APP" || !positiveWhole(field("total_fee"))) {
       reply["result_code"] = "FAIL";
@@ -146,7 +150,8 @@ void addWeChatPayEndpoints(StandinServer& server) {
       mode->store(*next);
       server.log("unified orders now answer: " + standinWeChatPayModeName(*next));
     }
-    res.set_content("{\"wxpay\":\"" + standinWeChatPayModeName(mode->load()) + "\"}", "application/json; charset=utf-8");
+    res.set_content("{\"wxpay\":\"" + standinWeChatPayModeName(mode->load()) + "\"}",
+                    "application/json; charset=utf-8");
   };
   server.addRoute("GET", "/_standin/wxpay", control);
   server.addRoute("POST", "/_standin/wxpay", control);

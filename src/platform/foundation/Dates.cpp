@@ -123,9 +123,11 @@ sys_seconds Dates::startOf(const Day& day) {
 
 std::string Dates::formatInstant(sys_seconds instant) { return format(dayOf(instant)); }
 
-Day Dates::today() {
-  if (auto pinned = pinnedNow()) return dayOf(*pinned);
-  return dayOf(floor<seconds>(system_clock::now()));
+Day Dates::today() { return dayOf(now()); }
+
+sys_seconds Dates::now() {
+  if (auto pinned = pinnedNow()) return *pinned;
+  return floor<seconds>(system_clock::now());
 }
 
 void Dates::setNowForTesting(std::optional<sys_seconds> now) { pinnedNow() = now; }

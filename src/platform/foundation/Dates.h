@@ -71,6 +71,8 @@ class Dates {
   static std::string formatInstant(std::chrono::sys_seconds instant);
   // Today in the device zone, from the wall clock (or the one a test sets).
   static Day today();
+  // The wall clock's instant (or the one a test sets).
+  static std::chrono::sys_seconds now();
   // Tests pin the wall clock; nullopt returns to the system's.
   static void setNowForTesting(std::optional<std::chrono::sys_seconds> now);
 };

@@ -30,8 +30,9 @@ std::string returnWith(const std::string& host, std::map<std::string, std::strin
 // with the merchant API key.
 bool signVerifies(const WeChatPayRequest& request) {
   const std::map<std::string, std::string> fields = {
-      {"appid", request.appId},         {"noncestr", request.nonceStr}, {"package", request.package},
-      {"partnerid", request.partnerId}, {"prepayid", request.prepayId}, {"timestamp", std::to_string(request.timeStamp)}};
+      {"appid", request.appId},       {"noncestr", request.nonceStr},
+      {"package", request.package},   {"partnerid", request.partnerId},
+      {"prepayid", request.prepayId}, {"timestamp", std::to_string(request.timeStamp)}};
   std::string text;
   for (const auto& [name, value] : fields)
     if (!value.empty()) text += name + "=" + value + "&";

@@ -60,7 +60,8 @@ bool wxKeyLess(const std::string& a, const std::string& b) {
 
 std::string wxSignString(const WXParams& params, const std::string& apiKey) {
   WXParams sorted = params;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) { return wxKeyLess(x.first, y.first); });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& x, const auto& y) { return wxKeyLess(x.first, y.first); });
   std::string text;
   for (const auto& [key, value] : sorted) {
     if (value.empty() || key == "sign" || key == "key") continue;
@@ -78,10 +79,17 @@ std::string wxXmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

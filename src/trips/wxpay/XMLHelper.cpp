@@ -23,7 +23,8 @@ struct XMLHelperEvents {
     self->currentText_.clear();
   }
   static void text(void* ctx, const xmlChar* chars, int length) {
-    static_cast<XMLHelper*>(ctx)->currentText_.append(reinterpret_cast<const char*>(chars), static_cast<size_t>(length));
+    static_cast<XMLHelper*>(ctx)->currentText_.append(reinterpret_cast<const char*>(chars),
+                                                      static_cast<size_t>(length));
   }
   static void silent(void*, const char*, ...) {}
 };

@@ -54,9 +54,7 @@ std::string payRequsestHandler::createMd5Sign(const WXParams& params) {
   return WXUtil::md5(wxSignString(params, spkey_));
 }
 
-std::string payRequsestHandler::genPackage(const WXParams& params) {
-  return wxXmlBody(params, createMd5Sign(params));
-}
+std::string payRequsestHandler::genPackage(const WXParams& params) { return wxXmlBody(params, createMd5Sign(params)); }
 
 std::optional<std::string> payRequsestHandler::sendPrepay(const WXParams& params) {
   const std::string body = genPackage(params);
@@ -112,12 +110,9 @@ std::optional<WXParams> payRequsestHandler::sendPay_Selvaro(const std::string& t
 
   const std::string timestamp = std::to_string(now_());
   WXParams request = {
-      {"appid", appId_},
-      {"partnerid", mchId_},
-      {"prepayid", *prepayId},
-      {"noncestr", WXUtil::md5(timestamp)},
-      {"timestamp", timestamp},
-      {"package", "Sign=WXPay"},
+      {"appid", appId_},        {"partnerid", mchId_},
+      {"prepayid", *prepayId},  {"noncestr", WXUtil::md5(timestamp)},
+      {"timestamp", timestamp}, {"package", "Sign=WXPay"},
   };
   const std::string sign = createMd5Sign(request);
   request.emplace_back("sign", sign);

@@ -46,5 +46,4 @@ bool writePem(X509* cert, const std::string& path) {
   return BIO_free(file) == 1 && written;
 }
 
-
 }  // namespace selvaro

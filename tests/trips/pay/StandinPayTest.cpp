@@ -2,7 +2,6 @@
 // data and the price confirmation, and the Alipay stand-in checks the order's signature.
 
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include "net/HttpTransport.h"
@@ -109,9 +108,8 @@ class WeChatPayOnStandin : public PayOnStandin {
   // "立即支付", then the price confirmation and the prepay request on their way.
   void payNow() {
     ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
-    ASSERT_TRUE(app.runUntil([&] {
-      return wechat().log().count("sendPayRequest") > 0 || !inspector.alerts().empty();
-    }));
+    ASSERT_TRUE(
+        app.runUntil([&] { return wechat().log().count("sendPayRequest") > 0 || !inspector.alerts().empty(); }));
   }
 };
 

@@ -61,9 +61,14 @@ class PayRequestHandlerTest : public ::testing::Test {
 
   // A signed success reply for the request it answers.
   std::string successReply(const Fields& extra = {}) const {
-    Fields reply = {{"return_code", "SUCCESS"}, {"return_msg", "OK"},        {"appid", "wxAPPID000000000001"},
-                    {"mch_id", "1268459301"},   {"nonce_str", "IITRi8Iabbblz1Jc"}, {"result_code", "SUCCESS"},
-                    {"prepay_id", "wx2026121215443d7f9c2e"},                   {"trade_type", "APP"}};
+    Fields reply = {{"return_code", "SUCCESS"},
+                    {"return_msg", "OK"},
+                    {"appid", "wxAPPID000000000001"},
+                    {"mch_id", "1268459301"},
+                    {"nonce_str", "IITRi8Iabbblz1Jc"},
+                    {"result_code", "SUCCESS"},
+                    {"prepay_id", "wx2026121215443d7f9c2e"},
+                    {"trade_type", "APP"}};
     for (const auto& [k, v] : extra) reply[k] = v;
     reply["sign"] = signOf(reply, key_);
     return replyXml(reply);
@@ -156,9 +161,12 @@ TEST_F(PayRequestHandlerTest, EveryFailedPrepayEndsInTheFailureTextAlone) {
   }
   const Case kCases[] = {
       {"return FAIL", xmlReply(replyXml({{"return_code", "FAIL"}, {"return_msg", "签名错误"}})), 2},
-      {"signed with another key", xmlReply(signedWith({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx1"}}, "another")), 1},
+      {"signed with another key",
+       xmlReply(signedWith({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx1"}}, "another")),
+       1},
       {"sign differing in case", xmlReply(lowerCaseSign), 1},
-      {"unsigned success", xmlReply(replyXml({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx1"}})), 1},
+      {"unsigned success",
+       xmlReply(replyXml({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx1"}})), 1},
       {"result FAIL", xmlReply(signedWith(resultFail, key_)), 0},
       {"success without a prepay id", xmlReply(signedWith(noPrepay, key_)), 0},
       {"not XML", xmlReply("<html>Bad Gateway</html", 502), 2},

@@ -84,7 +84,8 @@ TEST(PrepayOverHttps, CertificateAndHostAreChecked) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    HttpTransport::setShared(std::make_shared<CurlTransport>(CurlTransport::Options{.caFile = dir.path() + "/" + c.caFile}));
+    HttpTransport::setShared(
+        std::make_shared<CurlTransport>(CurlTransport::Options{.caFile = dir.path() + "/" + c.caFile}));
     Settings::shared().set("wechat_pay_api_base", c.server.base("127.0.0.1"));
     payRequsestHandler handler("wxAPPID000000000001", "1268459301");
     handler.setKey(apiKey);

@@ -21,10 +21,9 @@ TEST(WeChatPayFormatTest, KeysSortAsTextWithDigitRunsComparedByValue) {
     bool less;
   };
   const Case kCases[] = {
-      {"appid", "body", true},          {"mch_id", "mch", false},      {"a2", "a10", true},
-      {"a10", "a2", false},             {"item9x", "item10a", true},   {"v1.9", "v1.10", true},
-      {"Zeta", "alpha", true},          {"key", "key", false},         {"nonce_str", "notify_url", true},
-      {"a007", "a7b", true},            {"a01", "a1", true},           {"x", "x1", true},
+      {"appid", "body", true},           {"mch_id", "mch", false}, {"a2", "a10", true},     {"a10", "a2", false},
+      {"item9x", "item10a", true},       {"v1.9", "v1.10", true},  {"Zeta", "alpha", true}, {"key", "key", false},
+      {"nonce_str", "notify_url", true}, {"a007", "a7b", true},    {"a01", "a1", true},     {"x", "x1", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.a) + " < " + c.b);
@@ -79,7 +78,7 @@ TEST(WeChatPayFormatTest, FeesInFen) {
     const char* fen;
   };
   const Case kCases[] = {
-      {"199.5", "19950"}, {"0.01", "1"},   {"350", "35000"},  {"350.00", "35000"}, {"0.005", "1"},
+      {"199.5", "19950"}, {"0.01", "1"},    {"350", "35000"},   {"350.00", "35000"}, {"0.005", "1"},
       {"0.004", "0"},     {"1.999", "200"}, {" 12.34", "1234"}, {"12.3abc", "1230"}, {"abc", "0"},
       {"", "0"},          {".5", "50"},     {"-3.5", "-350"},
   };
