@@ -343,6 +343,12 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     }
     ticket->easy = easy;
     active_.emplace(easy, Transfer{std::move(ticket), std::move(exchange)});
+    // curl keeps four idle connections for each transfer still running, so the end of a burst would close most
+    // of what the burst opened; the cache instead keeps room for the largest burst so far.
+    if (active_.size() > peak_) {
+      peak_ = active_.size();
+      curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(std::max<size_t>(16, peak_ * 4)));
+    }
     settle();
   }
 
@@ -547,6 +553,7 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   std::unordered_map<curl_socket_t, Socket> sockets_;
   std::unordered_map<CURL*, Transfer> active_;
   std::vector<CURL*> spare_;
+  size_t peak_ = 0;  // most transfers running at once so far
   std::vector<std::weak_ptr<Ticket>> issued_;
   size_t pruneAt_ = 64;
 };
