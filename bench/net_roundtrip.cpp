@@ -1,6 +1,6 @@
 // A form post round trip over loopback through CurlTransport (send on the main loop, wait there for the reply)
 // against a bare libcurl easy handle making the same request on its reused connection: the difference is what
-// the network thread, the hand-over to the main loop and the per-request set-up cost.
+// driving the multi handle from the main loop and the per-request set-up cost.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

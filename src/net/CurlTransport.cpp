@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/loop/IoWatch.h"
 #include "platform/loop/RunLoop.h"
 
 namespace selvaro {
@@ -59,11 +63,32 @@ bool hasHeader(const HttpRequest& request, const char* name) {
   });
 }
 
+// The options every request of a transport has; set once on each easy handle, which is then reused.
+void setCommonOptions(CURL* e, const CurlTransport::Options& options) {
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // Certificate and host name checks are on, whatever the curl build's defaults. A CA file replaces the system's
+  // store rather than adding to it, so that a transport given a private CA trusts that CA alone.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+}
+
 // One exchange's curl state and the bytes curl writes into it. Owned by one thread at a time.
 class Exchange {
  public:
   Exchange(HttpRequest request, const CurlTransport::Options& options)
-      : request_(std::move(request)), cap_(options.maxReplyBytes), caFile_(options.caFile) {
+      : request_(std::move(request)), cap_(options.maxReplyBytes) {
     errorText_[0] = '\0';
   }
   ~Exchange() {
@@ -74,40 +99,24 @@ class Exchange {
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  // False when curl has no handle to give (out of memory); finish() then reports the failure.
-  bool setUp() {
-    easy_ = curl_easy_init();
+  // Takes an easy handle with the common options set (null when curl had none to give: finish() then reports the
+  // failure) and sets what belongs to this request, over whatever an earlier request of the handle set.
+  bool setUp(CURL* e) {
+    easy_ = e;
     if (!easy_) return false;
-    CURL* e = easy_;
     curl_easy_setopt(e, CURLOPT_URL, request_.url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     // Each hop of a redirect passes onRequestReady before anything of it is sent.
     origin_ = originOf(request_.url.c_str());
     sendsBody_ = request_.method != "GET" || !request_.parts.empty();
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Exchange::onRequestReady);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
-    // Certificate and host name checks are on, whatever the curl build's defaults. A CA file replaces the system's
-    // store rather than adding to it, so that a transport given a private CA trusts that CA alone.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile_.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, caFile_.c_str());
-      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
-    }
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
 
     // The phone platform's time-out is an idle time-out: connecting, or no byte moving, for that long.
     double timeout = request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0;
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
     // curl judges low speed on a few seconds' average, so the bytes of a request just sent keep a silent server
     // alive for seconds more; the progress callback watches for the last byte moved itself.
@@ -115,7 +124,6 @@ class Exchange {
     lastMove_ = std::chrono::steady_clock::now();
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 
     for (const auto& [name, value] : request_.headers) {
       // "Name;" is curl's way to send a header with an empty value; "Name:" would remove it.
@@ -126,6 +134,9 @@ class Exchange {
     if (!hasHeader(request_, "Expect")) headers_ = curl_slist_append(headers_, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
 
+    // A reused handle may carry an earlier request's method: start from a plain GET.
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
     if (!request_.parts.empty()) {
       mime_ = curl_mime_init(e);
       for (const auto& p : request_.parts) {
@@ -139,9 +150,7 @@ class Exchange {
     } else if (request_.method == "POST") {
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, request_.body.data());
-    } else if (request_.method == "GET") {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else {
+    } else if (request_.method != "GET") {
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
       if (!request_.body.empty()) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
@@ -151,7 +160,17 @@ class Exchange {
     return true;
   }
 
-  CURL* easy() const { return easy_; }
+  // The easy handle back for another request, once the transfer is over; null when it must not be reused
+  // (a form of parts stays bound to the handle it was made for).
+  CURL* release() {
+    if (mime_ || !easy_) return nullptr;
+    CURL* e = easy_;
+    easy_ = nullptr;
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+    return e;
+  }
+
+CURL* easy() const { return easy_; }
 
   HttpResponse finish(CURLcode code) {
     HttpResponse response;
@@ -246,7 +265,6 @@ class Exchange {
 
   HttpRequest request_;
   size_t cap_;
-  std::string caFile_;
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   curl_mime* mime_ = nullptr;
@@ -264,61 +282,111 @@ class Exchange {
   char errorText_[CURL_ERROR_SIZE];
 };
 
-// What the caller's handle and the posted reply share. The callback is only touched on the main thread.
+// What the caller's handle and the posted reply share. Touched on the loop thread only.
 struct Ticket {
-  uint64_t id = 0;
-  std::atomic<bool> cancelled{false};
-  std::atomic<bool> finished{false};
+  CURL* easy = nullptr;  // while the transfer runs
+  bool cancelled = false;
   HttpTransport::Callback callback;
 };
 
+// Reads a timer descriptor's expirations away, so that it stops being ready.
+void drainTimer(int fd) {
+  uint64_t expirations;
+  while (read(fd, &expirations, sizeof(expirations)) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-class CurlTransport::Core {
+class CurlTransport::Core : public std::enable_shared_from_this<Core> {
  public:
-  explicit Core(Options options) : options_(std::move(options)), multi_(curl_multi_init()) {}
+  explicit Core(Options options)
+      : options_(std::move(options)),
+        multi_(curl_multi_init()),
+        share_(curl_share_init()),
+        timerFd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (!multi_ || !share_ || timerFd_ < 0) return;
+    // Connections, name look-ups and TLS sessions outlive the easy handles of single requests.
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Core::onSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Core::onTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    ready_ = true;
+  }
   ~Core() {
-    if (multi_) curl_multi_cleanup(multi_);
+    shutdown();
+    for (CURL* easy : spare_) curl_easy_cleanup(easy);
+    if (multi_) {
+      curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, nullptr);
+      curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
+      curl_multi_cleanup(multi_);
+    }
+    if (share_) curl_share_cleanup(share_);
+    if (timerFd_ >= 0) close(timerFd_);
   }
 
   const Options& options() const { return options_; }
-  bool ready() const { return multi_ != nullptr; }
+  bool ready() const { return ready_; }
 
-  // Any thread.
-  void add(std::shared_ptr<Ticket> ticket, std::unique_ptr<Exchange> exchange) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      incoming_.push_back(Transfer{std::move(ticket), std::move(exchange)});
+  // Loop thread. Starts the transfer at once, so that its bytes may be on the wire before send() returns.
+  void start(std::shared_ptr<Ticket> ticket, HttpRequest request) {
+    if (ticket->cancelled || stopped_) return;
+    bindTo(RunLoop::main());
+    auto exchange = std::make_unique<Exchange>(std::move(request), options_);
+    CURL* easy = exchange->setUp(takeEasy()) ? exchange->easy() : nullptr;
+    if (!easy || curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      deliver(ticket, exchange->finish(CURLE_FAILED_INIT));
+      return;
     }
-    curl_multi_wakeup(multi_);
+    ticket->easy = easy;
+    active_.emplace(easy, Transfer{std::move(ticket), std::move(exchange)});
+    // curl keeps four idle connections for each transfer still running, so the end of a burst would close most
+    // of what the burst opened; the cache instead keeps room for the largest burst so far.
+    if (active_.size() > peak_) {
+      peak_ = active_.size();
+      curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(std::max<size_t>(16, peak_ * 4)));
+    }
+    settle();
   }
-  void cancel(uint64_t id) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      cancels_.push_back(id);
-    }
-    curl_multi_wakeup(multi_);
+
+  // Loop thread: takes a running transfer out, which closes its connection at once.
+  void cancel(const std::shared_ptr<Ticket>& ticket) {
+    auto it = ticket->easy ? active_.find(ticket->easy) : active_.end();
+    if (it == active_.end() || it->second.ticket != ticket) return;
+    Transfer transfer = std::move(it->second);
+    active_.erase(it);
+    ticket->easy = nullptr;
+    curl_multi_remove_handle(multi_, transfer.exchange->easy());
+    transfer.exchange.reset();
+    settle();
   }
-  void stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
+
+  // Loop thread: no transfer runs and no reply is delivered after this.
+  void shutdown() {
+    if (stopped_) return;
+    stopped_ = true;
     alive_->store(false);
-    curl_multi_wakeup(multi_);
+    for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+    active_.clear();
+    sockets_.clear();
+    timerWatch_.reset();
   }
-  uint64_t nextId() { return nextId_.fetch_add(1) + 1; }
 
-  // Main thread: remembers a request's ticket so that a transport going away can drop its callback.
+  // Loop thread: remembers a request's ticket so that a transport going away can drop its callback.
   void issued(const std::shared_ptr<Ticket>& ticket) {
-    if (issued_.size() >= 64) {
+    // Pruned when it has doubled, so that callers keeping their handles long cost no scan per request.
+    if (issued_.size() >= pruneAt_) {
       issued_.erase(std::remove_if(issued_.begin(), issued_.end(), [](const auto& w) { return w.expired(); }),
                     issued_.end());
+      pruneAt_ = std::max<size_t>(64, issued_.size() * 2);
     }
     issued_.push_back(ticket);
   }
-  // Main thread, after the network thread stopped: a reply that will never come releases what its callback holds
-  // (often the very object that holds the request's handle).
+  // Loop thread, after shutdown: a reply that will never come releases what its callback holds (often the very
+  // object that holds the request's handle).
   void dropCallbacks() {
     std::vector<HttpTransport::Callback> dropped;
     for (auto& weak : issued_) {
@@ -328,54 +396,100 @@ class CurlTransport::Core {
     dropped.clear();
   }
 
-  // The network thread.
-  void run() {
-    for (;;) {
-      if (!takeWork()) break;
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      int queued = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
-        if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
-      }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-    }
-    for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
-    active_.clear();
-  }
-
  private:
   struct Transfer {
     std::shared_ptr<Ticket> ticket;
     std::unique_ptr<Exchange> exchange;
   };
+  struct Socket {
+    unsigned events;
+    IoWatch watch;
+  };
 
-  // Moves new requests into the multi handle and takes cancelled ones out; false once stopping.
-  bool takeWork() {
-    std::vector<Transfer> incoming;
-    std::vector<uint64_t> cancels;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) return false;
-      incoming.swap(incoming_);
-      cancels.swap(cancels_);
+  // The loop the sockets are watched on follows the main loop, which a test harness may replace.
+  void bindTo(RunLoop& loop) {
+    if (loop_ == &loop) return;
+    loop_ = &loop;
+    timerWatch_ = loop.watch(timerFd_, kIoReadable, [weak = weak_from_this()](unsigned) {
+      if (auto core = weak.lock()) core->onTimerDue();
+    });
+    for (auto& [fd, socket] : sockets_) socket.watch = watchSocket(fd, socket.events);
+  }
+
+  IoWatch watchSocket(curl_socket_t fd, unsigned events) {
+    return loop_->watch(fd, events, [weak = weak_from_this(), fd](unsigned happened) {
+      if (auto core = weak.lock()) core->onSocketReady(fd, happened);
+    });
+  }
+
+  static int onSocket(CURL*, curl_socket_t fd, int what, void* user, void*) {
+    auto* self = static_cast<Core*>(user);
+    if (what == CURL_POLL_REMOVE) {
+      self->sockets_.erase(fd);
+      return 0;
     }
-    for (auto& t : incoming) {
-      if (t.ticket->cancelled.load()) continue;
-      CURL* easy = t.exchange->easy();
-      if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-        deliver(t.ticket, HttpResponse{0, "", "", "could not start the request"});
-        continue;
-      }
-      active_.emplace(easy, std::move(t));
+    unsigned events = what == CURL_POLL_IN ? kIoReadable : what == CURL_POLL_OUT ? kIoWritable : kIoReadable | kIoWritable;
+    auto it = self->sockets_.find(fd);
+    if (it == self->sockets_.end()) {
+      if (!self->stopped_ && self->loop_) self->sockets_.emplace(fd, Socket{events, self->watchSocket(fd, events)});
+    } else if (it->second.events != events) {
+      it->second.events = events;
+      it->second.watch.update(events);
     }
-    for (uint64_t id : cancels) {
-      auto it = std::find_if(active_.begin(), active_.end(), [&](const auto& e) { return e.second.ticket->id == id; });
-      if (it == active_.end()) continue;
-      curl_multi_remove_handle(multi_, it->first);
-      active_.erase(it);
+    return 0;
+  }
+
+  // curl may only be called back into after it returns, so a time-out of zero is run by settle().
+  static int onTimer(CURLM*, long timeoutMs, void* user) {
+    auto* self = static_cast<Core*>(user);
+    self->timeoutMs_ = timeoutMs;
+    self->timerChanged_ = true;
+    return 0;
+  }
+
+  void onSocketReady(curl_socket_t fd, unsigned happened) {
+    if (stopped_) return;
+    int mask = 0;
+    if (happened & kIoReadable) mask |= CURL_CSELECT_IN;
+    if (happened & kIoWritable) mask |= CURL_CSELECT_OUT;
+    if (happened & kIoError) mask |= CURL_CSELECT_ERR;
+    int running = 0;
+    curl_multi_socket_action(multi_, fd, mask, &running);
+    settle();
+  }
+
+  void onTimerDue() {
+    drainTimer(timerFd_);
+    if (stopped_) return;
+    timeoutMs_ = -1;  // spent; curl sets the next one
+    int running = 0;
+    curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+    settle();
+  }
+
+  // After every call into curl: runs what curl wants run at once, hands over finished transfers, and sets the
+  // timer descriptor to curl's next time-out.
+  void settle() {
+    for (int round = 0; round < 4 && timeoutMs_ == 0 && !stopped_; ++round) {
+      timeoutMs_ = -1;
+      timerChanged_ = true;
+      int running = 0;
+      curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
     }
-    return true;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+      if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
+    }
+    if (!timerChanged_ || stopped_) return;
+    timerChanged_ = false;
+    itimerspec spec{};
+    if (timeoutMs_ == 0) {
+      spec.it_value.tv_nsec = 1;  // still due at once: the next wait comes back for it
+    } else if (timeoutMs_ > 0) {
+      spec.it_value.tv_sec = timeoutMs_ / 1000;
+      spec.it_value.tv_nsec = (timeoutMs_ % 1000) * 1000000L;
+    }
+    timerfd_settime(timerFd_, 0, &spec, nullptr);
   }
 
   void complete(CURL* easy, CURLcode code) {
@@ -383,51 +497,90 @@ class CurlTransport::Core {
     if (it == active_.end()) return;
     Transfer transfer = std::move(it->second);
     active_.erase(it);
+    transfer.ticket->easy = nullptr;
     curl_multi_remove_handle(multi_, easy);
     deliver(transfer.ticket, transfer.exchange->finish(code));
-    // The exchange (and its easy handle) goes here, on this thread; the connection stays in the multi's cache.
+    // The connection stays in the shared cache; the handle, with the options every request has, waits for the
+    // next request.
+    if (CURL* spare = transfer.exchange->release(); spare) {
+      if (spare_.size() < kSpareHandles) {
+        spare_.push_back(spare);
+      } else {
+        curl_easy_cleanup(spare);
+      }
+    }
   }
 
+  CURL* takeEasy() {
+    if (!spare_.empty()) {
+      CURL* easy = spare_.back();
+      spare_.pop_back();
+      return easy;
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) return nullptr;
+    setCommonOptions(easy, options_);
+    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    return easy;
+  }
+
+  // The reply runs as a task of the loop, never inside send() or inside curl.
   void deliver(const std::shared_ptr<Ticket>& ticket, HttpResponse response) {
-    ticket->finished.store(true);
-    if (ticket->cancelled.load()) return;
-    RunLoop::main().post([ticket, alive = alive_, response = std::move(response)]() mutable {
-      // Checked here, on the main thread, where the handle is released: no reply after a release.
-      if (ticket->cancelled.load() || !alive->load()) return;
+    if (ticket->cancelled) return;
+    RunLoop& loop = loop_ ? *loop_ : RunLoop::main();
+    loop.post([ticket, alive = alive_, response = std::move(response)]() mutable {
+      // Checked when the task runs: a handle released in between drops the reply.
+      if (ticket->cancelled || !alive->load()) return;
       auto callback = std::move(ticket->callback);
       ticket->callback = nullptr;
       if (callback) callback(std::move(response));
     });
   }
 
+  static constexpr size_t kSpareHandles = 64;
+
   Options options_;
   CURLM* multi_;
+  CURLSH* share_;
+  int timerFd_;
+  bool ready_ = false;
+  bool stopped_ = false;
+  RunLoop* loop_ = nullptr;  // where the sockets and the timer are watched
+  IoWatch timerWatch_;
+  long timeoutMs_ = -1;  // curl's last time-out: negative none, zero at once
+  bool timerChanged_ = false;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
-  std::atomic<uint64_t> nextId_{0};
-  std::mutex mutex_;
-  std::vector<Transfer> incoming_;
-  std::vector<uint64_t> cancels_;
-  bool stopping_ = false;
-  std::unordered_map<CURL*, Transfer> active_;  // network thread only
-  std::vector<std::weak_ptr<Ticket>> issued_;     // main thread only
+  std::unordered_map<curl_socket_t, Socket> sockets_;
+  std::unordered_map<CURL*, Transfer> active_;
+  std::vector<CURL*> spare_;
+  size_t peak_ = 0;  // most transfers running at once so far
+  std::vector<std::weak_ptr<Ticket>> issued_;
+  size_t pruneAt_ = 64;
 };
 
 namespace {
 
+// Released on the loop thread (the interface's rule); from another thread the release is handed to the loop.
 class CurlRequestHandle : public HttpRequestHandle {
  public:
-  CurlRequestHandle(std::shared_ptr<Ticket> ticket, std::function<void(uint64_t)> cancel)
-      : ticket_(std::move(ticket)), cancel_(std::move(cancel)) {}
+  CurlRequestHandle(std::shared_ptr<Ticket> ticket, std::weak_ptr<CurlTransport::Core> core)
+      : ticket_(std::move(ticket)), core_(std::move(core)) {}
   ~CurlRequestHandle() override {
-    ticket_->cancelled.store(true);
-    ticket_->callback = nullptr;
-    // A finished transfer has already left the network thread; only a running one needs taking out.
-    if (!ticket_->finished.load()) cancel_(ticket_->id);
+    auto release = [ticket = ticket_, weak = core_] {
+      ticket->cancelled = true;
+      ticket->callback = nullptr;
+      if (auto core = weak.lock()) core->cancel(ticket);
+    };
+    if (RunLoop::main().isLoopThread()) {
+      release();
+    } else {
+      RunLoop::main().post(release);
+    }
   }
 
  private:
   std::shared_ptr<Ticket> ticket_;
-  std::function<void(uint64_t)> cancel_;
+  std::weak_ptr<CurlTransport::Core> core_;
 };
 
 }  // namespace
@@ -437,43 +590,47 @@ CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 CurlTransport::CurlTransport(Options options) {
   initCurlOnce();
   core_ = std::make_shared<Core>(std::move(options));
-  if (core_->ready()) thread_ = std::thread([core = core_.get()] { core->run(); });
 }
 
 CurlTransport::~CurlTransport() {
-  if (thread_.joinable()) {
-    core_->stop();
-    thread_.join();
-  }
+  core_->shutdown();
   core_->dropCallbacks();
 }
 
 std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Callback callback) {
   auto ticket = std::make_shared<Ticket>();
-  ticket->id = core_->nextId();
   ticket->callback = std::move(callback);
-  core_->issued(ticket);
-  auto handle = std::make_unique<CurlRequestHandle>(ticket, [weak = std::weak_ptr<Core>(core_)](uint64_t id) {
-    if (auto core = weak.lock()) core->cancel(id);
-  });
-  auto exchange = std::make_unique<Exchange>(std::move(request), core_->options());
-  if (!core_->ready() || !exchange->setUp()) {
-    HttpResponse failed = exchange->finish(CURLE_FAILED_INIT);
-    RunLoop::main().post([ticket, failed = std::move(failed)]() mutable {
-      if (ticket->cancelled.load() || !ticket->callback) return;
-      auto cb = std::move(ticket->callback);
+  auto handle = std::make_unique<CurlRequestHandle>(ticket, core_);
+  RunLoop& loop = RunLoop::main();
+  if (!core_->ready()) {
+    loop.post([ticket] {
+      if (ticket->cancelled || !ticket->callback) return;
+      auto callback = std::move(ticket->callback);
       ticket->callback = nullptr;
-      cb(std::move(failed));
+      callback(HttpResponse{0, "", "", "could not start the request"});
     });
     return handle;
   }
-  core_->add(std::move(ticket), std::move(exchange));
+  if (loop.isLoopThread()) {
+    core_->issued(ticket);
+    core_->start(std::move(ticket), std::move(request));
+  } else {
+    loop.post([weak = std::weak_ptr<Core>(core_), ticket, request = std::move(request)]() mutable {
+      if (auto core = weak.lock()) {
+        core->issued(ticket);
+        core->start(std::move(ticket), std::move(request));
+      }
+    });
+  }
   return handle;
 }
 
 HttpResponse CurlTransport::sendSync(HttpRequest request) {
+  // A handle of its own, outside the loop's multi handle and its share: this may run on any thread.
   Exchange exchange(std::move(request), core_->options());
-  if (!exchange.setUp()) return exchange.finish(CURLE_FAILED_INIT);
+  CURL* easy = curl_easy_init();
+  if (easy) setCommonOptions(easy, core_->options());
+  if (!exchange.setUp(easy)) return exchange.finish(CURLE_FAILED_INIT);
   return exchange.finish(curl_easy_perform(exchange.easy()));
 }
 

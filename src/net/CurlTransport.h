@@ -1,12 +1,12 @@
 #pragma once
-// The app's HttpTransport over libcurl: one multi handle driven by one network thread, so connections to a host
-// are reused across requests; replies are posted to the main run loop. Redirects are followed (at most five), those
+// The app's HttpTransport over libcurl: one multi handle driven from the main run loop, which watches its sockets
+// and its timer, so that a request starts and its reply arrives on the main thread; connections, name look-ups and
+// TLS sessions are shared across requests. Redirects are followed (at most five), those
 // of a form post or upload only within the same scheme, host and port, and never from https to plain http.
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "net/HttpTransport.h"
 
@@ -22,20 +22,20 @@ class CurlTransport : public HttpTransport {
 
   CurlTransport();
   explicit CurlTransport(Options options);
-  // Stops the network thread; requests in flight and replies not yet delivered are dropped.
+  // Main thread. Requests in flight and replies not yet delivered are dropped.
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
   // Main thread.
   std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) override;
-  // Any thread; a transfer of its own, outside the network thread.
+  // Any thread; a transfer of its own, outside the main loop.
   HttpResponse sendSync(HttpRequest request) override;
 
- private:
   class Core;
+
+ private:
   std::shared_ptr<Core> core_;
-  std::thread thread_;
 };
 
 }  // namespace selvaro

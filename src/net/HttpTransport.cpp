@@ -30,7 +30,8 @@ void HttpTransport::setShared(std::shared_ptr<HttpTransport> transport) {
     old = std::move(g_shared);
     g_shared = std::move(transport);
   }
-  // The old transport may join its network thread: do that outside the lock.
+  // Releasing the old transport drops its pending callbacks, and what they held may ask for the shared transport:
+  // do that outside the lock.
   old.reset();
 }
 

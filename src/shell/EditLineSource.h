@@ -1,6 +1,7 @@
 #pragma once
 // Lines typed at a terminal, with line editing and an in-memory history (libedit). The history is never saved:
-// typed lines may hold a password.
+// typed lines may hold a password. Keystrokes are taken as the run loop sees the terminal readable, so the loop
+// keeps running while a person types.
 
 #include "shell/LineSource.h"
 
@@ -9,11 +10,21 @@ namespace selvaro {
 class EditLineSource : public LineSource {
  public:
   explicit EditLineSource(std::string prompt = "selvaro> ");
+  ~EditLineSource() override;
   std::optional<std::string> next() override;
   bool echoes() const override { return false; }
+  int descriptor() const override;
+  void begin() override;
+  void readAvailable() override;
+  bool hasLine() const override { return ready_; }
 
  private:
+  static void onLine(char* raw);
+
   std::string prompt_;
+  bool reading_ = false;  // a prompt is out and keystrokes go to the line editor
+  bool ready_ = false;
+  std::optional<std::string> line_;
 };
 
 }  // namespace selvaro

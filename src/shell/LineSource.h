@@ -14,6 +14,14 @@ class LineSource {
   virtual std::optional<std::string> next() = 0;
   // Whether the shell writes each line back ("> line"), so that the output reads as a transcript.
   virtual bool echoes() const = 0;
+
+  // For waiting in the run loop instead of in next(): a descriptor that turns readable when input arrives, or -1
+  // when next() never waits (a script, a string). With one, the shell calls begin() when it wants a line, then
+  // readAvailable() each time the descriptor is readable, until hasLine(); next() then answers without waiting.
+  virtual int descriptor() const { return -1; }
+  virtual void begin() {}
+  virtual void readAvailable() {}
+  virtual bool hasLine() const { return true; }
 };
 
 class StreamLineSource : public LineSource {

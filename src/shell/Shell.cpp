@@ -1,10 +1,7 @@
 #include "shell/Shell.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
@@ -15,67 +12,6 @@ namespace selvaro {
 namespace {
 
 bool onManualClock() { return dynamic_cast<ManualClock*>(&RunLoop::main().clock()) != nullptr; }
-
-// Reads one line at a time on its own thread, and only when asked: the main loop keeps running while a person
-// types, and no read is left hanging when the shell ends.
-class LineReader {
- public:
-  explicit LineReader(LineSource& source) : source_(source), thread_([this] { loop(); }) {}
-  ~LineReader() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
-  void request() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requested_ = true;
-      ready_ = false;
-    }
-    cv_.notify_all();
-  }
-  bool ready() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ready_;
-  }
-  std::optional<std::string> take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ready_ = false;
-    return std::move(line_);
-  }
-
- private:
-  void loop() {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return stop_ || requested_; });
-        if (stop_) return;
-        requested_ = false;
-      }
-      auto line = source_.next();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        line_ = std::move(line);
-        ready_ = true;
-      }
-      RunLoop::main().post([] {});  // wakes the loop at once
-    }
-  }
-
-  LineSource& source_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool stop_ = false;
-  bool requested_ = false;
-  bool ready_ = false;
-  std::optional<std::string> line_;
-  std::thread thread_;  // last: starts once the state above exists
-};
 
 // A word as it would be typed again: quoted when it holds blanks or quotes.
 std::string retyped(const std::string& word) {
@@ -109,20 +45,31 @@ int Shell::run(LineSource& source) {
   draw(true);
   out_.flush();
   const bool echo = source.echoes();
-  if (onManualClock()) {
-    while (auto line = source.next())
-      if (!execute(*line, echo)) break;
-    return 0;
-  }
-  LineReader reader(source);
   for (;;) {
-    reader.request();
-    while (!RunLoop::main().runUntil([&] { return reader.ready(); }, 3600)) {
-    }
-    auto line = reader.take();
+    auto line = readLine(source);
     if (!line || !execute(*line, echo)) break;
   }
   return 0;
+}
+
+std::optional<std::string> Shell::readLine(LineSource& source) {
+  auto& loop = RunLoop::main();
+  if (source.descriptor() < 0) {
+    // Input that never waits (a script, a string). On the real clock, what is ready runs first, as it would
+    // while a person types; on a manual clock time and work move only by command.
+    if (!onManualClock()) loop.runUntilIdle();
+    return source.next();
+  }
+  source.begin();
+  if (source.hasLine()) return source.next();
+  // The input is one more thing the loop sleeps on; it is watched only while no command runs, so a command that
+  // runs the loop never reads the next line.
+  IoWatch input = loop.watch(source.descriptor(), kIoReadable, [&source](unsigned) { source.readAvailable(); });
+  if (!input.active()) return source.next();
+  while (!loop.runUntil([&source] { return source.hasLine(); }, 3600)) {
+  }
+  input.reset();
+  return source.next();
 }
 
 bool Shell::execute(const std::string& line, bool echo) {

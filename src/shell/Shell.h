@@ -1,9 +1,11 @@
 #pragma once
 // The text front end of the app: reads commands, runs them on the main loop thread, and draws the key window as
-// text after every command that changed it. Between commands the main loop keeps running on the real clock, so
-// replies and timers arrive while a person thinks; on a manual clock (tests) time moves only by command.
+// text after every command that changed it. Between commands the main loop keeps running, with the input as one
+// more thing it waits for, so replies and timers arrive while a person types; on a manual clock (tests) time moves
+// only by command.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -35,6 +37,8 @@ class Shell {
   ShellHooks& hooks() { return hooks_; }
 
  private:
+  // The next line, the loop running while it is awaited; nullopt at the end of input.
+  std::optional<std::string> readLine(LineSource& source);
   void echoLine(const std::string& line, const ParsedCommand* parsed);
   // Draws the key window when its text differs from the last one drawn (or always).
   void draw(bool always);

@@ -22,6 +22,7 @@
 #include "platform/ui/UiDiagnostics.h"
 #include "sdk/OutsideServices.h"
 #include "shell/EditLineSource.h"
+#include "shell/FdLineSource.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -96,13 +97,13 @@ int main(int argc, char** argv) {
     EditLineSource source;
     code = shell.run(source);
   } else {
-    StreamLineSource source(std::cin);
+    FdLineSource source(STDIN_FILENO);
     code = shell.run(source);
   }
 
   Application::shared().terminate();
   RunLoop::main().runUntilIdle();
-  // Screens and the network thread go while everything they use still exists.
+  // Screens and the transport go while everything they use still exists.
   Application::reset();
   PageLoader::setShared(nullptr);
   ImageLoader::setShared(nullptr);

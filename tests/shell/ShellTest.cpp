@@ -346,7 +346,7 @@ TEST_F(ShellTest, QuitStopsReadingAndEndOfInputEndsTheSession) {
   EXPECT_THAT(transcript(""), HasSubstr("== 首页 =="));
 }
 
-// As the program runs: the real clock, lines read on their own thread while the loop keeps running.
+// As the program runs: the real clock, the loop running while a line is awaited.
 class RealClockShellTest : public ShellTest {
  protected:
   void SetUp() override {

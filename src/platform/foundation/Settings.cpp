@@ -24,7 +24,7 @@ std::string envName(const std::string& key) {
 }  // namespace
 
 Settings& Settings::shared() {
-  // Never destroyed: the network thread may still read a host while static destructors run.
+  // Never destroyed: a worker thread may still read a host while static destructors run.
   static Settings* instance = [] {
     auto* s = new Settings();
     s->load("");

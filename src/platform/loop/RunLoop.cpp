@@ -1,10 +1,15 @@
 #include "platform/loop/RunLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/loop/GlobalQueue.h"
+#include "platform/loop/Poller.h"
 
 namespace selvaro {
 
@@ -16,9 +21,25 @@ double SystemClock::now() const {
 namespace {
 std::mutex g_mainMutex;
 std::unique_ptr<RunLoop> g_main;
+
+double steadyNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Whole milliseconds, rounded up: waking a hair before a timer is due would be a wake-up without work.
+int waitMs(double seconds) {
+  if (seconds <= 0) return 0;
+  double ms = std::ceil(seconds * 1000.0);
+  return ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(ms);
+}
 }  // namespace
 
-RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), owner_(std::this_thread::get_id()) {}
+RunLoop::RunLoop(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)),
+      manualClock_(dynamic_cast<ManualClock*>(clock_.get()) != nullptr),
+      owner_(std::this_thread::get_id()),
+      poller_(std::make_shared<Poller>()) {}
 
 RunLoop::~RunLoop() = default;
 
@@ -37,60 +58,76 @@ void RunLoop::resetMain(std::shared_ptr<Clock> clock) {
     g_main = std::make_unique<RunLoop>(std::move(clock));
   }
   if (!old) return;
-  // A network thread may have taken the old loop from main() a moment ago and be posting to it right now, so the
-  // loop object itself is kept (a late post lands in it and never runs); only what it holds is released, here,
-  // outside every lock, since releasing a task may post.
-  std::deque<std::function<void()>> tasks;
-  std::map<std::pair<double, uint64_t>, Timer> timers;
-  {
-    std::lock_guard<std::mutex> lock(old->mutex_);
-    tasks.swap(old->tasks_);
-    timers.swap(old->timers_);
-    old->quit_ = true;
-    old->retired_ = true;
-  }
-  tasks.clear();
-  timers.clear();
+  old->retire();
+  // Another thread may have taken the old loop from main() a moment ago and be posting to it right now, so the
+  // loop object itself is kept (a late post is dropped there); only what it holds is released.
   static std::mutex retiredMutex;
   static auto* retired = new std::vector<std::unique_ptr<RunLoop>>();
   std::lock_guard<std::mutex> lock(retiredMutex);
   retired->push_back(std::move(old));
 }
 
-void RunLoop::post(std::function<void()> task) {
+void RunLoop::retire() {
+  std::deque<std::function<void()>> tasks;
+  std::map<std::pair<double, uint64_t>, Timer> timers;
+  std::shared_ptr<Poller> poller;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!retired_) {
-      tasks_.push_back(std::move(task));
-      task = nullptr;
-    }
+    tasks.swap(tasks_);
+    timers.swap(timers_);
+    poller.swap(poller_);  // posts stop waking it from here on
+    retired_ = true;
+    quit_ = true;
   }
-  // A retired loop never runs again: the task is released at once (outside the lock), so whoever waits for it to
-  // finish, such as dispatchMainSync, is let go.
-  if (task) {
+  // Released outside every lock, since releasing a task may post. The watches still held end quietly.
+  tasks.clear();
+  timers.clear();
+  poller.reset();
+}
+
+void RunLoop::wakeLocked() {
+  if (wakePending_ || !poller_) return;
+  wakePending_ = true;
+  poller_->wake();
+}
+
+void RunLoop::post(std::function<void()> task) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (retired_) {
+    lock.unlock();
+    // A retired loop never runs again: the task is released at once, outside the lock, so that whoever waits for
+    // it to finish (dispatchMainSync) is let go.
     task = nullptr;
     return;
   }
-  wake_.notify_all();
+  tasks_.push_back(std::move(task));
+  // The loop's own thread is not asleep: it looks at the queue before it sleeps again.
+  if (!isLoopThread()) wakeLocked();
 }
 
 TaskHandle RunLoop::postAfter(double seconds, std::function<void()> task) {
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   double due = clock_->now() + (seconds > 0 ? seconds : 0);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    timers_.emplace(std::make_pair(due, seq_++), Timer{std::move(task), cancelled});
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (retired_) {
+    lock.unlock();
+    return TaskHandle(cancelled);
   }
-  wake_.notify_all();
+  timers_.emplace(std::make_pair(due, seq_++), Timer{std::move(task), cancelled});
+  // A sleeping loop may be waiting for a later timer than this one.
+  if (!isLoopThread()) wakeLocked();
   return TaskHandle(cancelled);
 }
 
 void RunLoop::quit() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
+  std::lock_guard<std::mutex> lock(mutex_);
+  quit_ = true;
+  if (!isLoopThread()) wakeLocked();
+}
+
+IoWatch RunLoop::watch(int fd, unsigned events, std::function<void(unsigned)> callback) {
+  if (!poller_) return IoWatch();
+  return poller_->watch(fd, events, std::move(callback));
 }
 
 bool RunLoop::popDueTimer(std::function<void()>& out) {
@@ -131,6 +168,15 @@ bool RunLoop::runReady() {
 void RunLoop::runUntilIdle() {
   for (;;) {
     bool ran = runReady();
+    // Descriptors ready already (a reply that arrived) are served once a round; what they hand on comes as tasks.
+    // A descriptor that stays ready (the end of a pipe) is no reason to go round again.
+    if (poller_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wakePending_ = false;
+      }
+      poller_->wait(0);
+    }
     auto* pool = GlobalQueue::existing();
     if (pool && !pool->idle()) {
       // In short steps: a background task may be waiting for this loop to run something (dispatchMainSync).
@@ -168,33 +214,52 @@ void RunLoop::advance(double seconds) {
   runUntilIdle();
 }
 
+void RunLoop::sleep(double deadline) {
+  double timeout = deadline < 0 ? -1 : std::max(0.0, deadline - steadyNow());  // negative: no limit
+  bool drain = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tasks_.empty() || quit_ || !poller_) return;
+    // On a manual clock no timer comes due while the loop sleeps.
+    if (!manualClock_) {
+      for (auto& [key, timer] : timers_) {
+        if (timer.cancelled->load()) continue;
+        double untilDue = std::max(0.0, key.first - clock_->now());
+        if (timeout < 0 || untilDue < timeout) timeout = untilDue;
+        break;
+      }
+    }
+    // A post from now on writes the eventfd, so nothing slips in between this look and the wait. A wake-up
+    // written earlier was for work already done: read first, so that it does not end the sleep for nothing.
+    drain = wakePending_;
+    wakePending_ = false;
+  }
+  if (drain) poller_->drainWake();
+  poller_->wait(timeout < 0 ? -1 : waitMs(timeout));
+  wakeUps_.fetch_add(1);
+}
+
 void RunLoop::run() {
   for (;;) {
     runReady();
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (quit_) {
-      quit_ = false;
-      return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (quit_) {
+        if (!retired_) quit_ = false;
+        return;
+      }
     }
-    if (!tasks_.empty()) continue;
-    double wait = 0.5;
-    for (auto& [key, timer] : timers_) {
-      if (timer.cancelled->load()) continue;
-      wait = std::min(wait, key.first - clock_->now());
-      break;
-    }
-    if (wait > 0) wake_.wait_for(lock, std::chrono::duration<double>(wait));
+    sleep(-1);
   }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+  double deadline = steadyNow() + realTimeoutSeconds;
   for (;;) {
     runUntilIdle();
     if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (tasks_.empty()) wake_.wait_for(lock, std::chrono::milliseconds(5));
+    if (steadyNow() >= deadline || !poller_) return false;
+    sleep(deadline);
   }
 }
 

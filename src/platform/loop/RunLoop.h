@@ -1,8 +1,10 @@
 #pragma once
 // The main thread's run loop: every reply handler, notification, timer and screen change runs on it.
 // The app runs it on the real clock; tests drive it on a ManualClock with advance() and runUntilIdle().
+// It sleeps in one place, an epoll wait, until a task is posted, a timer is due or a watched descriptor is ready;
+// on a manual clock timers only come due through advance(), so waiting there is for tasks and descriptors alone.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "platform/loop/Clock.h"
+#include "platform/loop/IoWatch.h"
 #include "platform/loop/TaskHandle.h"
 
 namespace selvaro {
@@ -45,6 +48,12 @@ class RunLoop {
   bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
   // Time of the earliest pending timer, or a negative number when there is none.
   double nextTimerDue();
+  // Calls back with what happened (IoEvents) whenever fd is ready for the events asked, from run(), runUntil()
+  // and runUntilIdle(), until the watch goes. Inactive when fd cannot be waited on (a regular file).
+  IoWatch watch(int fd, unsigned events, std::function<void(unsigned)> callback);
+
+  // Any thread: how many times the loop came back from sleeping. Each is owed to a task, a timer or a descriptor.
+  uint64_t wakeUps() const { return wakeUps_.load(); }
 
  private:
   struct Timer {
@@ -53,16 +62,24 @@ class RunLoop {
   };
   bool runReady();  // true when anything ran
   bool popDueTimer(std::function<void()>& out);
+  // Makes a sleeping loop look at its queue again; called with mutex_ held, from threads other than the loop's.
+  void wakeLocked();
+  // Sleeps until there is work or deadline (steady-clock seconds; negative: none) passes.
+  void sleep(double deadline);
+  void retire();
 
   std::shared_ptr<Clock> clock_;
+  bool manualClock_;
   std::thread::id owner_;
+  std::shared_ptr<Poller> poller_;  // gone once the loop is retired
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   std::map<std::pair<double, uint64_t>, Timer> timers_;
   uint64_t seq_ = 0;
   bool quit_ = false;
-  bool retired_ = false;  // replaced by resetMain: posts are dropped
+  bool wakePending_ = false;  // the eventfd holds a wake-up the loop has not read yet
+  bool retired_ = false;
+  std::atomic<uint64_t> wakeUps_{0};
 };
 
 // Shorthands for the main loop, in the platform's dispatch idiom.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/loop/GlobalQueue.h"
+#include "platform/loop/IoWatch.h"
 #include "platform/loop/RunLoop.h"
 
 namespace selvaro {
@@ -96,7 +98,7 @@ TEST_F(RunLoopTest, ResetMainDropsPendingWorkAndReleasesIt) {
   RunLoop::main().advance(2);
 }
 
-// A network thread delivers a reply through main() while a test harness replaces the loop: the post must land
+// Another thread hands work back through main() while a test harness replaces the loop: the post must land
 // somewhere alive (a replaced loop never runs it) instead of in a destroyed loop.
 TEST_F(RunLoopTest, ReplacingTheMainLoopWhileAnotherThreadPostsIsSafe) {
   std::atomic<bool> stop{false};
@@ -149,6 +151,152 @@ TEST_F(RunLoopTest, GlobalQueueDelayFollowsTheManualClockAndHandsBackToMain) {
   EXPECT_TRUE(workerRan);
   EXPECT_TRUE(onWorker);
   EXPECT_EQ(fired_, (Fired{{"back on main", 2}}));
+}
+
+
+// Both ends of a pipe, closed at the end of the test.
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    for (int fd : fds)
+      if (fd >= 0) close(fd);
+  }
+  void write(const std::string& text) { EXPECT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+  std::string read() {
+    char buffer[256];
+    ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+    return n > 0 ? std::string(buffer, n) : std::string();
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST_F(RunLoopTest, AWatchedDescriptorCallsBackOnTheLoopThreadUntilTheWatchGoes) {
+  auto& loop = RunLoop::main();
+  Pipe pipe;
+  std::vector<std::string> got;
+  bool onLoopThread = false;
+  IoWatch watch = loop.watch(pipe.fds[0], kIoReadable, [&](unsigned events) {
+    onLoopThread = loop.isLoopThread();
+    if (events & kIoReadable) got.push_back(pipe.read());
+  });
+  ASSERT_TRUE(watch.active());
+  loop.runUntilIdle();
+  EXPECT_TRUE(got.empty()) << "nothing to read yet";
+
+  std::thread writer([&] { pipe.write("one"); });
+  EXPECT_TRUE(loop.runUntil([&] { return !got.empty(); }, 5));
+  writer.join();
+  EXPECT_TRUE(onLoopThread);
+  pipe.write("two");
+  loop.runUntilIdle();  // ready already: no waiting needed
+  EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
+
+  watch.reset();
+  pipe.write("three");
+  loop.runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(got.size(), 2u);
+  EXPECT_EQ(pipe.read(), "three");
+}
+
+TEST_F(RunLoopTest, TheEndOfInputReachesAReader) {
+  auto& loop = RunLoop::main();
+  Pipe pipe;
+  bool ended = false;
+  IoWatch watch = loop.watch(pipe.fds[0], kIoReadable, [&](unsigned) { ended = pipe.read().empty(); });
+  close(pipe.fds[1]);
+  pipe.fds[1] = -1;
+  EXPECT_TRUE(loop.runUntil([&] { return ended; }, 5));
+}
+
+TEST_F(RunLoopTest, ARegularFileCannotBeWatched) {
+  char path[] = "/tmp/selvaro-loop-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  IoWatch watch = RunLoop::main().watch(fd, kIoReadable, [](unsigned) {});
+  EXPECT_FALSE(watch.active());
+  close(fd);
+}
+
+// A watch outliving its loop (a harness replaced the main loop under it) ends quietly.
+TEST_F(RunLoopTest, AWatchOutlivingItsLoopEndsQuietly) {
+  Pipe pipe;
+  bool called = false;
+  IoWatch watch = RunLoop::main().watch(pipe.fds[0], kIoReadable, [&](unsigned) { called = true; });
+  RunLoop::resetMain(std::make_shared<ManualClock>());
+  pipe.write("x");
+  RunLoop::main().runUntil([] { return false; }, 0.02);
+  watch.update(kIoReadable | kIoWritable);
+  watch.reset();
+  EXPECT_FALSE(called);
+}
+
+// The loop sleeps until there is work: a wake-up for each thing that happened, however long it waited.
+struct WakeCase {
+  const char* name;
+  bool realClock;
+  std::function<std::thread(RunLoop&, std::atomic<bool>&)> arrange;  // may start a thread, joined at the end
+  uint64_t maxWakeUps;
+};
+
+TEST(RunLoopSleepTest, TheLoopWakesOnlyForWork) {
+  const WakeCase kCases[] = {
+      {"a post from another thread", false,
+       [](RunLoop& loop, std::atomic<bool>& done) {
+         return std::thread([&loop, &done] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+           loop.post([&done] { done = true; });
+         });
+       },
+       1},
+      {"a timer on the real clock", true,
+       [](RunLoop& loop, std::atomic<bool>& done) {
+         loop.postAfter(0.1, [&done] { done = true; });
+         return std::thread();
+       },
+       2},
+      {"a timer of the global queue", true,
+       [](RunLoop&, std::atomic<bool>& done) {
+         GlobalQueue::shared().postAfter(0.1, [&done] { dispatchMain([&done] { done = true; }); });
+         return std::thread();
+       },
+       2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Clock> clock;
+    if (c.realClock) {
+      clock = std::make_shared<SystemClock>();
+    } else {
+      clock = std::make_shared<ManualClock>();
+    }
+    RunLoop::resetMain(clock);
+    auto& loop = RunLoop::main();
+    // A timer far off, so that the wait has a time-out to take from the clock; on the manual clock it never comes.
+    loop.postAfter(3600, [] {});
+    std::atomic<bool> done{false};
+    uint64_t before = loop.wakeUps();
+    std::thread other = c.arrange(loop, done);
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 10));
+    EXPECT_LE(loop.wakeUps() - before, c.maxWakeUps);
+    if (other.joinable()) other.join();
+    GlobalQueue::shared().waitIdle();
+  }
+  RunLoop::resetMain(std::make_shared<ManualClock>());
+}
+
+TEST(RunLoopSleepTest, RunSleepsUntilQuitFromAnotherThread) {
+  RunLoop::resetMain(std::make_shared<SystemClock>());
+  auto& loop = RunLoop::main();
+  std::thread other([&loop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loop.quit();
+  });
+  uint64_t before = loop.wakeUps();
+  loop.run();
+  other.join();
+  EXPECT_LE(loop.wakeUps() - before, 1u);
+  RunLoop::resetMain(std::make_shared<ManualClock>());
 }
 
 }  // namespace

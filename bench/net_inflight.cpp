@@ -1,0 +1,128 @@
+// N GET requests in flight at once through CurlTransport (sent on the main loop, replies counted there) against
+// libcurl's multi handle used directly (the same requests added to one reused multi handle, driven with
+// curl_multi_perform and curl_multi_poll). Both keep their connections between rounds; the server gives each
+// connection a thread of its own, so that no request waits on another's idle connection.
+
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "PairedMain.h"
+#include "net/CurlTransport.h"
+#include "net/HttpBodies.h"
+#include "platform/loop/RunLoop.h"
+
+namespace selvaro {
+namespace {
+
+const char kReply[] = R"({"err_code":"0","err_msg":"","data":{"list":[1,2,3]}})";
+
+// The server lives as long as the process, so its connection threads are never waited for.
+class ThreadPerConnection : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> job) override { std::thread(std::move(job)).detach(); }
+  void shutdown() override {}
+};
+
+std::string& serverUrl() {
+  static std::string* url = [] {
+    auto* server = new httplib::Server();
+    server->new_task_queue = [] { return new ThreadPerConnection; };
+    server->set_tcp_nodelay(true);
+    server->set_keep_alive_max_count(1000000);
+    server->set_keep_alive_timeout(60);
+    server->Get("/list", [](const httplib::Request&, httplib::Response& res) { res.set_content(kReply, "text/html"); });
+    int port = server->bind_to_any_port("127.0.0.1");
+    std::thread([server] { server->listen_after_bind(); }).detach();
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return new std::string("http://127.0.0.1:" + std::to_string(port) + "/list");
+  }();
+  return *url;
+}
+
+void BM_TransportInFlight(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RunLoop::resetMain(std::make_shared<SystemClock>());
+  auto transport = std::make_unique<CurlTransport>();
+  HttpRequest request = makeGet(serverUrl());
+  auto round = [&] {
+    int answered = 0;
+    int ok = 0;
+    std::vector<std::unique_ptr<HttpRequestHandle>> handles;
+    handles.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      handles.push_back(transport->send(request, [&](HttpResponse r) {
+        ++answered;
+        ok += r.status == 200;
+      }));
+    }
+    RunLoop::main().runUntil([&] { return answered == n; }, 60);
+    if (ok != n) state.SkipWithError("requests failed");
+  };
+  round();  // opens the connections
+  for (auto _ : state) round();
+  transport.reset();
+  RunLoop::resetMain(std::make_shared<SystemClock>());
+}
+BENCHMARK(BM_TransportInFlight)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(0.5);
+
+size_t discard(char*, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(size * count, '\0');
+  return size * count;
+}
+
+void BM_CurlMultiInFlight(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURLM* multi = curl_multi_init();
+  std::string url = serverUrl();
+  std::vector<std::string> replies(n);
+  auto round = [&] {
+    std::vector<CURL*> easies;
+    for (int i = 0; i < n; ++i) {
+      CURL* easy = curl_easy_init();
+      replies[i].clear();
+      curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, &replies[i]);
+      curl_multi_add_handle(multi, easy);
+      easies.push_back(easy);
+    }
+    int running = 1;
+    int ok = 0;
+    while (running > 0) {
+      curl_multi_perform(multi, &running);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        long status = 0;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+        ok += msg->msg == CURLMSG_DONE && msg->data.result == CURLE_OK && status == 200;
+      }
+      if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (CURL* easy : easies) {
+      curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+    }
+    if (ok != n) state.SkipWithError("requests failed");
+  };
+  round();  // opens the connections
+  for (auto _ : state) round();
+  curl_multi_cleanup(multi);
+}
+BENCHMARK(BM_CurlMultiInFlight)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(0.5);
+
+}  // namespace
+}  // namespace selvaro
+
+int main(int argc, char** argv) {
+  selvaro::bench::Pairs pairs;
+  for (const char* n : {"1", "10", "100", "1000"})
+    pairs.emplace_back(std::string("BM_TransportInFlight/") + n, std::string("BM_CurlMultiInFlight/") + n);
+  return selvaro::bench::pairedMain(argc, argv, pairs, 5);
+}
