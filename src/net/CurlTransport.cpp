@@ -482,14 +482,14 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     }
     if (!timerChanged_ || stopped_) return;
     timerChanged_ = false;
-    itimerspec spec{};
+    itimerspec due{};
     if (timeoutMs_ == 0) {
-      spec.it_value.tv_nsec = 1;  // still due at once: the next wait comes back for it
+      due.it_value.tv_nsec = 1;  // still due at once: the next wait comes back for it
     } else if (timeoutMs_ > 0) {
-      spec.it_value.tv_sec = timeoutMs_ / 1000;
-      spec.it_value.tv_nsec = (timeoutMs_ % 1000) * 1000000L;
+      due.it_value.tv_sec = timeoutMs_ / 1000;
+      due.it_value.tv_nsec = (timeoutMs_ % 1000) * 1000000L;
     }
-    timerfd_settime(timerFd_, 0, &spec, nullptr);
+    timerfd_settime(timerFd_, 0, &due, nullptr);
   }
 
   void complete(CURL* easy, CURLcode code) {
