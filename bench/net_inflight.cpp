@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,16 +52,18 @@ void BM_TransportInFlight(benchmark::State& state) {
   auto round = [&] {
     int answered = 0;
     int ok = 0;
+    std::string failure;
     std::vector<std::unique_ptr<HttpRequestHandle>> handles;
     handles.reserve(n);
     for (int i = 0; i < n; ++i) {
       handles.push_back(transport->send(request, [&](HttpResponse r) {
         ++answered;
         ok += r.status == 200;
+        if (r.status != 200 && failure.empty()) failure = r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error;
       }));
     }
     RunLoop::main().runUntil([&] { return answered == n; }, 60);
-    if (ok != n) state.SkipWithError("requests failed");
+    if (ok != n) state.SkipWithError(("requests failed: " + std::to_string(answered) + " answered, " + failure).c_str());
   };
   round();  // opens the connections
   for (auto _ : state) round();
@@ -78,6 +81,10 @@ void BM_CurlMultiInFlight(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   curl_global_init(CURL_GLOBAL_DEFAULT);
   CURLM* multi = curl_multi_init();
+  // By default the cache keeps four connections per handle still added, so removing a round's handles would close
+  // nearly all of them: every round would reconnect (and a long run would run out of local ports in TIME_WAIT).
+  // Kept like the transport keeps them, the comparison is of driving the requests only.
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(std::max(16, n * 4)));
   std::string url = serverUrl();
   std::vector<std::string> replies(n);
   auto round = [&] {

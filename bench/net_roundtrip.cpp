@@ -10,6 +10,7 @@
 
 #include "net/CurlTransport.h"
 #include "net/HttpBodies.h"
+#include "ThreadTimes.h"
 #include "platform/loop/RunLoop.h"
 #include "support/net/LoopbackServer.h"
 
@@ -44,6 +45,7 @@ void BM_CurlTransportFormPost(benchmark::State& state) {
     if (!reply || reply->status != 200) state.SkipWithError("request failed");
   };
   roundTrip();  // opens the connection
+  bench::ThreadTimes times(state);
   for (auto _ : state) roundTrip();
 }
 BENCHMARK(BM_CurlTransportFormPost)->UseRealTime()->MinTime(2.0);
@@ -78,7 +80,10 @@ void BM_BareCurlEasyFormPost(benchmark::State& state) {
     }
   };
   roundTrip();  // opens the connection
-  for (auto _ : state) roundTrip();
+  {
+    bench::ThreadTimes times(state);
+    for (auto _ : state) roundTrip();
+  }
   curl_easy_cleanup(easy);
   curl_slist_free_all(headers);
 }

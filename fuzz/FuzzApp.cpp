@@ -16,7 +16,9 @@
 namespace selvaro::fuzz {
 namespace {
 
-struct Pending : HttpRequestHandle {};
+struct Pending : HttpRequestHandle {
+  bool finished() const override { return true; }  // releasing it cancels nothing
+};
 
 class EchoTransport : public HttpTransport {
  public:

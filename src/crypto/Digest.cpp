@@ -30,9 +30,16 @@ std::string hexDigest(const EVP_MD* md, std::string_view bytes, bool upper) {
     ERR_clear_error();
     return {};
   }
+  // Every signed request hashes: a context kept per thread skips making and freeing the algorithm's state each time.
+  struct CtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+  };
+  thread_local std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int outLen = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), out, &outLen, md, nullptr) != 1) {
+  if (!ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), out, &outLen) != 1) {
     ERR_clear_error();
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -220,7 +222,8 @@ CURL* easy() const { return easy_; }
     auto* self = static_cast<Exchange*>(user);
     char* url = nullptr;
     curl_easy_getinfo(self->easy_, CURLINFO_EFFECTIVE_URL, &url);
-    const auto hop = originOf(url);
+    // The first hop is usually the address as given, already read in setUp().
+    const auto hop = url && self->request_.url == url ? self->origin_ : originOf(url);
     if (!hop || !self->origin_) {
       self->refused_ = "unreadable address";
     } else if (self->wentOverHttps_ && hop->scheme != "https") {
@@ -299,6 +302,8 @@ void drainTimer(int fd) {
 }  // namespace
 
 class CurlTransport::Core : public std::enable_shared_from_this<Core> {
+  using Steady = std::chrono::steady_clock;
+
  public:
   explicit Core(Options options)
       : options_(std::move(options)),
@@ -373,6 +378,8 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     active_.clear();
     sockets_.clear();
     timerWatch_.reset();
+    if (loop_) loop_->removeBeforeSleep(beforeSleep_);
+    loop_ = nullptr;
   }
 
   // Loop thread: remembers a request's ticket so that a transport going away can drop its callback.
@@ -404,12 +411,17 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   struct Socket {
     unsigned events;
     IoWatch watch;
+    bool parked = false;  // curl does not watch it now: an idle connection in the cache
   };
 
   // The loop the sockets are watched on follows the main loop, which a test harness may replace.
   void bindTo(RunLoop& loop) {
     if (loop_ == &loop) return;
+    if (loop_) loop_->removeBeforeSleep(beforeSleep_);
     loop_ = &loop;
+    beforeSleep_ = loop.addBeforeSleep([weak = weak_from_this()] {
+      if (auto core = weak.lock()) core->beforeSleep();
+    });
     timerWatch_ = loop.watch(timerFd_, kIoReadable, [weak = weak_from_this()](unsigned) {
       if (auto core = weak.lock()) core->onTimerDue();
     });
@@ -424,19 +436,45 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   static int onSocket(CURL*, curl_socket_t fd, int what, void* user, void*) {
     auto* self = static_cast<Core*>(user);
+    auto it = self->sockets_.find(fd);
     if (what == CURL_POLL_REMOVE) {
-      self->sockets_.erase(fd);
+      if (it == self->sockets_.end()) return 0;
+      // A connection going back to the cache between requests stays watched for reading, parked: the next request
+      // on it costs no system call to watch it again. Only sockets this transport opened, whose closing it hears
+      // of, may be parked: a closed descriptor leaves the epoll set, and its number may come back for another.
+      if (self->connections_.count(fd) && it->second.events == kIoReadable) {
+        it->second.parked = true;
+      } else {
+        self->sockets_.erase(it);
+      }
       return 0;
     }
     unsigned events = what == CURL_POLL_IN ? kIoReadable : what == CURL_POLL_OUT ? kIoWritable : kIoReadable | kIoWritable;
-    auto it = self->sockets_.find(fd);
     if (it == self->sockets_.end()) {
       if (!self->stopped_ && self->loop_) self->sockets_.emplace(fd, Socket{events, self->watchSocket(fd, events)});
-    } else if (it->second.events != events) {
+      return 0;
+    }
+    it->second.parked = false;
+    if (it->second.events != events) {
       it->second.events = events;
       it->second.watch.update(events);
     }
     return 0;
+  }
+
+  // The connection sockets of the multi handle's transfers; opened and closed here so that a parked socket is
+  // known to be open.
+  static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* self = static_cast<Core*>(user);
+    curl_socket_t fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD) self->connections_.insert(fd);
+    return fd;
+  }
+  static int onCloseSocket(void* user, curl_socket_t fd) {
+    auto* self = static_cast<Core*>(user);
+    self->sockets_.erase(fd);  // out of the epoll set while the number is still this socket's
+    self->connections_.erase(fd);
+    return close(fd);
   }
 
   // curl may only be called back into after it returns, so a time-out of zero is run by settle().
@@ -449,6 +487,12 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   void onSocketReady(curl_socket_t fd, unsigned happened) {
     if (stopped_) return;
+    auto it = sockets_.find(fd);
+    if (it != sockets_.end() && it->second.parked) {
+      // An idle connection spoke (most often the server closed it): curl finds out when it next picks it.
+      sockets_.erase(it);
+      return;
+    }
     int mask = 0;
     if (happened & kIoReadable) mask |= CURL_CSELECT_IN;
     if (happened & kIoWritable) mask |= CURL_CSELECT_OUT;
@@ -460,7 +504,14 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   void onTimerDue() {
     drainTimer(timerFd_);
-    if (stopped_) return;
+    armedDue_.reset();
+    if (stopped_ || !wantDue_) return;
+    if (Steady::now() < *wantDue_) {
+      // Armed for an earlier time-out than curl wants now; curl does not repeat a time-out it already gave.
+      arm(*wantDue_);
+      return;
+    }
+    wantDue_.reset();
     timeoutMs_ = -1;  // spent; curl sets the next one
     int running = 0;
     curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
@@ -482,14 +533,34 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     }
     if (!timerChanged_ || stopped_) return;
     timerChanged_ = false;
-    itimerspec due{};
-    if (timeoutMs_ == 0) {
-      due.it_value.tv_nsec = 1;  // still due at once: the next wait comes back for it
-    } else if (timeoutMs_ > 0) {
-      due.it_value.tv_sec = timeoutMs_ / 1000;
-      due.it_value.tv_nsec = (timeoutMs_ % 1000) * 1000000L;
+    if (timeoutMs_ < 0) {
+      // Disarmed only when the loop goes to sleep (beforeSleep): a caller sending its next request at once would
+      // arm it again, two system calls a request for nothing.
+      wantDue_.reset();
+      return;
     }
-    timerfd_settime(timerFd_, 0, &due, nullptr);
+    wantDue_ = Steady::now() + std::chrono::milliseconds(timeoutMs_);
+    // An earlier timer stays: it comes back early, and onTimerDue() moves it on.
+    if (!armedDue_ || *armedDue_ > *wantDue_ || timeoutMs_ == 0) arm(*wantDue_);
+  }
+
+  // The loop is about to sleep: a timer no time-out needs would wake it for nothing.
+  void beforeSleep() {
+    if (wantDue_ || !armedDue_) return;
+    itimerspec none{};
+    timerfd_settime(timerFd_, 0, &none, nullptr);
+    armedDue_.reset();
+  }
+
+  void arm(Steady::time_point due) {
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - Steady::now()).count();
+    itimerspec spec{};
+    // A zero value would disarm: a time-out due already fires at once.
+    left = std::max<long long>(left, 1);
+    spec.it_value.tv_sec = static_cast<time_t>(left / 1000000000LL);
+    spec.it_value.tv_nsec = static_cast<long>(left % 1000000000LL);
+    timerfd_settime(timerFd_, 0, &spec, nullptr);
+    armedDue_ = due;
   }
 
   void complete(CURL* easy, CURLcode code) {
@@ -521,6 +592,10 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     if (!easy) return nullptr;
     setCommonOptions(easy, options_);
     curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Core::onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Core::onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     return easy;
   }
 
@@ -547,10 +622,14 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   bool stopped_ = false;
   RunLoop* loop_ = nullptr;  // where the sockets and the timer are watched
   IoWatch timerWatch_;
+  uint64_t beforeSleep_ = 0;  // the hook on loop_
   long timeoutMs_ = -1;  // curl's last time-out: negative none, zero at once
   bool timerChanged_ = false;
+  std::optional<Steady::time_point> wantDue_;   // when curl wants to be called for its time-out
+  std::optional<Steady::time_point> armedDue_;  // when the timer descriptor fires, if armed
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   std::unordered_map<curl_socket_t, Socket> sockets_;
+  std::unordered_set<curl_socket_t> connections_;  // open connection sockets of the multi handle
   std::unordered_map<CURL*, Transfer> active_;
   std::vector<CURL*> spare_;
   size_t peak_ = 0;  // most transfers running at once so far
@@ -565,6 +644,7 @@ class CurlRequestHandle : public HttpRequestHandle {
  public:
   CurlRequestHandle(std::shared_ptr<Ticket> ticket, std::weak_ptr<CurlTransport::Core> core)
       : ticket_(std::move(ticket)), core_(std::move(core)) {}
+  bool finished() const override { return !ticket_->callback; }
   ~CurlRequestHandle() override {
     auto release = [ticket = ticket_, weak = core_] {
       ticket->cancelled = true;

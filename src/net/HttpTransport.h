@@ -46,6 +46,8 @@ inline constexpr size_t kMaxReplyBytes = 32u * 1024u * 1024u;
 class HttpRequestHandle {
  public:
   virtual ~HttpRequestHandle() = default;
+  // Main thread: the reply was handed over (or will never come), so releasing the handle changes nothing.
+  virtual bool finished() const = 0;
 };
 
 class HttpTransport {

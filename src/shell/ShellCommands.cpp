@@ -318,13 +318,12 @@ CommandOutcome ShellCommands::type(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::select(const ParsedCommand& c) {
-  auto section = c.args.size() == 2 ? CommandParser::parseInteger(c.args[0]) : std::nullopt;
-  auto row = c.args.size() == 2 ? CommandParser::parseInteger(c.args[1]) : std::nullopt;
-  if (!section || !row || *section < 0 || *row < 0) {
-    return CommandOutcome::failed("usage: select <section> <row> (numbers from 0)");
-  }
+  // -1 stands for "not a number", which the check below refuses like any negative one.
+  const long long section = c.args.size() == 2 ? CommandParser::parseInteger(c.args[0]).value_or(-1) : -1;
+  const long long row = c.args.size() == 2 ? CommandParser::parseInteger(c.args[1]).value_or(-1) : -1;
+  if (section < 0 || row < 0) return CommandOutcome::failed("usage: select <section> <row> (numbers from 0)");
   if (!hooks_.selectRow) return CommandOutcome::failed("there is no table on this screen");
-  return hooks_.selectRow(*section, *row);
+  return hooks_.selectRow(section, row);
 }
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {

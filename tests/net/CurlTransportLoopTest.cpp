@@ -12,6 +12,7 @@
 #include "net/HttpBodies.h"
 #include "platform/loop/RunLoop.h"
 #include "support/net/LoopbackServer.h"
+#include "support/net/RawSocketServer.h"
 
 namespace selvaro {
 namespace {
@@ -35,13 +36,14 @@ class CurlTransportLoopTest : public ::testing::Test {
     });
   }
 
-  HttpResponse roundTrip(HttpTransport& transport, HttpRequest request) {
+  // waitSeconds: how long a reply may take to be heard before the round trip counts as failed.
+  HttpResponse roundTrip(HttpTransport& transport, HttpRequest request, double waitSeconds = 20) {
     std::optional<HttpResponse> reply;
     auto handle = transport.send(std::move(request), [&](HttpResponse r) {
       EXPECT_TRUE(RunLoop::main().isLoopThread());
       reply = std::move(r);
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply.has_value(); }, 20));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply.has_value(); }, waitSeconds));
     return reply.value_or(HttpResponse{});
   }
 
@@ -109,6 +111,43 @@ TEST_F(CurlTransportLoopTest, RequestsInFlightTogetherEachGetTheirOwnReplyOverRe
   size_t reused = 0;
   for (int port : second) reused += first.count(port);
   EXPECT_GE(reused, 1u);
+}
+
+TEST_F(CurlTransportLoopTest, ConnectionsTheServerClosesAreReplacedAndWakeTheLoopOnceAtMost) {
+  // Between requests an idle connection stays watched; when the server closes it, or curl closes it and the next
+  // socket takes the same descriptor number, the next request must still be heard.
+  const std::string kReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  struct Case {
+    const char* name;
+    RawSocketServer::Script script;
+    double idle;  // seconds between requests
+  };
+  const Case cases[] = {
+      {"the server closes the idle connection", RawSocketServer::Script().readRequest().write(kReply).pause(0.1), 0.3},
+      {"the reply closes the connection",
+       RawSocketServer::Script().readRequest().write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok"),
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawSocketServer server(c.script);
+    CurlTransport transport;
+    auto& loop = RunLoop::main();
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      HttpRequest request = makeGet(server.url("/r"));
+      request.timeoutSeconds = 5;
+      // Heard when it comes, not at curl's next time-out a second later (a socket left unwatched).
+      EXPECT_EQ(roundTrip(transport, request, 0.8).body, "ok");
+      uint64_t before = loop.wakeUps();
+      if (c.idle > 0) {
+        loop.runUntil([] { return false; }, c.idle);
+        // The close, and the end of the wait: no loop spinning on a closed connection.
+        EXPECT_LE(loop.wakeUps() - before, 2u);
+      }
+    }
+    EXPECT_EQ(server.connectionCount(), 3);
+  }
 }
 
 TEST_F(CurlTransportLoopTest, ASynchronousSendOnAnotherThreadRunsBesideRequestsInFlight) {

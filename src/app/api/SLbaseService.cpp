@@ -1,5 +1,7 @@
 #include "app/api/SLbaseService.h"
 
+#include <algorithm>
+
 #include "app/api/CPHTTPRequestManager.h"
 #include "app/api/Signature.h"
 #include "app/util/Selvaro.h"
@@ -55,6 +57,12 @@ std::shared_ptr<SLbaseService> SLbaseService::sharedInstanceSlot(
 }
 
 void SLbaseService::keep(std::unique_ptr<HttpRequestHandle> handle) {
+  // A long-lived service sends many requests: the handles of those answered go, once the list has doubled, so
+  // that keeping costs no scan per request.
+  if (pending_.size() >= pruneAt_) {
+    std::erase_if(pending_, [](const auto& kept) { return kept->finished(); });
+    pruneAt_ = std::max<size_t>(16, pending_.size() * 2);
+  }
   if (handle) pending_.push_back(std::move(handle));
 }
 

@@ -91,6 +91,7 @@ class SLbaseService : public std::enable_shared_from_this<SLbaseService> {
 
   std::weak_ptr<BaseServiceDelegate> delegate_;
   std::vector<std::unique_ptr<HttpRequestHandle>> pending_;
+  size_t pruneAt_ = 16;
 };
 
 }  // namespace selvaro

@@ -48,6 +48,15 @@ std::u16string sortKey(std::string_view text) {
 int compareForSignature(std::string_view a, std::string_view b) { return sortKey(a).compare(sortKey(b)); }
 
 std::vector<std::string> sortForSignature(std::vector<std::string> texts) {
+  // ASCII decomposes to itself and widens byte for byte, so plain texts (every signed call's) sort by their bytes
+  // without building keys.
+  const bool ascii = std::all_of(texts.begin(), texts.end(), [](const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  });
+  if (ascii) {
+    std::stable_sort(texts.begin(), texts.end());
+    return texts;
+  }
   std::vector<std::pair<std::u16string, std::string>> keyed;
   keyed.reserve(texts.size());
   for (auto& t : texts) {

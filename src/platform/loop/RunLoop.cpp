@@ -167,7 +167,7 @@ bool RunLoop::runReady() {
 
 void RunLoop::runUntilIdle() {
   for (;;) {
-    bool ran = runReady();
+    runReady();
     // Descriptors ready already (a reply that arrived) are served once a round; what they hand on comes as tasks.
     // A descriptor that stays ready (the end of a pipe) is no reason to go round again.
     if (poller_) {
@@ -183,11 +183,19 @@ void RunLoop::runUntilIdle() {
       pool->waitIdleFor(0.002);
       continue;
     }
-    if (!ran) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (tasks_.empty()) return;
-    }
+    // Another round only for what the round itself made ready; each round costs a look at the descriptors.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tasks_.empty() && !hasDueTimerLocked()) return;
   }
+}
+
+bool RunLoop::hasDueTimerLocked() const {
+  double now = clock_->now();
+  for (auto& [key, timer] : timers_) {
+    if (key.first > now) return false;
+    if (!timer.cancelled->load()) return true;
+  }
+  return false;
 }
 
 double RunLoop::nextTimerDue() {
@@ -214,8 +222,24 @@ void RunLoop::advance(double seconds) {
   runUntilIdle();
 }
 
-void RunLoop::sleep(double deadline) {
-  double timeout = deadline < 0 ? -1 : std::max(0.0, deadline - steadyNow());  // negative: no limit
+uint64_t RunLoop::addBeforeSleep(std::function<void()> hook) {
+  uint64_t id = nextHook_++;
+  beforeSleep_.emplace(id, std::move(hook));
+  return id;
+}
+
+void RunLoop::removeBeforeSleep(uint64_t id) { beforeSleep_.erase(id); }
+
+void RunLoop::sleep(double deadline, double recheckAt) {
+  // By id, since a hook may remove itself or another; one that posts a task ends the sleep before it starts.
+  for (auto it = beforeSleep_.begin(); it != beforeSleep_.end();) {
+    uint64_t id = it->first;
+    auto hook = it->second;
+    hook();
+    it = beforeSleep_.upper_bound(id);
+  }
+  double now = steadyNow();
+  double timeout = deadline < 0 ? -1 : std::max(0.0, deadline - now);  // negative: no limit
   bool drain = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -234,8 +258,18 @@ void RunLoop::sleep(double deadline) {
     drain = wakePending_;
     wakePending_ = false;
   }
+  bool byRecheck = false;
+  if (recheckAt >= 0) {
+    double untilRecheck = std::max(0.0, recheckAt - now);
+    if (timeout < 0 || untilRecheck < timeout) {
+      timeout = untilRecheck;
+      byRecheck = true;
+    }
+  }
   if (drain) poller_->drainWake();
-  poller_->wait(timeout < 0 ? -1 : waitMs(timeout));
+  int served = poller_->wait(timeout < 0 ? -1 : waitMs(timeout));
+  // A look that found nothing is the caller's doing, not work that woke the loop.
+  if (served == 0 && byRecheck) return;
   wakeUps_.fetch_add(1);
 }
 
@@ -258,8 +292,10 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
   for (;;) {
     runUntilIdle();
     if (done()) return true;
-    if (steadyNow() >= deadline || !poller_) return false;
-    sleep(deadline);
+    double now = steadyNow();
+    if (now >= deadline || !poller_) return false;
+    // done() may turn on another thread's doing without a post to wake the loop: it is looked at again now and then.
+    sleep(deadline, now + kRecheckSeconds);
   }
 }
 

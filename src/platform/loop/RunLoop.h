@@ -52,6 +52,11 @@ class RunLoop {
   // and runUntilIdle(), until the watch goes. Inactive when fd cannot be waited on (a regular file).
   IoWatch watch(int fd, unsigned events, std::function<void(unsigned)> callback);
 
+  // Loop thread: hook() runs each time the loop is about to sleep, until removeBeforeSleep(the returned id): the
+  // place to drop what is only worth keeping while work keeps coming (a timer left armed between requests).
+  uint64_t addBeforeSleep(std::function<void()> hook);
+  void removeBeforeSleep(uint64_t id);
+
   // Any thread: how many times the loop came back from sleeping. Each is owed to a task, a timer or a descriptor.
   uint64_t wakeUps() const { return wakeUps_.load(); }
 
@@ -64,8 +69,11 @@ class RunLoop {
   bool popDueTimer(std::function<void()>& out);
   // Makes a sleeping loop look at its queue again; called with mutex_ held, from threads other than the loop's.
   void wakeLocked();
-  // Sleeps until there is work or deadline (steady-clock seconds; negative: none) passes.
-  void sleep(double deadline);
+  // Sleeps until there is work or deadline (steady-clock seconds; negative: none) passes. With recheckAt (steady
+  // seconds) it also comes back then, without counting a wake-up when nothing else woke it.
+  void sleep(double deadline, double recheckAt = -1);
+  bool hasDueTimerLocked() const;  // with mutex_ held
+  static constexpr double kRecheckSeconds = 0.05;
   void retire();
 
   std::shared_ptr<Clock> clock_;
@@ -80,6 +88,8 @@ class RunLoop {
   bool wakePending_ = false;  // the eventfd holds a wake-up the loop has not read yet
   bool retired_ = false;
   std::atomic<uint64_t> wakeUps_{0};
+  std::map<uint64_t, std::function<void()>> beforeSleep_;  // loop thread only
+  uint64_t nextHook_ = 1;
 };
 
 // Shorthands for the main loop, in the platform's dispatch idiom.

@@ -53,6 +53,28 @@ TEST(ServiceBaseRequest, SignsAndPostsTheFormToTheUserApi) {
   EXPECT_EQ(params.at("signature"), "") << "the caller's dictionary stays unchanged";
 }
 
+TEST(ServiceBaseRequest, ALongLivedServiceLetsGoOfAnsweredRequestsAndKeepsWaitingOnes) {
+  AppHarness app;
+  auto service = std::make_shared<RecordingService>();
+  service->postAPII("/order/olist", {"x"}, {});  // never answered
+  constexpr size_t kAnswered = 200;
+  for (size_t i = 1; i <= kAnswered; ++i) {
+    service->postAPII("/order/detail", {"x"}, {});
+    app.fake().respond(i, HttpResponse{200, "text/html", R"({"err_code":"0","err_msg":"","data":{}})", ""});
+    app.runUntilIdle();
+  }
+  EXPECT_EQ(service->payloads.size(), kAnswered);
+  EXPECT_FALSE(app.fake().released(0)) << "a request still waiting keeps its handle, so its reply still comes";
+  size_t released = 0;
+  for (size_t i = 1; i <= kAnswered; ++i) released += app.fake().released(i);
+  // Let go in batches as the list doubles: all but the latest few.
+  EXPECT_GE(released, kAnswered - 32);
+  app.fake().respond(0, HttpResponse{200, "text/html", R"({"err_code":"0","err_msg":"","data":{"late":1}})", ""});
+  app.runUntilIdle();
+  ASSERT_EQ(service->payloads.size(), kAnswered + 1);
+  EXPECT_EQ(service->payloads.back().value("late", 0), 1);
+}
+
 TEST(ServiceBaseRequest, UploadSendsExactlyFourPartsInOrder) {
   AppHarness app;
   std::string image = app.home() + "/avatar.png";

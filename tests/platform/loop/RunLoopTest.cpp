@@ -285,6 +285,34 @@ TEST(RunLoopSleepTest, TheLoopWakesOnlyForWork) {
   RunLoop::resetMain(std::make_shared<ManualClock>());
 }
 
+TEST(RunLoopSleepTest, BeforeSleepHooksRunAsTheLoopGoesToSleepUntilRemoved) {
+  RunLoop::resetMain(std::make_shared<SystemClock>());
+  auto& loop = RunLoop::main();
+  // A hook that finds work posts it, and the loop does not go to sleep at all.
+  bool done = false;
+  int once = 0;
+  uint64_t self = 0;
+  self = loop.addBeforeSleep([&] {
+    ++once;
+    loop.removeBeforeSleep(self);  // removing itself while it runs
+    loop.post([&done] { done = true; });
+  });
+  int every = 0;
+  uint64_t counting = loop.addBeforeSleep([&] { ++every; });
+  uint64_t before = loop.wakeUps();
+  EXPECT_TRUE(loop.runUntil([&] { return done; }, 5));
+  EXPECT_EQ(loop.wakeUps(), before);
+  EXPECT_EQ(once, 1);
+  EXPECT_GE(every, 1);
+
+  loop.removeBeforeSleep(counting);
+  int afterRemoval = every;
+  loop.runUntil([] { return false; }, 0.1);
+  EXPECT_EQ(every, afterRemoval);
+  EXPECT_EQ(once, 1);
+  RunLoop::resetMain(std::make_shared<ManualClock>());
+}
+
 TEST(RunLoopSleepTest, RunSleepsUntilQuitFromAnotherThread) {
   RunLoop::resetMain(std::make_shared<SystemClock>());
   auto& loop = RunLoop::main();

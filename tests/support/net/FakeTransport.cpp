@@ -9,6 +9,7 @@ namespace selvaro {
 class FakeTransport::Handle : public HttpRequestHandle {
  public:
   explicit Handle(std::shared_ptr<Pending> pending) : pending_(std::move(pending)) {}
+  bool finished() const override { return !pending_->callback; }
   ~Handle() override {
     pending_->released.store(true);
     pending_->callback = nullptr;
