@@ -1,16 +1,16 @@
 // N GET requests in flight at once through CurlTransport (sent on the main loop, replies counted there) against
 // libcurl's multi handle used directly (the same requests added to one reused multi handle, driven with
-// curl_multi_perform and curl_multi_poll). Both keep their connections between rounds; the server gives each
-// connection a thread of its own, so that no request waits on another's idle connection.
+// curl_multi_perform and curl_multi_poll). Both keep their connections between rounds; the server answers every
+// connection from one epoll thread, with a listen queue that takes a thousand connects at once.
 
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "FixedReplyServer.h"
 #include "PairedMain.h"
 #include "net/CurlTransport.h"
 #include "net/HttpBodies.h"
@@ -21,26 +21,9 @@ namespace {
 
 const char kReply[] = R"({"err_code":"0","err_msg":"","data":{"list":[1,2,3]}})";
 
-// The server lives as long as the process, so its connection threads are never waited for.
-class ThreadPerConnection : public httplib::TaskQueue {
- public:
-  void enqueue(std::function<void()> job) override { std::thread(std::move(job)).detach(); }
-  void shutdown() override {}
-};
-
+// The server lives as long as the process.
 std::string& serverUrl() {
-  static std::string* url = [] {
-    auto* server = new httplib::Server();
-    server->new_task_queue = [] { return new ThreadPerConnection; };
-    server->set_tcp_nodelay(true);
-    server->set_keep_alive_max_count(1000000);
-    server->set_keep_alive_timeout(60);
-    server->Get("/list", [](const httplib::Request&, httplib::Response& res) { res.set_content(kReply, "text/html"); });
-    int port = server->bind_to_any_port("127.0.0.1");
-    std::thread([server] { server->listen_after_bind(); }).detach();
-    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return new std::string("http://127.0.0.1:" + std::to_string(port) + "/list");
-  }();
+  static std::string* url = new std::string((new bench::FixedReplyServer(kReply))->url("/list"));
   return *url;
 }
 
