@@ -554,12 +554,12 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   void arm(Steady::time_point due) {
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - Steady::now()).count();
-    itimerspec spec{};
+    itimerspec fireIn{};
     // A zero value would disarm: a time-out due already fires at once.
     left = std::max<long long>(left, 1);
-    spec.it_value.tv_sec = static_cast<time_t>(left / 1000000000LL);
-    spec.it_value.tv_nsec = static_cast<long>(left % 1000000000LL);
-    timerfd_settime(timerFd_, 0, &spec, nullptr);
+    fireIn.it_value.tv_sec = static_cast<time_t>(left / 1000000000LL);
+    fireIn.it_value.tv_nsec = static_cast<long>(left % 1000000000LL);
+    timerfd_settime(timerFd_, 0, &fireIn, nullptr);
     armedDue_ = due;
   }
 
