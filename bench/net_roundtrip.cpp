@@ -3,14 +3,14 @@
 // driving the multi handle from the main loop and the per-request set-up cost.
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <memory>
 #include <optional>
 
+#include "BareEasyPost.h"
+#include "ThreadTimes.h"
 #include "net/CurlTransport.h"
 #include "net/HttpBodies.h"
-#include "ThreadTimes.h"
 #include "platform/loop/RunLoop.h"
 #include "support/net/LoopbackServer.h"
 
@@ -50,42 +50,11 @@ void BM_CurlTransportFormPost(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlTransportFormPost)->UseRealTime()->MinTime(2.0);
 
-size_t discard(char*, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(size * count, '\0');
-  return size * count;
-}
-
 void BM_BareCurlEasyFormPost(benchmark::State& state) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::string url = server().url("/order/detail");
-  std::string body = formEncode(kFields);
-  std::string reply;
-  CURL* easy = curl_easy_init();
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-  auto roundTrip = [&] {
-    reply.clear();
-    long status = 0;
-    if (curl_easy_perform(easy) != CURLE_OK || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status != 200) {
-      state.SkipWithError("request failed");
-    }
-  };
-  roundTrip();  // opens the connection
-  {
-    bench::ThreadTimes times(state);
-    for (auto _ : state) roundTrip();
-  }
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
+  bench::BareEasyPost post(server().url("/order/detail"), formEncode(kFields));
+  post.roundTrip(state);  // opens the connection
+  bench::ThreadTimes times(state);
+  for (auto _ : state) post.roundTrip(state);
 }
 BENCHMARK(BM_BareCurlEasyFormPost)->UseRealTime()->MinTime(2.0);
 

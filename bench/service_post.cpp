@@ -3,13 +3,13 @@
 // libcurl easy handle posting the same form on its reused connection. Run quiet (0) and with half the cores busy
 // (1); the ratio of the medians is printed at the end.
 
-#include <curl/curl.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "BareEasyPost.h"
 #include "PairedMain.h"
 #include "app/api/SLbaseService.h"
 #include "net/HttpBodies.h"
@@ -86,42 +86,13 @@ void BM_ServiceSignedPost(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceSignedPost)->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
 
-size_t discard(char*, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(size * count, '\0');
-  return size * count;
-}
-
 void BM_BareEasySignedPost(benchmark::State& state) {
   BusyCores busy(state.range(0) != 0);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::string url = server().url("/order/detail");
   Params fields = kParams;
   fields["signature"] = "0123456789abcdef0123456789abcdef";
-  std::string body = formEncode(FormFields(fields.begin(), fields.end()));
-  std::string reply;
-  CURL* easy = curl_easy_init();
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-  auto roundTrip = [&] {
-    reply.clear();
-    long status = 0;
-    if (curl_easy_perform(easy) != CURLE_OK || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status != 200) {
-      state.SkipWithError("request failed");
-    }
-  };
-  roundTrip();  // opens the connection
-  for (auto _ : state) roundTrip();
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
+  bench::BareEasyPost post(server().url("/order/detail"), formEncode(FormFields(fields.begin(), fields.end())));
+  post.roundTrip(state);  // opens the connection
+  for (auto _ : state) post.roundTrip(state);
 }
 BENCHMARK(BM_BareEasySignedPost)->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
 
