@@ -11,19 +11,20 @@
 #include "platform/ui/TextRenderer.h"
 #include "standin/StandinServer.h"
 #include "support/AppHarness.h"
+#include "support/StandinInProcess.h"
 
 namespace selvaro {
 namespace {
 
 void BM_LaunchToFirstDrawnScreen(benchmark::State& state) {
-  auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-  StandinOptions options;
-  options.quiet = true;
-  StandinServer standin(*data, options);
-  standin.start(0);
+  auto standin = standin_in_process::start();
+  if (!standin) {
+    state.SkipWithError("the stand-in did not start");
+    return;
+  }
   AppHarness app(AppHarness::Transport::Curl);
-  Settings::shared().set("user_api_base", standin.baseUrl());
-  Settings::shared().set("ops_api_base", standin.baseUrl());
+  Settings::shared().set("user_api_base", standin->baseUrl());
+  Settings::shared().set("ops_api_base", standin->baseUrl());
   for (auto _ : state) {
     UserDefaults::standard().setBool(keys::kIsFirst, true);
     Application::shared().launch(std::make_shared<AppDelegate>());

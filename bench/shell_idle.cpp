@@ -16,20 +16,21 @@
 #include "shell/Shell.h"
 #include "standin/StandinServer.h"
 #include "support/AppHarness.h"
+#include "support/StandinInProcess.h"
 
 namespace selvaro {
 namespace {
 
 void BM_IdleShellWakeUps(benchmark::State& state) {
-  auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-  StandinOptions options;
-  options.quiet = true;
-  StandinServer standin(*data, options);
-  standin.start(0);
+  auto standin = standin_in_process::start();
+  if (!standin) {
+    state.SkipWithError("the stand-in did not start");
+    return;
+  }
   AppHarness app(AppHarness::Transport::Curl);
   RunLoop::resetMain(std::make_shared<SystemClock>());
-  Settings::shared().set("user_api_base", standin.baseUrl());
-  Settings::shared().set("ops_api_base", standin.baseUrl());
+  Settings::shared().set("user_api_base", standin->baseUrl());
+  Settings::shared().set("ops_api_base", standin->baseUrl());
   Application::shared().launch(std::make_shared<AppDelegate>());
   RunLoop::main().runUntil([] { return false; }, 1.0);  // the launch's replies come in first
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "standin/StandinServer.h"
 #include "support/AppHarness.h"
+#include "support/StandinInProcess.h"
 
 namespace selvaro {
 
@@ -20,22 +21,12 @@ template <class Driver>
 class OnStandin : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-    ASSERT_TRUE(data);
-    StandinOptions options;
-    options.quiet = true;
-    options.log = [](const std::string&) {};
-    server = std::make_unique<StandinServer>(std::move(*data), options);
-    ASSERT_TRUE(server->start(0));
+    server = standin_in_process::start();
+    ASSERT_TRUE(server);
     f = std::make_unique<Driver>(AppHarness::Transport::Curl);
     Settings::shared().set("user_api_base", server->baseUrl());
-    auto account = server->state().findAccount("traveller");
-    ASSERT_TRUE(account);
-    auto session = server->state().openSession(*account, "test");
-    username = session.username;
-    UserDefaults::standard().setString("username", session.username);
-    UserDefaults::standard().setString("token", session.token);
-    UserDefaults::standard().setString("nonce", session.nonce);
+    ASSERT_NO_FATAL_FAILURE(standin_in_process::signInTraveller(*server));
+    username = UserDefaults::standard().stringForKey("username").value_or("");
   }
   // The app's connections close first, or the server would wait for them to time out.
   void TearDown() override {

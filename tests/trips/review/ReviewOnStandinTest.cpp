@@ -8,11 +8,11 @@
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpTransport.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/NavigationController.h"
 #include "standin/StandinServer.h"
 #include "support/AppHarness.h"
+#include "support/StandinInProcess.h"
 #include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
@@ -21,21 +21,11 @@ namespace {
 class ReviewOnStandin : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto data = StandinServer::loadData(SELVARO_STANDIN_DATA);
-    ASSERT_TRUE(data);
-    StandinOptions options;
-    options.quiet = true;
-    options.log = [](const std::string&) {};
-    server = std::make_unique<StandinServer>(std::move(*data), options);
-    ASSERT_TRUE(server->start(0));
+    server = standin_in_process::start();
+    ASSERT_TRUE(server);
     app = std::make_unique<AppHarness>(AppHarness::Transport::Curl);
     Settings::shared().set("user_api_base", server->baseUrl());
-    auto account = server->state().findAccount("traveller");
-    ASSERT_TRUE(account);
-    auto session = server->state().openSession(*account, "test");
-    UserDefaults::standard().setString("username", session.username);
-    UserDefaults::standard().setString("token", session.token);
-    UserDefaults::standard().setString("nonce", session.nonce);
+    ASSERT_NO_FATAL_FAILURE(standin_in_process::signInTraveller(*server));
     main = ViewController::create<SLMainViewController>();
     nav = ViewController::create<SLBaseNavController>(main);
     app->window()->setRootViewController(nav);
