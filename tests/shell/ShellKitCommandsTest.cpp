@@ -2,6 +2,7 @@
 // picker a picture file, `touch` touches a view at a point.
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "ShellTestSupport.h"
 #include "platform/device/ImageCodec.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "support/FifoRelease.h"
 
 namespace selvaro::testing {
 namespace {
@@ -114,6 +116,18 @@ TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
     if (auto picker = ImagePickerController::onScreen()) picker->cancel();
     RunLoop::main().runUntilIdle();
   }
+}
+
+TEST_F(ShellKitTest, APhotoThatIsAFifoIsRefusedAndTheShellGoesOn) {
+  const std::string fifo = harness_.home() + "/pipe.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string out;
+  {
+    FifoRelease release(fifo);
+    out = transcript("tap 头像\nsheet 0\nphoto " + fifo + "\nphoto cancel\n");
+  }
+  EXPECT_TRUE(inOrder(out, {"> photo " + fifo, "error: cannot hand over \"" + fifo + "\": not a file: " + fifo,
+                            "> photo cancel", "已取消"}));
 }
 
 TEST_F(ShellKitTest, TouchGivesTheViewThePoint) {

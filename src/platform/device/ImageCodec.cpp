@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/foundation/Files.h"
+#include "platform/foundation/NamedFile.h"
 
 namespace selvaro {
 
@@ -103,9 +103,9 @@ std::optional<Image> ImageCodec::decode(const std::string& bytes, std::string* e
 }
 
 std::optional<Image> ImageCodec::readFile(const std::string& path, std::string* error) {
-  auto bytes = Files::read(path);
-  if (!bytes) return fail<Image>(error, "cannot read " + path);
   std::string why;
+  auto bytes = NamedFile::read(path, kMaxFileBytes, &why);
+  if (!bytes) return fail<Image>(error, why);
   auto image = decode(*bytes, &why);
   if (!image) return fail<Image>(error, why + " (" + path + ")");
   return image;

@@ -1,13 +1,13 @@
 #include "platform/device/PngCodec.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "platform/foundation/NamedFile.h"
 
 namespace selvaro {
 
@@ -40,10 +40,24 @@ std::string failure(const std::string& what, const PngContext& ctx) {
   return out;
 }
 
+// The file's bytes as libpng reads them, after the signature.
+struct MemoryInput {
+  const char* data;
+  size_t size;
+  size_t at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, size_t length) {
+  auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (length > input->size - input->at) png_error(png, "file ends early");
+  std::memcpy(out, input->data + input->at, length);
+  input->at += length;
+}
+
 // Reads the header and asks libpng for 8-bit grey plus alpha whatever the file holds.
-bool readHeader(PngContext& ctx, FILE* file) {
+bool readHeader(PngContext& ctx, MemoryInput& input) {
   if (setjmp(png_jmpbuf(ctx.png))) return false;
-  png_init_io(ctx.png, file);
+  png_set_read_fn(ctx.png, &input, readFromMemory);
   png_set_sig_bytes(ctx.png, 8);
   png_set_user_limits(ctx.png, PngCodec::kMaxSide, PngCodec::kMaxSide);
   png_set_chunk_cache_max(ctx.png, 128);
@@ -100,27 +114,9 @@ std::optional<LuminanceImage> PngCodec::readLuminance(const std::string& path, s
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  // A FIFO or a device would block the open or the read: only a regular file is opened, and the open never waits
-  // (the name may be swapped for a FIFO between the check and the open, so the opened file is checked again).
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return fail("cannot open " + path);
-  if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail("cannot open " + path);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("not a file: " + path);
-  }
-  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
-  if (!file) {
-    ::close(fd);
-    return fail("cannot open " + path);
-  }
-  if (st.st_size > kMaxFileBytes) return fail("file too large: " + path);
-
-  png_byte signature[8];
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0)
+  auto bytes = NamedFile::read(path, kMaxFileBytes, error);
+  if (!bytes) return std::nullopt;
+  if (bytes->size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes->data()), 0, 8) != 0)
     return fail("not a PNG picture: " + path);
 
   PngContext ctx;
@@ -135,7 +131,8 @@ std::optional<LuminanceImage> PngCodec::readLuminance(const std::string& path, s
     ~Destroy() { png_destroy_read_struct(&ctx.png, &ctx.info, nullptr); }
   } destroy{ctx};
 
-  if (!readHeader(ctx, file.get())) return fail(failure("unreadable PNG picture " + path, ctx));
+  MemoryInput input{bytes->data(), bytes->size(), 8};
+  if (!readHeader(ctx, input)) return fail(failure("unreadable PNG picture " + path, ctx));
   if (ctx.channels != 2 || ctx.rowBytes != static_cast<size_t>(ctx.width) * 2)
     return fail("unsupported PNG layout: " + path);
 

@@ -1,11 +1,14 @@
 // Pictures to and from bytes: exact PNG round trips, JPEG size following the quality, and bad input refused.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "../../support/FifoRelease.h"
 #include "../foundation/TempDir.h"
 #include "platform/device/ImageCodec.h"
 #include "platform/foundation/Files.h"
@@ -142,6 +145,37 @@ TEST(ImageCodecTest, ReadingAFileOnlyReadsIt) {
   ASSERT_TRUE(Files::writeAtomic(dir / "note.png", "hello"));
   EXPECT_FALSE(ImageCodec::readFile(dir / "note.png", &error));
   EXPECT_NE(error.find("note.png"), std::string::npos);
+}
+
+// A picture file that is no regular file, or too large, is refused at once: nothing waits for a FIFO's writer, reads
+// a device without end, or takes the memory of a huge sparse file.
+TEST(ImageCodecTest, OnlyARegularFileWithinTheLimitIsRead) {
+  TempDir dir;
+  const std::string fifo = dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string sparse = dir / "sparse.png";
+  const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 1536LL * 1024 * 1024), 0);
+  ::close(fd);
+  ASSERT_TRUE(Files::ensureDir(dir / "folder.png"));
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {fifo, "not a file: " + fifo},
+      {"/dev/zero", "not a file: /dev/zero"},
+      {dir / "folder.png", "not a file: " + dir / "folder.png"},
+      {sparse, "file too large: " + sparse + " (over 64 MB)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    FifoRelease release(fifo);
+    std::string error;
+    EXPECT_FALSE(ImageCodec::readFile(c.path, &error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 }  // namespace
