@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/NamedFile.h"
 #include "platform/loop/IoWatch.h"
 #include "platform/loop/RunLoop.h"
 
@@ -65,8 +66,12 @@ bool hasHeader(const HttpRequest& request, const char* name) {
   });
 }
 
-// The options every request of a transport has; set once on each easy handle, which is then reused.
-void setCommonOptions(CURL* e, const CurlTransport::Options& options) {
+// Larger than any bundle of certificates a person would name.
+constexpr size_t kMaxCaFileBytes = 4 * 1024 * 1024;
+
+// The options every request of a transport has; set once on each easy handle, which is then reused. caPem: the
+// CA file's certificates, read by the transport itself so that a FIFO or a device named there never reaches curl.
+void setCommonOptions(CURL* e, const CurlTransport::Options& options, const std::string& caPem) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -77,7 +82,8 @@ void setCommonOptions(CURL* e, const CurlTransport::Options& options) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) {
-    curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
   }
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
@@ -310,6 +316,10 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
         multi_(curl_multi_init()),
         share_(curl_share_init()),
         timerFd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (!options_.caFile.empty()) {
+      if (auto pem = NamedFile::read(options_.caFile, kMaxCaFileBytes, &caError_)) caPem_ = std::move(*pem);
+      if (!caError_.empty()) caError_ = "cannot use the CA file: " + caError_;
+    }
     if (!multi_ || !share_ || timerFd_ < 0) return;
     // Connections, name look-ups and TLS sessions outlive the easy handles of single requests.
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
@@ -334,12 +344,19 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   }
 
   const Options& options() const { return options_; }
+  const std::string& caPem() const { return caPem_; }
+  // Set when the CA file could not be read: every request fails with it before anything is sent.
+  const std::string& caError() const { return caError_; }
   bool ready() const { return ready_; }
 
   // Loop thread. Starts the transfer at once, so that its bytes may be on the wire before send() returns.
   void start(std::shared_ptr<Ticket> ticket, HttpRequest request) {
     if (ticket->cancelled || stopped_) return;
     bindTo(RunLoop::main());
+    if (!caError_.empty()) {
+      deliver(ticket, HttpResponse{0, "", "", caError_});
+      return;
+    }
     auto exchange = std::make_unique<Exchange>(std::move(request), options_);
     CURL* easy = exchange->setUp(takeEasy()) ? exchange->easy() : nullptr;
     if (!easy || curl_multi_add_handle(multi_, easy) != CURLM_OK) {
@@ -590,7 +607,7 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     }
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
-    setCommonOptions(easy, options_);
+    setCommonOptions(easy, options_, caPem_);
     curl_easy_setopt(easy, CURLOPT_SHARE, share_);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Core::onOpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
@@ -615,6 +632,8 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
   static constexpr size_t kSpareHandles = 64;
 
   Options options_;
+  std::string caPem_;
+  std::string caError_;
   CURLM* multi_;
   CURLSH* share_;
   int timerFd_;
@@ -707,9 +726,10 @@ std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Call
 
 HttpResponse CurlTransport::sendSync(HttpRequest request) {
   // A handle of its own, outside the loop's multi handle and its share: this may run on any thread.
+  if (!core_->caError().empty()) return HttpResponse{0, "", "", core_->caError()};
   Exchange exchange(std::move(request), core_->options());
   CURL* easy = curl_easy_init();
-  if (easy) setCommonOptions(easy, core_->options());
+  if (easy) setCommonOptions(easy, core_->options(), core_->caPem());
   if (!exchange.setUp(easy)) return exchange.finish(CURLE_FAILED_INIT);
   return exchange.finish(curl_easy_perform(exchange.easy()));
 }

@@ -6,14 +6,16 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "net/HttpTransport.h"
 #include "net/NetLoaders.h"
+#include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -26,6 +28,8 @@
 #include "shell/Shell.h"
 
 namespace {
+
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 void usage(FILE* out) {
   std::fprintf(out,
@@ -60,20 +64,23 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ifstream script;
+  std::optional<std::istringstream> script;
   if (!scriptPath.empty()) {
-    script.open(scriptPath);
-    if (!script) {
-      std::fprintf(stderr, "selvaro: cannot read the script %s\n", scriptPath.c_str());
+    std::string error;
+    auto text = selvaro::NamedFile::read(scriptPath, kMaxScriptBytes, &error);
+    if (!text) {
+      std::fprintf(stderr, "selvaro: cannot use the script: %s\n", error.c_str());
       return 2;
     }
+    script.emplace(std::move(*text));
   }
-  if (!configPath.empty()) {
-    if (!std::ifstream(configPath)) {
-      std::fprintf(stderr, "selvaro: cannot read the settings file %s\n", configPath.c_str());
-      return 2;
-    }
-    setenv("SELVARO_CONFIG", configPath.c_str(), 1);
+  if (!configPath.empty()) setenv("SELVARO_CONFIG", configPath.c_str(), 1);
+  // A settings file a person names must be read; only the default one may be missing.
+  const char* namedConfig = std::getenv("SELVARO_CONFIG");
+  if (namedConfig && *namedConfig && !selvaro::Settings::shared().loadError().empty()) {
+    std::fprintf(stderr, "selvaro: cannot use the settings file: %s\n",
+                 selvaro::Settings::shared().loadError().c_str());
+    return 2;
   }
   // Typed Chinese needs the terminal's character set in the line editor.
   std::setlocale(LC_CTYPE, "");
@@ -90,8 +97,8 @@ int main(int argc, char** argv) {
 
   Shell shell(std::cout);
   int code = 0;
-  if (script.is_open()) {
-    StreamLineSource source(script);
+  if (script) {
+    StreamLineSource source(*script);
     code = shell.run(source);
   } else if (isatty(STDIN_FILENO)) {
     EditLineSource source;

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "net/HttpBodies.h"
 #include "platform/foundation/TempDir.h"
 #include "platform/loop/RunLoop.h"
+#include "support/FifoRelease.h"
 #include "support/net/LoopbackServer.h"
 #include "support/net/TestCertificate.h"
 
@@ -104,10 +106,16 @@ TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHos
       {"CA file of another certificate", false, "127.0.0.1", dir_ / "other.pem", "self-signed certificate"},
       {"trusted certificate for another name", true, "127.0.0.1", dir_ / "other.pem",
        "no alternative certificate subject name"},
-      {"CA file missing", false, "127.0.0.1", dir_ / "absent.pem", "CA cert"},
+      {"CA file missing", false, "127.0.0.1", dir_ / "absent.pem",
+       "cannot use the CA file: cannot read " + dir_ / "absent.pem" + ": No such file or directory"},
+      {"CA file a FIFO", false, "127.0.0.1", dir_ / "fifo.pem",
+       "cannot use the CA file: not a file: " + dir_ / "fifo.pem"},
+      {"CA file a folder", false, "127.0.0.1", dir_.path(), "cannot use the CA file: not a file: " + dir_.path()},
   };
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.pem").c_str(), 0600), 0);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    FifoRelease release(dir_ / "fifo.pem");
     TlsServer& server = c.otherServer ? *otherServer_ : *ownServer_;
     int hitsBefore = server.hits();
     CurlTransport transport(CurlTransport::Options{.caFile = c.caFile});

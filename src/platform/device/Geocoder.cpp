@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "platform/foundation/Files.h"
+#include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Value.h"
 #include "platform/loop/RunLoop.h"
@@ -17,6 +17,8 @@
 namespace selvaro {
 
 namespace {
+
+constexpr size_t kMaxPlacesBytes = 16 * 1024 * 1024;
 
 bool validPosition(double latitude, double longitude) {
   return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
@@ -49,8 +51,9 @@ std::optional<std::vector<Placemark>> Geocoder::loadPlaces(const std::string& pa
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  auto text = Files::read(path);
-  if (!text) return fail("cannot read places file " + path);
+  std::string why;
+  auto text = NamedFile::read(path, kMaxPlacesBytes, &why);
+  if (!text) return fail("cannot use the places file: " + why);
   auto parsed = parseJson(*text);
   if (!parsed) return fail("places file is not JSON: " + path);
   const Value* list = parsed->is_array() ? &*parsed : getMember(*parsed, "places");

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/Files.h"
+#include "platform/foundation/NamedFile.h"
 
 #ifndef SELVARO_DEFAULT_CONFIG
 #define SELVARO_DEFAULT_CONFIG "config/selvaro.json"
@@ -14,6 +14,8 @@
 namespace selvaro {
 
 namespace {
+
+constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 std::string envName(const std::string& key) {
   std::string name = "SELVARO_";
@@ -45,7 +47,8 @@ void Settings::load(const std::string& path) {
   Value secretKeys = Value::array();
   // A missing or damaged file leaves only what the environment sets.
   std::optional<Value> parsed;
-  if (auto text = Files::read(file)) parsed = parseJson(*text);
+  std::string readError;
+  if (auto text = NamedFile::read(file, kMaxSettingsBytes, &readError)) parsed = parseJson(*text);
   if (parsed && parsed->is_object()) {
     for (auto& [key, v] : parsed->items()) {
       if (key == "_about") continue;
@@ -68,6 +71,7 @@ void Settings::load(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = std::move(values);
   secretKeys_ = std::move(secretKeys);
+  loadError_ = std::move(readError);
 }
 
 void Settings::set(const std::string& key, const std::string& value) {
@@ -85,6 +89,11 @@ bool Settings::isSecret(const std::string& key) const {
   for (const auto& k : secretKeys_)
     if (k.is_string() && k.get_ref<const std::string&>() == key) return true;
   return false;
+}
+
+std::string Settings::loadError() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loadError_;
 }
 
 std::string Settings::redacted(const std::string& key) const { return isSecret(key) ? "***" : get(key); }

@@ -25,12 +25,16 @@ class Settings {
   bool isSecret(const std::string& key) const;
   // Every key with secrets shown as "***": for the shell's settings listing.
   Value listing() const;
+  // Why the settings file could not be read at the last load (missing, no regular file, too large); empty when
+  // it was read.
+  std::string loadError() const;
 
  private:
   void load(const std::string& path);
   mutable std::mutex mutex_;
   Value values_ = Value::object();
   Value secretKeys_ = Value::array();
+  std::string loadError_;
 };
 
 }  // namespace selvaro

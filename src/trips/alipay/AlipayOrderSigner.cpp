@@ -6,12 +6,14 @@
 #include "crypto/RsaSigner.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
 
 namespace selvaro {
 namespace {
 
 constexpr size_t kPemLine = 79;
+constexpr size_t kMaxKeyFileBytes = 64 * 1024;
 
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -26,7 +28,7 @@ std::optional<std::string> pemOf(const std::string& setting) {
   if (value.empty()) return std::nullopt;
   if (value.find("-----BEGIN") != std::string::npos) return value;
   // A path such as "/etc/keys/merchant" is valid Base64 too, so an existing file wins.
-  if (Files::exists(value)) return Files::read(value);
+  if (Files::exists(value)) return NamedFile::read(value, kMaxKeyFileBytes, nullptr);
   std::string oneLine = value;
   std::erase_if(oneLine, [](char c) { return c == '\r' || c == '\n'; });
   if (!base64Decode(oneLine)) return std::nullopt;

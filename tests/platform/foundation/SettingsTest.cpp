@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "../../support/FifoRelease.h"
 #include "TempDir.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
@@ -78,12 +80,27 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
   EXPECT_TRUE(Settings::shared().isSecret("signing_salt"));
 
   ASSERT_TRUE(Files::writeAtomic(dir_ / "corrupt.json", "{\"user_api_base\": "));
-  for (std::string path : {dir_ / "missing.json", dir_ / "corrupt.json", dir_.path()}) {
-    SCOPED_TRACE(path);
-    Settings::reload(path);
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string loadError;
+  };
+  const Case kCases[] = {
+      {dir_ / "missing.json", "cannot read " + dir_ / "missing.json" + ": No such file or directory"},
+      {dir_ / "corrupt.json", ""},
+      {dir_.path(), "not a file: " + dir_.path()},
+      {dir_ / "fifo.json", "not a file: " + dir_ / "fifo.json"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    FifoRelease release(dir_ / "fifo.json");
+    Settings::reload(c.path);
     EXPECT_EQ(Settings::shared().get("user_api_base", "fb"), "fb");
     EXPECT_EQ(Settings::shared().listing(), Value::object());
+    EXPECT_EQ(Settings::shared().loadError(), c.loadError);
   }
+  Settings::reload(file_);
+  EXPECT_EQ(Settings::shared().loadError(), "");
 }
 
 }  // namespace

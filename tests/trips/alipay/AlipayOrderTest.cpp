@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "sdk/alipay/SimulatedAlipayClient.h"
 #include "shell/ShellCommands.h"
 #include "support/AppHarness.h"
+#include "support/FifoRelease.h"
 #include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
@@ -248,6 +250,8 @@ TEST_F(AlipayKeyForms, AcceptedFormsSignAndOthersGiveNoSignature) {
   std::ofstream(pemPath) << pemOf(rsa_);
   const std::string encryptedPath = harness_.home() + "/encrypted.pem";
   std::ofstream(encryptedPath) << pemOf(rsa_, true);
+  const std::string fifoPath = harness_.home() + "/fifo.pem";  // would hold the signing until a writer came
+  ASSERT_EQ(::mkfifo(fifoPath.c_str(), 0600), 0);
 
   struct Case {
     const char* name;
@@ -264,11 +268,13 @@ TEST_F(AlipayKeyForms, AcceptedFormsSignAndOthersGiveNoSignature) {
       {"Base64 cut short", oneLine.substr(0, 400), false},
       {"a file that is not there", harness_.home() + "/missing.pem", false},
       {"an encrypted PEM file", encryptedPath, false},
+      {"a FIFO named as the key file", fifoPath, false},
       {"an EC key", pkcs8Base64(ec_), false},
   };
   const std::string text = kFullOrder;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    FifoRelease release(fifoPath);
     auto escaped = AlipayOrderSigner(c.setting).escapedSignature(text);
     ASSERT_EQ(escaped.has_value(), c.signs);
     if (c.signs) {
