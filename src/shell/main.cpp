@@ -25,6 +25,7 @@
 #include "sdk/OutsideServices.h"
 #include "shell/EditLineSource.h"
 #include "shell/FdLineSource.h"
+#include "shell/PrivateMemory.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -43,6 +44,7 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  selvaro::keepMemoryPrivate();
   std::string scriptPath;
   std::string configPath;
   bool verbose = false;

@@ -1,9 +1,13 @@
-// The `selvaro` program itself: the files named on its command line or in its environment.
+// The `selvaro` program itself: what it does with its own process, and the files named on its command line or in
+// its environment.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,27 @@ class ShellProgram : public e2e::ScriptRun {
             {"SELVARO_MOBILE_WEB_BASE", nowhere}};
   }
 };
+
+// The line of a /proc file that starts with the name, or "".
+std::string procLine(const std::string& path, const std::string& name) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(name)) return line;
+  return "";
+}
+
+// What keepMemoryPrivate() does is seen in its own test; this one sees that the program does it.
+TEST_F(ShellProgram, LeavesNoCoreFile) {
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, env(), "help\n", true);
+  ASSERT_TRUE(shell.started());
+  ASSERT_FALSE(shell.waitForLine("quit", 30).empty()) << shell.output();
+  std::istringstream limit(procLine("/proc/" + std::to_string(shell.pid()) + "/limits", "Max core file size"));
+  std::vector<std::string> words{std::istream_iterator<std::string>(limit), std::istream_iterator<std::string>()};
+  EXPECT_EQ(words, (std::vector<std::string>{"Max", "core", "file", "size", "0", "0", "bytes"}));
+  shell.send("quit\n");
+  shell.closeInput();
+  EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
+}
 
 TEST_F(ShellProgram, AScriptOrSettingsFileThatIsNoRegularFileIsRefusedAtStart) {
   const std::string fifo = home + "/pipe";

@@ -22,6 +22,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   void send(const std::string& text);
   void closeInput();
   // Reads output until a line contains the text (returns that line) or the time-out passes (returns "").
