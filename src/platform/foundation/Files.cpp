@@ -55,6 +55,18 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The data folder holds the session and keys, but one that already existed (made by hand, or by a person's umask)
+// may be open to the group or others: it is made the user's alone. The change goes through the folder's own
+// descriptor, and only to a folder the user owns, so a link put in its place never tightens someone else's.
+void makePrivate(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    ::fchmod(fd, 0700);
+  ::close(fd);
+}
+
 bool writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -82,6 +94,7 @@ std::string Files::privateDataDir() {
     dir = xdg.empty() ? homeDir() + "/.local/share/selvaro" : xdg + "/selvaro";
   }
   ensureDir(dir);
+  makePrivate(dir);
   return dir;
 }
 

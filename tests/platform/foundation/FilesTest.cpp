@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -71,6 +72,38 @@ TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
     EXPECT_EQ(Files::documentsDir(), got + "/Documents");
     EXPECT_FALSE(Files::exists(dir / "home/.local")) << "nothing goes to the home folder";
   }
+}
+
+TEST(FilesTest, AnExistingDataFolderOpenToOthersBecomesTheUsersAlone) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    unsigned mode;
+  };
+  const Case kCases[] = {{"open", 0777}, {"group", 0750}, {"readable", 0755}, {"private", 0700}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = dir / c.name;
+    ASSERT_TRUE(Files::ensureDir(home));
+    ASSERT_EQ(::chmod(home.c_str(), c.mode), 0);
+    ASSERT_TRUE(Files::writeAtomic(home + "/kept", "x"));
+    ScopedEnv sel("SELVARO_HOME", home.c_str());
+    EXPECT_EQ(Files::privateDataDir(), home);
+    EXPECT_EQ(modeOf(home), 0700u);
+    EXPECT_EQ(modeOf(home + "/kept"), 0600u);
+  }
+}
+
+TEST(FilesTest, AFolderOfSomeoneElseBehindALinkIsLeftAsItIs) {
+  TempDir dir;
+  ASSERT_TRUE(Files::ensureDir(dir / "theirs"));
+  ASSERT_EQ(::chmod((dir / "theirs").c_str(), 0755), 0);
+  // Only the superuser can give a folder away; anyone else could not change another's folder in the first place.
+  if (::chown((dir / "theirs").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  std::filesystem::create_directory_symlink(dir / "theirs", dir / "home");
+  ScopedEnv sel("SELVARO_HOME", (dir / "home").c_str());
+  Files::privateDataDir();
+  EXPECT_EQ(modeOf(dir / "theirs"), 0755u);
 }
 
 TEST(FilesTest, RootForTestingHoldsEveryFolder) {
