@@ -116,15 +116,16 @@ bool Shell::execute(const std::string& line, bool echo) {
 }
 
 void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
+  // The echo reaches the terminal as the screen does: control characters escaped, never acted on.
   // What is typed into a password field stays off the transcript.
   const auto* command = parsed ? commands_.find(parsed->name) : nullptr;
   if (command && command->name == "type" && parsed->args.size() >= 2 && hooks_.isSecureField &&
       hooks_.isSecureField(parsed->args[0])) {
-    out_ << "> " << parsed->name << " " << retyped(parsed->args[0]) << " ***\n";
+    out_ << "> " << TextRenderer::printable(parsed->name + " " + retyped(parsed->args[0])) << " ***\n";
     return;
   }
   size_t start = line.find_first_not_of(" \t");
-  out_ << "> " << (start == std::string::npos ? "" : line.substr(start)) << "\n";
+  out_ << "> " << TextRenderer::printable(start == std::string::npos ? "" : line.substr(start)) << "\n";
 }
 
 void Shell::draw(bool always) {

@@ -299,6 +299,21 @@ TEST_F(ShellHooksTest, MessagesCarryingOutsideTextReachTheTerminalEscaped) {
   EXPECT_LT(out.size(), 6000u);
 }
 
+TEST_F(ShellHooksTest, TheEchoOfACommandLineReachesTheTerminalEscaped) {
+  std::string out;
+  {
+    std::ostringstream stream;
+    Shell shell(stream);
+    configure(shell);
+    shell.execute("tap \x1b[2J\x1b]0;owned\x07下一步", true);
+    shell.execute("type 备注 \u202eabc", true);
+    out = stream.str();
+  }
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.find("\u202e"), std::string::npos) << out;
+  EXPECT_TRUE(inOrder(out, {"> tap \\x1b[2J\\x1b]0;owned\\x07下一步\n", "> type 备注 \\u202eabc\n"}));
+}
+
 // Two sections of cities; picking one opens the detail screen.
 class CityListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:

@@ -41,8 +41,27 @@ size_t sequenceAt(std::string_view s, size_t i) {
 
 std::string escapedByte(unsigned char c) { return std::string("\\x") + kHex[c >> 4] + kHex[c & 15]; }
 
-// One line of a text as it may reach a terminal: control characters (C0, DEL, C1) and bytes that are no UTF-8
-// as visible escapes, cut after kLongestText characters with a mark saying how much was left out.
+// The three-byte UTF-8 sequence at line[i] is a bidirectional embedding, override or isolate (U+202A to U+202E,
+// U+2066 to U+2069): they reorder what follows on a terminal, so "abc" may read as "cba" or a file name may hide
+// its real end.
+bool bidiControlAt(std::string_view line, size_t i) {
+  if (static_cast<unsigned char>(line[i]) != 0xE2) return false;
+  const auto b1 = static_cast<unsigned char>(line[i + 1]);
+  const auto b2 = static_cast<unsigned char>(line[i + 2]);
+  return (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
+}
+
+// "\u202e" for a three-byte sequence.
+std::string escapedCodePoint(std::string_view sequence) {
+  const unsigned code = (static_cast<unsigned char>(sequence[0]) & 0x0Fu) << 12 |
+                        (static_cast<unsigned char>(sequence[1]) & 0x3Fu) << 6 |
+                        (static_cast<unsigned char>(sequence[2]) & 0x3Fu);
+  return std::string("\\u") + kHex[code >> 12] + kHex[(code >> 8) & 15] + kHex[(code >> 4) & 15] + kHex[code & 15];
+}
+
+// One line of a text as it may reach a terminal: control characters (C0, DEL, C1), bidirectional controls and
+// bytes that are no UTF-8 as visible escapes, cut after kLongestText characters with a mark saying how much was
+// left out.
 void appendPrintableLine(std::string& out, std::string_view line) {
   size_t characters = 0;
   for (size_t i = 0; i < line.size();) {
@@ -68,6 +87,9 @@ void appendPrintableLine(std::string& out, std::string_view line) {
       out += kHex[low >> 4];
       out += kHex[low & 15];
       i += 2;
+    } else if (n == 3 && bidiControlAt(line, i)) {
+      out += escapedCodePoint(line.substr(i, 3));
+      i += 3;
     } else {
       out.append(line.substr(i, n));
       i += n;
@@ -194,7 +216,16 @@ struct Walker {
 std::string TextRenderer::printable(std::string_view text) {
   std::string out;
   out.reserve(std::min(text.size(), kLongestText * 4) + 16);
+  size_t lines = 0;
   for (size_t start = 0;;) {
+    // A text of countless short lines floods the screen as surely as one endless line.
+    if (lines == kMostLines && start < text.size()) {
+      const std::string_view left = text.substr(start);
+      const auto rest = std::count(left.begin(), left.end(), '\n') + (left.back() == '\n' ? 0 : 1);
+      out += "... (cut: " + std::to_string(rest) + " more lines)";
+      break;
+    }
+    ++lines;
     size_t end = text.find('\n', start);
     appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;

@@ -43,8 +43,11 @@ class TextRenderer {
 
   // Characters of one line past this are cut.
   static constexpr size_t kLongestText = 4000;
-  // A text as it may reach a terminal: line by line, control characters and stray bytes as visible escapes
-  // ("\x1b"), each line cut after kLongestText characters with a mark.
+  // Lines of one text past this are cut.
+  static constexpr size_t kMostLines = 1000;
+  // A text as it may reach a terminal: line by line, control characters, bidirectional controls and stray bytes as
+  // visible escapes ("\x1b", "\u202e"), each line cut after kLongestText characters and the text after kMostLines
+  // lines, each with a mark.
   static std::string printable(std::string_view text);
 };
 

@@ -233,14 +233,26 @@ TEST_F(ScrollTextTest, ContentOutOfViewIsSummarisedNotDrawnAndNotReachable) {
   EXPECT_EQ(inspector.scrollView("第1页"), nullptr) << "nothing to put a finger on";
 }
 
-TEST(TextRendererPrintable, ControlCharactersShowAsEscapesAndLongLinesAreCut) {
+TEST(TextRendererPrintable, ControlCharactersShowAsEscapesAndLongTextsAreCut) {
   struct Case {
     std::string name, text, shown;
   };
   const std::string longLine(TextRenderer::kLongestText + 1000, 'a');
   std::string longChinese;
   for (size_t i = 0; i < TextRenderer::kLongestText + 2; ++i) longChinese += "字";
+  std::string allLines;  // exactly as many lines as are shown
+  for (size_t i = 0; i < TextRenderer::kMostLines; ++i) allLines += "行\n";
+  const std::string shownLines = allLines.substr(0, allLines.size() - 1);
   const Case kCases[] = {
+      {"right-to-left override", "invoice\u202efdp.exe", "invoice\\u202efdp.exe"},
+      {"every embedding, override and isolate", "\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069",
+       "\\u202a\\u202b\\u202c\\u202d\\u202e\\u2066\\u2067\\u2068\\u2069"},
+      {"neighbours stay as they are", "a\u2029b\u2065c\u2070d\u20ace", "a\u2029b\u2065c\u2070d\u20ace"},
+      {"lines up to the bound", shownLines, shownLines},
+      {"a line end after the last line", allLines, allLines},
+      {"lines past the bound", allLines + "多\n余\n", allLines + "... (cut: 2 more lines)"},
+      {"a million short lines", allLines + std::string(1000000, '\n') + "末",
+       allLines + "... (cut: 1000001 more lines)"},
       {"colour", "\x1b[31m红\x1b[0m", "\\x1b[31m红\\x1b[0m"},
       {"window title (OSC)", "\x1b]0;owned\x07ok", "\\x1b]0;owned\\x07ok"},
       {"C1 CSI",
