@@ -2,6 +2,7 @@
 // a broken table, answers on the main loop only for a geocoder still alive.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "../../support/FifoRelease.h"
 #include "../foundation/TempDir.h"
 #include "platform/device/Geocoder.h"
 #include "platform/foundation/Settings.h"
@@ -142,6 +144,16 @@ TEST_F(GeocoderTest, ImpossiblePositionsAndBrokenTablesAnswerWithAnError) {
     EXPECT_FALSE(a.error->message.empty());
     EXPECT_TRUE(a.placemarks.empty());
   }
+
+  // A FIFO named as the table is refused at once; a read that waited would get a table that holds the place.
+  const std::string fifo = dir_ / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Settings::shared().set("geocoder_places", fifo);
+  FifoRelease release(fifo, R"([{"latitude": 34.7, "longitude": 135.5, "ISOcountryCode": "JP"}])");
+  Answer a = ask(34.7, 135.5);
+  ASSERT_TRUE(a.error);
+  EXPECT_EQ(a.error->code, GeocodeError::Code::PlacesUnavailable);
+  EXPECT_EQ(a.error->message, "cannot use the places file: not a file: " + fifo);
 }
 
 TEST_F(GeocoderTest, TheDefaultTableKnowsTheDefaultPosition) {

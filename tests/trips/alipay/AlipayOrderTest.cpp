@@ -274,7 +274,7 @@ TEST_F(AlipayKeyForms, AcceptedFormsSignAndOthersGiveNoSignature) {
   const std::string text = kFullOrder;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    FifoRelease release(fifoPath);
+    FifoRelease release(fifoPath, pemOf(rsa_));  // a key that would sign, should the read wait for it
     auto escaped = AlipayOrderSigner(c.setting).escapedSignature(text);
     ASSERT_EQ(escaped.has_value(), c.signs);
     if (c.signs) {
