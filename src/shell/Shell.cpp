@@ -6,6 +6,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/TextRenderer.h"
+#include "shell/ScreenNotes.h"
 
 namespace selvaro {
 
@@ -129,7 +130,10 @@ void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
 }
 
 void Shell::draw(bool always) {
-  std::string text = TextRenderer::keyWindowText();
+  Rendering drawing = TextRenderer::renderKeyWindow();
+  // What came and went is written before what stays, and even when what stays is as it was.
+  out_ << ScreenNotes::flashed(drawing);
+  std::string text = drawing.text + ScreenNotes::around();
   UrlOpener::shared().markShown();
   if (!always && text == lastDrawn_) return;
   out_ << text;

@@ -40,7 +40,8 @@ class Shell {
   // The next line, the loop running while it is awaited; nullopt at the end of input.
   std::optional<std::string> readLine(LineSource& source);
   void echoLine(const std::string& line, const ParsedCommand* parsed);
-  // Draws the key window when its text differs from the last one drawn (or always).
+  // Writes the prompts that flashed by, then draws the key window and the notes around it when that text differs
+  // from the last one drawn (or always).
   void draw(bool always);
 
   std::ostream& out_;

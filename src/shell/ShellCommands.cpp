@@ -36,6 +36,20 @@ namespace {
 
 constexpr double kLongestWait = 3600;
 
+constexpr const char* kAnswerForms =
+    "  answer wechat auth <code>            WeChat sign-in: agreed, with the code WeChat hands over\n"
+    "  answer wechat authfail <errCode>     WeChat sign-in: refused (-2 cancelled, -4 denied)\n"
+    "  answer wechat pay <errCode>          WeChat Pay: 0 paid, -2 cancelled, other codes failed\n"
+    "  answer qq login <openid>             QQ sign-in: agreed, as that QQ user\n"
+    "  answer qq fail [cancel]              QQ sign-in: failed, or cancelled\n"
+    "  answer weibo auth <uid>              Weibo sign-in: agreed, as that Weibo user\n"
+    "  answer weibo fail <statusCode>       Weibo sign-in: -1 cancelled, -3 denied\n"
+    "  answer alipay <resultStatus> [memo]  Alipay: 9000 paid, 6001 cancelled, 4000 failed\n"
+    "  answer push regid <id>               the push service registers the device\n"
+    "  answer im connect ok|error|badtoken  the chat server answers the connect that waits\n"
+    "  answer im unread <target> <n>        n unread messages in the conversation with target\n"
+    "  answer im message <sender> <text>    a chat message arrives from sender\n";
+
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 bool isNumberedElement(const std::string& text) {
@@ -207,7 +221,7 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
       {"answer",
        {"ans"},
        "answer <service> ...",
-       "make a simulated outside service answer (see `help answer`)",
+       "make a simulated outside app or server answer what the app waits for",
        Draw::IfChanged,
        &ShellCommands::answer},
       {"open",
@@ -517,16 +531,15 @@ CommandOutcome ShellCommands::foreground(const ParsedCommand& c) {
 
 namespace {
 
-constexpr const char* kAnswerUsage =
-    "usage:\n"
-    "  answer wechat auth <code> | wechat authfail <errCode> | wechat pay <errCode>\n"
-    "  answer qq login <openid> | qq fail [cancel]\n"
-    "  answer weibo auth <uid> | weibo fail <statusCode>\n"
-    "  answer alipay <resultStatus> [memo]\n"
-    "  answer push regid <id>\n"
-    "  answer im connect ok|error|badtoken | im unread <target> <n> | im message <sender> <text>";
+CommandOutcome badAnswer(const std::string& why) { return CommandOutcome::failed(why + "\nusage:\n" + kAnswerForms); }
 
-CommandOutcome badAnswer(const std::string& why) { return CommandOutcome::failed(why + "\n" + kAnswerUsage); }
+// An answer nobody asked for still reaches the app, as an outside app may open it at any time; the message says
+// that nothing waited for it.
+CommandOutcome answered(bool waited, const std::string& service, const std::string& what, const std::string& done,
+                        const char* nothing) {
+  if (waited) return CommandOutcome::done(service + ": " + done);
+  return CommandOutcome::done(service + ": answered " + what + ", but no " + nothing + " was waiting");
+}
 
 CommandOutcome notSimulated(const std::string& service) {
   return CommandOutcome::failed(service + " is not simulated in this run");
@@ -542,15 +555,16 @@ CommandOutcome answerWeChat(const ParsedCommand& c) {
   auto client = OutsideServices::shared().simulatedWeChat();
   if (!client) return notSimulated("wechat");
   std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  const bool signingIn = client->awaitingAuth();
   if (what == "auth" && c.args.size() == 3) {
     client->answerAuth(c.args[2]);
-    return CommandOutcome::done("wechat: authorised");
+    return answered(signingIn, "wechat", "auth", "authorised", "sign-in");
   }
   if (what == "authfail" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the error code must be a number");
     client->answerAuthError(*code);
-    return CommandOutcome::done("wechat: authorisation refused with " + c.args[2]);
+    return answered(signingIn, "wechat", "authfail " + c.args[2], "authorisation refused with " + c.args[2], "sign-in");
   }
   if (what == "pay" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
@@ -567,14 +581,16 @@ CommandOutcome answerQq(const ParsedCommand& c) {
   auto client = OutsideServices::shared().simulatedQq();
   if (!client) return notSimulated("qq");
   std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  const bool signingIn = client->awaitingLogin();
   if (what == "login" && c.args.size() == 3) {
     client->answerLogin(c.args[2]);
-    return CommandOutcome::done("qq: logged in");
+    return answered(signingIn, "qq", "login", "logged in", "sign-in");
   }
   if (what == "fail" && (c.args.size() == 2 || (c.args.size() == 3 && lower(c.args[2]) == "cancel"))) {
     bool cancelled = c.args.size() == 3;
     client->answerLoginFailed(cancelled);
-    return CommandOutcome::done(cancelled ? "qq: cancelled" : "qq: login failed");
+    return answered(signingIn, "qq", cancelled ? "fail cancel" : "fail", cancelled ? "cancelled" : "login failed",
+                    "sign-in");
   }
   return badAnswer("qq takes login <openid> or fail [cancel]");
 }
@@ -583,15 +599,16 @@ CommandOutcome answerWeibo(const ParsedCommand& c) {
   auto client = OutsideServices::shared().simulatedWeibo();
   if (!client) return notSimulated("weibo");
   std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  const bool signingIn = client->awaitingAuth();
   if (what == "auth" && c.args.size() == 3) {
     client->answerAuth(c.args[2]);
-    return CommandOutcome::done("weibo: authorised");
+    return answered(signingIn, "weibo", "auth", "authorised", "sign-in");
   }
   if (what == "fail" && c.args.size() == 3) {
     auto code = smallInteger(c.args[2]);
     if (!code) return badAnswer("the status code must be a number (-1 cancelled, -3 denied)");
     client->answerAuthFailed(*code);
-    return CommandOutcome::done("weibo: authorisation failed with " + c.args[2]);
+    return answered(signingIn, "weibo", "fail " + c.args[2], "authorisation failed with " + c.args[2], "sign-in");
   }
   return badAnswer("weibo takes auth <uid> or fail <statusCode>");
 }
@@ -603,7 +620,7 @@ CommandOutcome answerAlipay(const ParsedCommand& c) {
     return badAnswer("alipay takes a result status such as 9000 (paid), 6001 (cancelled) or 4000 (failed)");
   }
   // Say which order the answer is for, so a person sees what the Alipay app was handed.
-  const bool waiting = client->paymentInProgress();
+  const bool waiting = client->awaitingAnswer();
   const std::string tradeNo = getString(client->lastOrder(), "out_trade_no");
   const std::string fee = getString(client->lastOrder(), "total_fee");
   client->answerPayment(c.args[1], c.rest(2));
@@ -739,7 +756,7 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
       for (const auto& a : command->aliases) out << " " << a;
       out << "\n";
     }
-    if (command->name == "answer") out << kAnswerUsage << "\n";
+    if (command->name == "answer") out << "forms (the screen says which one the app waits for):\n" << kAnswerForms;
     return CommandOutcome::done(out.str());
   }
   out << "commands (a short form after the slash):\n";
@@ -748,7 +765,9 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
     if (!command.aliases.empty()) head.insert(command.name.size(), "/" + command.aliases.front());
     out << "  " << head;
     if (head.size() < 36) out << std::string(36 - head.size(), ' ');
-    out << "  " << command.summary << "\n";
+    out << "  " << command.summary;
+    if (command.name == "answer") out << " (see `help answer`)";
+    out << "\n";
   }
   out << "Elements are numbered #n on the screen; quote texts with blanks: tap \"Sign in\".\n";
   return CommandOutcome::done(out.str());

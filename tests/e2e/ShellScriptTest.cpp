@@ -195,7 +195,12 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_NE(pay.find("出发地点: 新宿站", payScreen), std::string::npos) << pay.substr(payScreen, 3000);
   EXPECT_NE(pay.find("成人2人", payScreen), std::string::npos);
   EXPECT_NE(pay.find(std::string("出发时间: ") + day + " 14:00", payScreen), std::string::npos);
-  // Alipay answered for that order; the tip, then the trips.
+  // The screen says that the Alipay app waits, and how to answer it; it answered for that order; the tip, then the
+  // trips.
+  const std::string handedOver = after("tap 立即支付");
+  EXPECT_NE(handedOver.substr(0, handedOver.find("> answer alipay 9000")).find("(waiting for Alipay: answer alipay"),
+            std::string::npos)
+      << handedOver.substr(0, 3000);
   std::string paid = after("answer alipay 9000");
   EXPECT_NE(paid.find("alipay: answered 9000 for order"), std::string::npos) << paid.substr(0, 2000);
   EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
@@ -243,6 +248,9 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
   const size_t answered = out.find("> answer wechat pay 0");
   ASSERT_NE(answered, std::string::npos);
   EXPECT_EQ(out.substr(payNow, answered - payNow).find("提示信息"), std::string::npos) << "no prepay failure";
+  EXPECT_NE(out.substr(payNow, answered - payNow).find("(waiting for WeChat Pay: answer wechat pay <errCode>"),
+            std::string::npos)
+      << out.substr(payNow, answered - payNow);
   std::string paid = after("answer wechat pay 0");
   EXPECT_NE(paid.find("wechat: payment wx"), std::string::npos) << paid.substr(0, 2000);
   EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);

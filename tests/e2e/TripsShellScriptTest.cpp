@@ -50,6 +50,13 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
     return at == std::string::npos ? std::string() : out.substr(at);
   };
 
+  // Located: the city home's toast came and went; its picture controls are drawn by their names.
+  const std::string cityHome = after("tap 我在旅行中").substr(0, after("tap 我在旅行中").find("> tap 包车畅游"));
+  EXPECT_NE(cityHome.find("(shown and gone) 定位完成\n"), std::string::npos) << cityHome;
+  EXPECT_NE(cityHome.find("[扫一扫] <icon_sao>"), std::string::npos);
+  EXPECT_NE(cityHome.find("[我的行程] <icon_xingcheng>"), std::string::npos);
+  EXPECT_NE(cityHome.find("[东京经典封面]"), std::string::npos);
+
   // Paid, then the trips.
   EXPECT_NE(after("answer alipay 9000").find("== 查看我的旅行 =="), std::string::npos) << out.substr(0, 4000);
   const std::string list = step("wait 2.5");
@@ -63,9 +70,12 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   EXPECT_NE(chat.find("几点集合?"), std::string::npos) << chat;
   EXPECT_NE(chat.find("八点新宿站西口"), std::string::npos) << chat;
 
-  // Back on the list: confirmed after the question, fetched again, and the order waits for its review.
+  // Back on the list: confirmed after the question, fetched again, and the order waits for its review. The
+  // confirmation's toast went with the reload, before the drawing.
   EXPECT_NE(step("tap 确认服务完成").find("确认服务完成?"), std::string::npos) << step("back");
   std::string confirmed = after("alert 是");
+  EXPECT_NE(confirmed.substr(0, confirmed.find("> tap 评价")).find("(shown and gone) 确认成功！\n"), std::string::npos)
+      << step("alert 是");
   confirmed = confirmed.substr(0, confirmed.find("> tap 评价"));
   const size_t order = confirmed.rfind("东京-富士山结伴拼车一日游");
   ASSERT_NE(order, std::string::npos) << confirmed.substr(0, 3000);

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/PromptLog.h"
 #include "net/NetLoaders.h"
 #include "platform/device/Location.h"
 #include "platform/ui/ImageLoader.h"
@@ -35,6 +36,7 @@ AppHarness::AppHarness(Transport transport) {
   OutsideServices::reset();
   LocationManager::reset();
   UrlOpener::reset();
+  PromptLog::reset();
   if (transport == Transport::Fake) {
     fake_ = std::make_shared<FakeTransport>();
     HttpTransport::setShared(fake_);
@@ -59,6 +61,7 @@ AppHarness::~AppHarness() {
   OutsideServices::reset();
   LocationManager::reset();
   UrlOpener::reset();
+  PromptLog::reset();
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
 }

@@ -32,6 +32,7 @@ void SLNewFeatureViewController::createScrollView() {
     // A clear 300 x 300 area centred horizontally, its centre 400 points below the top: the only way out.
     enterButton_ = std::make_shared<Button>(" ");
     enterButton_->setBackgroundColor("clear");
+    enterButton_->setAccessibilityName(kEnterName);
     enterButton_->setFrame({(bounds.width - 300) / 2, 400 - 150, 300, 300});
     enterButton_->addTarget(selfAs<SLNewFeatureViewController>(), &SLNewFeatureViewController::btnClick);
     page->addSubview(enterButton_);

@@ -4,6 +4,7 @@
 
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PromptLog.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
@@ -20,6 +21,7 @@ void SLTipView::ShowTipViewWithText(const std::string& text, View& onView) {
   label->setAlpha(0);
   label->setText(text);
   onView.addSubview(label);
+  PromptLog::shared().record(label, text);
   View::animate(
       1.0, [label] { label->setAlpha(0.9); },
       [label](bool) {

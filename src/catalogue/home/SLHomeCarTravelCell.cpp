@@ -71,6 +71,7 @@ void SLHomeCarTravelCell::setHotCatModel(std::shared_ptr<SLHomeHotCarModel> mode
   }
 
   titleLabel_->setText(hotCatModel_->name());
+  coverButton_->setAccessibilityName(hotCatModel_->name() + kCoverSuffix);
   detailLabel_->setText(hotCatModel_->descx());
   moreProButton_->setTitle(hotCatModel_->nums() + "个车游产品");
   mainImageView_->setImageWithURL(hotCatModel_->pic(), kPlaceholder);

@@ -65,6 +65,8 @@ class SLHomeCarTravelCell : public TableViewCell {
   static constexpr const char* kReuseIdentifier = "MainCell";
   static constexpr const char* kPlaceholder = "travelDefault";
   static constexpr double kStripHeight = 250;
+  // Follows the group's name in the name of the clear button over the cover ("东京经典封面").
+  static constexpr const char* kCoverSuffix = "封面";
 
  private:
   std::weak_ptr<SLHomeCarTravelDelegate> delegate_;

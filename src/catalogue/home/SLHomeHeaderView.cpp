@@ -66,6 +66,7 @@ SLHomeHeaderView::SLHomeHeaderView()
   backImageView_->addSubview(redBackView_);
 
   scanButton_->setImage("icon_sao");
+  scanButton_->setAccessibilityName(kScanName);
   scanButton_->setFrame({20, 35, 23, 23});
   scanButton_->addAction([this] {
     if (auto d = delegate_.lock()) d->homeHeaderViewSaosaoActionToTurn(*this, *scanButton_);
@@ -73,6 +74,7 @@ SLHomeHeaderView::SLHomeHeaderView()
   backImageView_->addSubview(scanButton_);
 
   tripButton_->setImage("icon_xingcheng");
+  tripButton_->setAccessibilityName(kTripName);
   tripButton_->setFrame({width - 50, 33, 32, 32});
   tripButton_->addAction([this] {
     if (auto d = delegate_.lock()) d->homeHeaderViewXingchengActionToTurn(*this, *tripButton_);

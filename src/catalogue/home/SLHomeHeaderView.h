@@ -89,6 +89,9 @@ class SLHomeHeaderView : public View {
   static constexpr const char* kLocatingTitle = "正在定位.. ";
   static constexpr const char* kSegmentHotCars = "热卖车游";
   static constexpr const char* kSegmentCarpools = "正在拼车";
+  // The scan and trip buttons show only a picture; these names stand for it.
+  static constexpr const char* kScanName = "扫一扫";
+  static constexpr const char* kTripName = "我的行程";
 
  private:
   void serviceButtonTapped(Button& sender);

@@ -15,9 +15,11 @@ std::shared_ptr<ImagePickerController> ImagePickerController::onScreen() {
 }
 
 void ImagePickerController::viewDidLoad() {
-  setTitle(source_ == ImagePickerSourceType::Camera ? "拍照" : "照片");
+  const bool camera = source_ == ImagePickerSourceType::Camera;
+  setTitle(camera ? "拍照" : "照片");
   auto bounds = Window::screenBounds();
-  auto hint = std::make_shared<Label>("(photo library: hand it a picture file with `pick <file>`)");
+  auto hint = std::make_shared<Label>(std::string(camera ? "(camera" : "(photo library") +
+                                      ": hand it a picture file with `photo <file>`, or leave with `photo cancel`)");
   hint->setFrame({15, 80, bounds.width - 30, 40});
   hint->setNumberOfLines(0);
   view()->addSubview(hint);

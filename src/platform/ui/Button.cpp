@@ -16,14 +16,20 @@ ControlState Button::state() const {
 }
 
 std::string Button::renderLine() const {
-  std::string face = currentTitle();
-  if (face.empty()) {
-    std::string image = currentImageName();
-    if (image.empty()) image = backgroundImageName(state());
-    if (!image.empty()) face = "<" + image + ">";
+  const std::string title = currentTitle();
+  std::string image = currentImageName();
+  if (image.empty()) image = backgroundImageName(state());
+  const std::string& name = accessibilityName();
+  std::string line;
+  if (title.find_first_not_of(" \t\n") == std::string::npos && !name.empty()) {
+    // Nothing to read on it: the name that taps it, then the picture it shows.
+    line = "[" + name + "]";
+    if (!image.empty() && image != name) line += " <" + image + ">";
+  } else if (title.empty() && !image.empty()) {
+    line = "[<" + image + ">]";
+  } else {
+    line = "[" + title + "]";
   }
-  if (face.empty()) face = accessibilityName();
-  std::string line = "[" + face + "]";
   if (!enabled_) line += " (disabled)";
   if (selected_) line += " (selected)";
   return line;

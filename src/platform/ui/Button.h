@@ -61,7 +61,8 @@ class Button : public View {
 
   std::string displayText() const override { return currentTitle(); }
   std::string kind() const override { return "button"; }
-  // "[title]", or "[<image>]" for an image-only button; marked when disabled or selected.
+  // "[title]"; a button without a title to read draws its accessibility name and its picture ("[关闭] <guanbi>"),
+  // or without a name "[<image>]". Marked when disabled or selected.
   std::string renderLine() const override;
   bool acceptsTap() const override { return enabled_; }
   // Runs the actions when enabled, visible and taking touches.

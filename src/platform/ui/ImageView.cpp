@@ -45,10 +45,20 @@ const std::string& ImageView::loadedImageBytes() const {
 }
 
 std::string ImageView::renderLine() const {
-  if (loadedBytes_) return "<image " + url_ + ">";
-  if (picture_) return "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
-  const auto& name = currentImageName();
-  return name.empty() ? "" : "<" + name + ">";
+  std::string shown;
+  if (loadedBytes_) {
+    shown = "<image " + url_ + ">";
+  } else if (picture_) {
+    shown = "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
+  } else if (const auto& image = currentImageName(); !image.empty()) {
+    shown = "<" + image + ">";
+  }
+  // A picture a finger can tap is a control: drawn by the name that taps it, then what it shows.
+  const std::string& name = accessibilityName();
+  if (name.empty() || !userInteractionEnabled() || !acceptsTap()) return shown;
+  std::string line = "[" + name + "]";
+  if (!shown.empty() && shown != "<" + name + ">") line += " " + shown;
+  return line;
 }
 
 }  // namespace selvaro

@@ -44,7 +44,8 @@ class ImageView : public View {
   bool imageLoading() const { return loading_; }
 
   std::string kind() const override { return "image"; }
-  // "<name>", "<image URL>" once a URL's image has loaded, or "<picture WxH>" for a picture in memory.
+  // "<name>", "<image URL>" once a URL's image has loaded, or "<picture WxH>" for a picture in memory; a tappable
+  // image with an accessibility name draws that name first ("[头像] <picture 64x4>").
   std::string renderLine() const override;
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/ui/LoadMoreFooter.h"
 
+#include "platform/ui/PromptLog.h"
+
 namespace selvaro {
 
 LoadMoreFooter::LoadMoreFooter() : View(Rect{0, 0, 0, kHeight}) {
@@ -20,6 +22,8 @@ void LoadMoreFooter::beginRefreshing() {
   if (state_ != State::Idle) return;
   state_ = State::Refreshing;
   auto keep = weak_from_this().lock();  // the handler may detach the footer from its table
+  // The loading text often goes again within the same moment: a prompt a person saw flash by.
+  PromptLog::shared().record(keep, title(state_));
   handler_.run();
 }
 
@@ -27,7 +31,11 @@ void LoadMoreFooter::endRefreshing() {
   if (state_ == State::Refreshing) state_ = State::Idle;
 }
 
-void LoadMoreFooter::endRefreshingWithNoMoreData() { state_ = State::NoMoreData; }
+void LoadMoreFooter::endRefreshingWithNoMoreData() {
+  if (state_ == State::NoMoreData) return;
+  state_ = State::NoMoreData;
+  PromptLog::shared().record(weak_from_this().lock(), title(state_));
+}
 
 void LoadMoreFooter::resetNoMoreData() {
   if (state_ == State::NoMoreData) state_ = State::Idle;

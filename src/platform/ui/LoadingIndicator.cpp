@@ -1,5 +1,7 @@
 #include "platform/ui/LoadingIndicator.h"
 
+#include "platform/ui/PromptLog.h"
+
 namespace selvaro {
 
 std::shared_ptr<LoadingIndicator> LoadingIndicator::showOn(View& parent, std::string text) {
@@ -20,6 +22,12 @@ std::vector<std::shared_ptr<LoadingIndicator>> LoadingIndicator::indicatorsIn(co
   for (auto& v : parent.subviews())
     if (auto indicator = std::dynamic_pointer_cast<LoadingIndicator>(v)) found.push_back(indicator);
   return found;
+}
+
+void LoadingIndicator::setText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  PromptLog::shared().record(weak_from_this().lock(), text_);
 }
 
 void LoadingIndicator::hide() { removeFromSuperview(); }

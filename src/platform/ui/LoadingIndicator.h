@@ -20,7 +20,8 @@ class LoadingIndicator : public View {
   static std::vector<std::shared_ptr<LoadingIndicator>> indicatorsIn(const View& parent);
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  // A new text is recorded as a prompt a person saw.
+  void setText(std::string t);
   // Stops the ring and removes it from its parent.
   void hide();
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressHud.h"
 
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/PromptLog.h"
 
 namespace selvaro {
 
@@ -18,6 +19,12 @@ std::vector<std::shared_ptr<ProgressHud>> ProgressHud::hudsIn(const View& parent
   for (auto& v : parent.subviews())
     if (auto hud = std::dynamic_pointer_cast<ProgressHud>(v)) huds.push_back(hud);
   return huds;
+}
+
+void ProgressHud::setLabelText(std::string t) {
+  if (t == label_) return;
+  label_ = std::move(t);
+  PromptLog::shared().record(weak_from_this().lock(), label_);
 }
 
 // Hidden at once even when animated: what is on screen right after the call is what a test sees.

@@ -23,7 +23,8 @@ class ProgressHud : public View {
   Mode mode() const { return mode_; }
   void setMode(Mode m) { mode_ = m; }
   const std::string& labelText() const { return label_; }
-  void setLabelText(std::string t) { label_ = std::move(t); }
+  // A new text is recorded as a prompt a person saw.
+  void setLabelText(std::string t);
   // Hides and removes it from its parent.
   void hide(bool animated);
   // Hides it after the delay on the main loop (a toast); a later hide or hideAfter replaces this one.

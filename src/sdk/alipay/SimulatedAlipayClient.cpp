@@ -23,6 +23,7 @@ void SimulatedAlipayClient::payOrder(const std::string& orderString, const std::
     return;
   }
   lastOrder_ = order->fields;
+  awaitingAnswer_ = true;
 }
 
 void SimulatedAlipayClient::processOrderWithPaymentResult(const std::string& url, ResultCallback fallback) {
@@ -39,6 +40,7 @@ void SimulatedAlipayClient::processOrderWithPaymentResult(const std::string& url
 }
 
 std::string SimulatedAlipayClient::answerPayment(const std::string& resultStatus, const std::string& memo) {
+  awaitingAnswer_ = false;
   Value result = {{"resultStatus", resultStatus}, {"memo", memo}, {"result", ""}};
   std::string text = ReturnUrl{fromScheme_, "safepay", "", {{"result", toJsonText(result)}}}.text();
   OutsideServices::shared().returnToApp(text);

@@ -17,6 +17,8 @@ class SimulatedAlipayClient : public AlipayClient {
   // resultStatus: "9000" paid, "6001" cancelled, "4000" failed, ...
   std::string answerPayment(const std::string& resultStatus, const std::string& memo = "");
   bool paymentInProgress() const { return static_cast<bool>(pending_); }
+  // An order was shown to the user, who has not answered it yet.
+  bool awaitingAnswer() const { return awaitingAnswer_; }
   // The key="value" pairs of the last order whose signature verified (an empty object before one).
   const Value& lastOrder() const { return lastOrder_; }
 
@@ -29,6 +31,7 @@ class SimulatedAlipayClient : public AlipayClient {
   std::string fromScheme_ = "selvaro-alipay";
   ResultCallback pending_;
   Value lastOrder_ = Value::object();
+  bool awaitingAnswer_ = false;
 };
 
 }  // namespace selvaro

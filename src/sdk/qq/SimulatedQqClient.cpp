@@ -21,7 +21,9 @@ bool SimulatedQqClient::authorize(const std::string& appId, const std::vector<st
   delegate_ = std::move(delegate);
   log_.append("authorize",
               {{"appId", CallLog::redacted(appId)}, {"permissions", permissions}, {"allowBrowser", allowBrowser}});
-  return !appId.empty();
+  if (appId.empty()) return false;
+  awaitingLogin_ = true;
+  return true;
 }
 
 bool SimulatedQqClient::handleOpenURL(const std::string& url) {
@@ -49,12 +51,14 @@ bool SimulatedQqClient::handleOpenURL(const std::string& url) {
 }
 
 std::string SimulatedQqClient::answerLogin(const std::string& openId, const std::string& accessToken) {
+  awaitingLogin_ = false;
   std::string ticket = std::to_string(nextTicket_++);
   tokensByTicket_[ticket] = accessToken;
   return returnWith({{"result", "ok"}, {"openid", openId}, {"ticket", ticket}});
 }
 
 std::string SimulatedQqClient::answerLoginFailed(bool cancelled) {
+  awaitingLogin_ = false;
   return returnWith({{"result", cancelled ? "cancel" : "fail"}});
 }
 

@@ -20,6 +20,8 @@ class SimulatedQqClient : public QqClient {
   // The user agreed. An empty accessToken plays a broken authorisation.
   std::string answerLogin(const std::string& openId, const std::string& accessToken = "simulated-qq-access-token");
   std::string answerLoginFailed(bool cancelled);
+  // An authorisation was asked for and the user has not answered it yet.
+  bool awaitingLogin() const { return awaitingLogin_; }
 
   CallLog& log() { return log_; }
   bool appIdIs(const std::string& candidate) const { return !appId_.empty() && appId_ == candidate; }
@@ -32,6 +34,7 @@ class SimulatedQqClient : public QqClient {
   // URL carries a one-time ticket for it.
   std::map<std::string, std::string> tokensByTicket_;
   int nextTicket_ = 1;
+  bool awaitingLogin_ = false;
 };
 
 }  // namespace selvaro

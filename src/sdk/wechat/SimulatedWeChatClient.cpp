@@ -54,7 +54,9 @@ bool SimulatedWeChatClient::sendAuthRequest(const WeChatAuthRequest& request) {
                                   {"state", request.state},
                                   {"openId", CallLog::redacted(request.openId)},
                                   {"openIdIsAppId", appIdIs(request.openId)}});
-  return !appId_.empty();
+  if (appId_.empty()) return false;
+  awaitingAuth_ = true;
+  return true;
 }
 
 bool SimulatedWeChatClient::sendPayRequest(const WeChatPayRequest& request) {
@@ -97,10 +99,12 @@ bool SimulatedWeChatClient::handleOpenURL(const std::string& url, std::weak_ptr<
 }
 
 std::string SimulatedWeChatClient::answerAuth(const std::string& code, std::optional<std::string> state) {
+  awaitingAuth_ = false;
   return returnWith("oauth", {{"errCode", "0"}, {"code", code}, {"state", state.value_or(lastState_)}});
 }
 
 std::string SimulatedWeChatClient::answerAuthError(int errCode) {
+  awaitingAuth_ = false;
   return returnWith("oauth", {{"errCode", std::to_string(errCode)}, {"state", lastState_}});
 }
 

@@ -25,6 +25,8 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string answerAuthError(int errCode);
   // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure).
   std::string answerPay(int errCode);
+  // A sign-in request was sent and the user has not answered it yet.
+  bool awaitingAuth() const { return awaitingAuth_; }
   // The prepay id of the payment request waiting for an answer; empty when none is.
   const std::string& pendingPrepayId() const { return pendingPrepayId_; }
 
@@ -36,6 +38,7 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string appId_;
   std::string lastState_;
   std::string pendingPrepayId_;
+  bool awaitingAuth_ = false;
 };
 
 }  // namespace selvaro

@@ -26,6 +26,7 @@ bool SimulatedWeiboClient::sendAuthRequest(const std::string& redirectUri, const
   if (appKey_.empty()) return false;
   lastRequest_ = std::to_string(nextRequest_++);
   openRequests_.insert(lastRequest_);
+  awaitingAuth_ = true;
   return true;
 }
 
@@ -50,10 +51,12 @@ bool SimulatedWeiboClient::handleOpenURL(const std::string& url, std::weak_ptr<W
 }
 
 std::string SimulatedWeiboClient::answerAuth(const std::string& userId) {
+  awaitingAuth_ = false;
   return returnWith({{"statusCode", "0"}, {"uid", userId}});
 }
 
 std::string SimulatedWeiboClient::answerAuthFailed(int statusCode) {
+  awaitingAuth_ = false;
   return returnWith({{"statusCode", std::to_string(statusCode)}});
 }
 

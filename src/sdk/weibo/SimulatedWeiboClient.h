@@ -22,6 +22,8 @@ class SimulatedWeiboClient : public WeiboClient {
   std::string answerAuth(const std::string& userId);
   // statusCode: one of WeiboAuthResponse's failures.
   std::string answerAuthFailed(int statusCode);
+  // A request was sent and the user has not answered it yet.
+  bool awaitingAuth() const { return awaitingAuth_; }
 
   CallLog& log() { return log_; }
   bool appKeyIs(const std::string& candidate) const { return !appKey_.empty() && appKey_ == candidate; }
@@ -34,6 +36,7 @@ class SimulatedWeiboClient : public WeiboClient {
   std::set<std::string> openRequests_;
   std::string lastRequest_;
   unsigned nextRequest_ = 1;
+  bool awaitingAuth_ = false;
 };
 
 }  // namespace selvaro

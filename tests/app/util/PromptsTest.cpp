@@ -5,7 +5,11 @@
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Inspector.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/PromptLog.h"
 #include "support/AppHarness.h"
 
 namespace selvaro {
@@ -69,6 +73,48 @@ TEST(Prompts, TipFadesInStaysAndRemovesItself) {
   EXPECT_EQ(std::dynamic_pointer_cast<Label>(screen->subviews()[0])->text(), "第二条");
   app.advance(1.5);
   EXPECT_TRUE(screen->subviews().empty());
+}
+
+// What a drawing made after these steps would have missed: the prompts that came and went, in order, each told once.
+TEST(Prompts, TheDrawingLearnsWhichPromptsCameAndWent) {
+  AppHarness app;
+  app.window()->makeKeyAndVisible();
+  auto& hud = Selvaro::sharedInstance();
+  auto gone = [] { return PromptLog::shared().takeGone(Inspector().rendering()); };
+  using Texts = std::vector<std::string>;
+
+  // A request's spinner and the toast of its reply, both hidden by the reload that follows; a toast that stays
+  // is drawn instead.
+  hud.showUIPromptMessage("取消中...", true);
+  hud.hideAllUIPromptMessage(true);
+  hud.showUIPromptJustMessage("取消成功！", true);
+  hud.hideAllUIPromptMessage(true);
+  hud.showUIPromptJustMessage("已保存", true);
+  EXPECT_EQ(gone(), (Texts{"取消中...", "取消成功！"}));
+  EXPECT_EQ(gone(), Texts{}) << "each is told once";
+  app.advance(1.0);
+  EXPECT_FALSE(Inspector().hasText("已保存"));
+  EXPECT_EQ(gone(), Texts{}) << "a prompt a drawing showed is not told again when it goes";
+
+  // A HUD that changes its text: the earlier text went, even when the text comes back.
+  auto changing = ProgressHud::showOn(*app.window(), ProgressHud::Mode::Text, true);
+  changing->setLabelText("正在加载");
+  changing->setLabelText("加载完成");
+  changing->setLabelText("正在加载");
+  EXPECT_EQ(gone(), (Texts{"正在加载", "加载完成"}));
+  changing->hide(true);
+
+  // A tip that faded out is gone while its label still lingers; the load-more footer's text went with the page.
+  SLTipView::ShowTipViewWithText("已加入", *app.window());
+  auto footer = std::make_shared<LoadMoreFooter>();
+  app.window()->addSubview(footer);
+  footer->beginRefreshing();
+  footer->endRefreshing();
+  app.advance(1.6);
+  EXPECT_EQ(gone(), (Texts{"已加入", LoadMoreFooter::kRefreshingText}));
+  footer->beginRefreshing();
+  footer->endRefreshingWithNoMoreData();
+  EXPECT_EQ(gone(), Texts{LoadMoreFooter::kRefreshingText}) << "the last text stays on screen";
 }
 
 }  // namespace
