@@ -243,7 +243,8 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     BlockForm f;
-    f.open();
+    f.openFromProductPage(c.theme);
+    ASSERT_NE(f.form, nullptr);
     f.pickDay("2026-12-21");
     f.pickHour(1);
     f.answer("800");
