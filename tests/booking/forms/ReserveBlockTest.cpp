@@ -208,6 +208,12 @@ TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
       {"name of spaces", true, true, "1", "新宿", "  ", "138", "请输入联系人姓名"},
       {"no mobile", true, true, "1", "新宿", "林", "", "请输入联系人手机号"},
       {"mobile of spaces", true, true, "1", "新宿", "林", "  ", "请输入联系人手机号"},
+      // Two entries missing side by side: the earlier check speaks.
+      {"no date nor hour", false, false, "1", "新宿", "林", "138", "请输入用车日期"},
+      {"no hour nor persons", true, false, "0", "新宿", "林", "138", "请输入用车时间"},
+      {"no persons nor address", true, true, "0", "", "林", "138", "人数不可为0"},
+      {"no address nor name", true, true, "1", "", "", "138", "请输入接送地址"},
+      {"no name nor mobile", true, true, "1", "新宿", "", "", "请输入联系人姓名"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
