@@ -229,8 +229,7 @@ TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
     ASSERT_TRUE(f.inspector.tap("立即预定"));
     f.app.runUntilIdle();
     EXPECT_EQ(f.app.fake().requestCount(), before);
-    ASSERT_FALSE(f.app.huds().empty());
-    EXPECT_EQ(f.app.huds().back(), "toast:" + c.message);
+    EXPECT_EQ(f.app.lastHud(), "toast:" + c.message);
   }
 }
 
@@ -266,7 +265,7 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
 
     ASSERT_TRUE(f.inspector.tap("立即预定"));
     EXPECT_EQ(f.lastPath(), "/order/add");
-    EXPECT_EQ(f.app.huds().back(), "spinner:正在下单");
+    EXPECT_EQ(f.app.lastHud(), "spinner:正在下单");
     std::string weixin = c.weixin.empty() ? "" : "lin_wx";
     std::string coupon = c.coupon.empty() ? "" : "SAVE10";
     std::map<std::string, std::string> expected{{"username", "lin"},
@@ -326,7 +325,7 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   ASSERT_TRUE(inspector.tap("立即预定"));
   app.fake().fail("connection reset");
   app.runUntilIdle();
-  EXPECT_EQ(app.huds().back(), "toast:请求错误,请检查您的网络!");
+  EXPECT_EQ(app.lastHud(), "toast:请求错误,请检查您的网络!");
   EXPECT_EQ(nav->topViewController(), form);
   const auto& m = *form->blockModel();
   EXPECT_EQ(m.date(), "2026-12-21");
@@ -341,7 +340,7 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   ASSERT_TRUE(inspector.tap("立即预定"));
   EXPECT_EQ(countOf("/order/add"), 2u);
   answerError("参数不完整");
-  EXPECT_EQ(app.huds().back(), "toast:请输入完整信息");
+  EXPECT_EQ(app.lastHud(), "toast:请输入完整信息");
   EXPECT_EQ(nav->topViewController(), form) << "no pay screen after an error reply";
   ASSERT_TRUE(inspector.tap("立即预定"));
   EXPECT_EQ(countOf("/order/add"), 3u);

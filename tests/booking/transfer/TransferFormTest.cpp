@@ -291,7 +291,7 @@ TEST_F(TransferFormTest, TheOrderCarriesSixteenTrimmedFieldsSignedWithTheNonceTh
   ASSERT_TRUE(typeCoupon(" SAVE10 "));
   ASSERT_TRUE(reserve());
   ASSERT_EQ(lastPath(), "/order/add");
-  EXPECT_EQ(app.huds().back(), "spinner:正在下单");
+  EXPECT_EQ(app.lastHud(), "spinner:正在下单");
   EXPECT_EQ(lastForm(), signedOrder({{"id", "3"},
                                      {"uname", "林 小姐"},
                                      {"umobile", " 13800000000"},

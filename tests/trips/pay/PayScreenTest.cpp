@@ -166,7 +166,7 @@ TEST_F(PayScreen, PriceConfirmationIsSignedAndChecked) {
     const size_t ordersBefore = alipay().log().count("payOrder");
     ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
     app.runUntilIdle();
-    EXPECT_EQ(app.huds().back(), "spinner:正在确认价格");
+    EXPECT_EQ(app.lastHud(), "spinner:正在确认价格");
     auto sent = requestsTo("/order/pay");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(formOf(sent.back()), (std::map<std::string, std::string>{

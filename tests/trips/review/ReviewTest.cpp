@@ -300,6 +300,7 @@ TEST_F(ReviewTest, SendsTheReviewOnceThenThanksRefreshesAndLeaves) {
 TEST_F(ReviewTest, AFailedReviewKeepsItsEntriesAndMaySendAgain) {
   fillIn();
   ASSERT_TRUE(inspector.tap("提交评价"));
+  ASSERT_EQ(reviewRequests().size(), 1u);
   app.fake().fail(reviewRequests().back(), "connection refused");
   app.runUntilIdle();
   EXPECT_EQ(app.huds(), std::vector<std::string>{std::string("toast:") + SLbaseService::kNetworkMessage});
@@ -314,7 +315,7 @@ TEST_F(ReviewTest, AFailedReviewKeepsItsEntriesAndMaySendAgain) {
   EXPECT_EQ(review->starNum3, 5);
 
   ASSERT_TRUE(inspector.tap("提交评价"));
-  EXPECT_EQ(reviewRequests().size(), 3u);
+  ASSERT_EQ(reviewRequests().size(), 3u);
   EXPECT_EQ(formOf(reviewRequests().back())["content"], "司机很准时");
 }
 
@@ -324,6 +325,7 @@ TEST_F(ReviewTest, AReplyAfterLeavingIsDropped) {
   ASSERT_TRUE(inspector.tap("返回"));
   app.runUntilIdle();
   EXPECT_EQ(nav->topViewController(), main);
+  ASSERT_EQ(reviewRequests().size(), 1u);
   reply(reviewRequests().back(), Value{{"err_code", "0"}, {"err_msg", ""}, {"data", Value::object()}});
   EXPECT_FALSE(SLThirdSDKModel::sharedInstance().isRefresh);
   EXPECT_FALSE(inspector.hasText("评价成功！"));
@@ -341,10 +343,12 @@ TEST_F(ReviewTest, CustomerServiceDialsTheNationalNumberEitherWay) {
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:+8613800000000");
   ASSERT_TRUE(inspector.tap("联系客服"));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButton(0));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:13800000000");
   ASSERT_TRUE(inspector.tap("联系客服"));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButtonWithTitle("取消"));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().openedUrls().size(), 2u);
