@@ -33,6 +33,12 @@ std::shared_ptr<SLIconHeadCell> iconHeadCell(TableView& tableView, const char* i
   return cell;
 }
 
+std::shared_ptr<SLIconHeadCell> couponCell(TableView& tableView, const char* title, const std::string& coupon) {
+  auto cell = iconHeadCell(tableView, "youhuiquan", title, false);
+  cell->setTextFieldText(coupon);
+  return cell;
+}
+
 std::shared_ptr<TableViewCell> contactCell(TableView& tableView, int row, const SLBaseReseverModel& model,
                                            const TextRow (&rows)[3]) {
   if (row <= 0) return iconHeadCell(tableView, "lianxiren", "出行联系人信息", true);

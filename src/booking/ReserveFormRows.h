@@ -36,6 +36,10 @@ std::shared_ptr<SLReserveTextFieldCell> textFieldCell(TableView& tableView, cons
 std::shared_ptr<SLIconHeadCell> iconHeadCell(TableView& tableView, const char* image, const char* title,
                                              bool hidesField);
 
+// The coupon row: its field shows the code the model holds whenever it is drawn, since the row may come from the
+// reuse pool it shares with the contacts heading, and the code it shows is the one the order will carry.
+std::shared_ptr<SLIconHeadCell> couponCell(TableView& tableView, const char* title, const std::string& coupon);
+
 // The contact block's row: its icon head (row 0), then the name, mobile and WeChat rows as the model holds them.
 std::shared_ptr<TableViewCell> contactCell(TableView& tableView, int row, const SLBaseReseverModel& model,
                                            const TextRow (&rows)[3] = kContactRows);

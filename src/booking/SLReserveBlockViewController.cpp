@@ -161,7 +161,7 @@ std::shared_ptr<TableViewCell> SLReserveBlockViewController::cellForRowAtIndexPa
     case kContactSection:
       return contactCell(tableView, indexPath.row, m);
     default:
-      return iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
+      return couponCell(tableView, "请输入优惠券", m.youhuiquan());
   }
 }
 

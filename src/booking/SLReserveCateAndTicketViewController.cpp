@@ -346,7 +346,7 @@ std::shared_ptr<TableViewCell> SLReserveCateAndTicketViewController::cellForRowA
     case SectionKind::Empty:
       break;
   }
-  return iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
+  return couponCell(tableView, "请输入优惠券", m.youhuiquan());
 }
 
 std::optional<double> SLReserveCateAndTicketViewController::heightForRowAtIndexPath(TableView&,

@@ -202,11 +202,8 @@ std::shared_ptr<TableViewCell> SLReserveSpliceViewController::cellForRowAtIndexP
     }
     case kContactSection:
       return contactCell(tableView, indexPath.row, m);
-    default: {
-      auto cell = iconHeadCell(tableView, "youhuiquan", "优惠券", false);
-      cell->setTextFieldText(m.youhuiquan());
-      return cell;
-    }
+    default:
+      return couponCell(tableView, "优惠券", m.youhuiquan());
   }
 }
 

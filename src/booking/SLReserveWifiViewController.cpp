@@ -279,11 +279,8 @@ std::shared_ptr<TableViewCell> SLReserveWifiViewController::cellForRowAtIndexPat
       return textRow("寄送地址", "请输入寄送地址", m.postDress());
     case SectionKind::Contact:
       return contactCell(tableView, indexPath.row, m, kContacts);
-    default: {
-      auto cell = iconHeadCell(tableView, "youhuiquan", "请输入优惠券", false);
-      cell->setTextFieldText(m.youhuiquan());
-      return cell;
-    }
+    default:
+      return couponCell(tableView, "请输入优惠券", m.youhuiquan());
   }
 }
 

@@ -34,11 +34,23 @@ Rect scanFrame() {
   return {kFrameInset, kFrameTop, width - 2 * kFrameInset, width - 2 * kFrameInset};
 }
 
-// Whether the platform would make an address of the text as it stands: characters a URL may hold, and every
-// "%" starting an escape. Anything else gives no address, so nothing is opened.
+// "scheme:" at the start: a letter, then letters, digits, "+", "-" or ".", up to the first ":". Without one the text
+// (a product's barcode number, a bare host name) would only be a relative reference, which nothing can open.
+bool startsWithScheme(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// Whether the text as it stands is an absolute address: a scheme, characters a URL may hold, and every "%"
+// starting an escape. Anything else gives no address, so nothing is opened.
 bool isAddress(const std::string& text) {
   static constexpr const char* kAllowed = "-._~:/?#[]@!$&'()*+,;=";
-  if (text.empty()) return false;
+  if (!startsWithScheme(text)) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '%') {

@@ -84,10 +84,7 @@ class FormDriver {
     auto fields = app.fake().lastForm();
     return {fields.begin(), fields.end()};
   }
-  std::string lastToast() {
-    auto huds = app.huds();
-    return huds.empty() ? "" : huds.back();
-  }
+  std::string lastToast() { return app.lastHud(); }
   // The fields plus the session's and the signature over every value and the nonce.
   static std::map<std::string, std::string> signedOrder(std::map<std::string, std::string> fields) {
     fields["username"] = "lin";

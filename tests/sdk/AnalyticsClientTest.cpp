@@ -23,6 +23,7 @@ TEST_F(AnalyticsClientTest, RecordsSessionAndEventsWithoutTheAppKey) {
   EXPECT_FALSE(analytics->appKeyIs("other"));
 
   auto events = analytics->log().all();
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().args["started"], false);  // an event before the session is visible as such
   EXPECT_EQ(events.back().args, (Value{{"eventId", "支付成功"}, {"label", "使用支付宝"}, {"started", true}}));
   EXPECT_EQ(logText(analytics->log()).find(key), std::string::npos);

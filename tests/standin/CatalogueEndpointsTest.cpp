@@ -191,6 +191,7 @@ TEST_F(CatalogueEndpointsTest, CityListHasTheHotCitiesFirstThenOneGroupPerCountr
   for (const auto& g : groups) names.push_back(getString(g, "name"));
   EXPECT_EQ(names, (std::vector<std::string>{"热门城市", "日本", "泰国", "韩国", "法国"}));
   std::vector<std::string> hot;
+  ASSERT_FALSE(groups.empty());
   for (const auto& city : groups[0]["list"]) {
     EXPECT_EQ(getString(city, "is_hot"), "1");
     hot.push_back(getString(city, "name"));

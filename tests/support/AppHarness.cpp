@@ -75,6 +75,11 @@ std::vector<std::string> AppHarness::huds() const {
   return out;
 }
 
+std::string AppHarness::lastHud() const {
+  auto all = huds();
+  return all.empty() ? std::string() : all.back();
+}
+
 NotificationRecorder::NotificationRecorder(const std::vector<std::string>& names) {
   for (const auto& name : names) {
     tokens_.push_back(NotificationCenter::defaultCenter().addObserver(name, [this](const Notification& n) {

@@ -37,6 +37,8 @@ class AppHarness {
   // The texts of the HUDs on the key window, oldest first; a toast shows as "toast:<text>", a spinner as
   // "spinner:<text>".
   std::vector<std::string> huds() const;
+  // The newest of them, or "" when none shows, so that a test expecting one fails instead of crashing.
+  std::string lastHud() const;
 
  private:
   std::string home_;

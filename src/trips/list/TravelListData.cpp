@@ -4,16 +4,10 @@
 
 namespace selvaro {
 
-bool TravelListData::setCurrent(const Value& reply) {
-  now_ = groupsOf(reply);
-  if (!firstGroupHoldsOrders(now_)) return false;
-  merged_ = now_;
-  return true;
-}
+void TravelListData::setCurrent(const Value& reply) { now_ = groupsOf(reply); }
 
 void TravelListData::setOlder(const Value& reply) {
   old_ = groupsOf(reply);
-  // The merged list still holds the current groups exactly when they were taken with their reply.
   if (firstGroupHoldsOrders(now_)) {
     merged_ = now_;
     for (const auto& g : old_) merged_.push_back(g);

@@ -29,9 +29,10 @@ struct TypeStyle {
 
 class TravelListData {
  public:
-  // A reply of "/order/olist": the current groups. True when the merged list took them already (their first
-  // group holds orders); the older list is asked for next either way.
-  bool setCurrent(const Value& reply);
+  // A reply of "/order/olist": the current groups, held until the older ones come. The merged list changes only
+  // with a complete pair, so a table drawn from it never sees half of a fetch, and a fetch whose older orders
+  // fail or are dropped leaves the list as it was.
+  void setCurrent(const Value& reply);
   // A reply of "/order/clist": the older groups, appended to the current ones when those are shown, else alone.
   void setOlder(const Value& reply);
 

@@ -28,6 +28,7 @@
 #include "trips/pay/SLPayGroupController.h"
 #include "trips/pay/SLPayMethodCell.h"
 #include "trips/pay/WeChatPrepayHandler.h"
+#include "trips/pay/WholeNumberText.h"
 
 namespace selvaro {
 
@@ -206,9 +207,7 @@ std::shared_ptr<View> SLPayViewController::makeTableHeader() {
   return header;
 }
 
-std::string SLPayViewController::totalText() const {
-  return std::to_string(intOf(Value(price_)).value_or(0) - intOf(Value(prfprice_)).value_or(0));
-}
+std::string SLPayViewController::totalText() const { return wholeNumberDifference(price_, prfprice_); }
 
 // ---- table ----
 

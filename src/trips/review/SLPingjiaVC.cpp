@@ -234,8 +234,9 @@ void SLPingjiaVC::textViewDidEndEditing(TextView& text) {
 }
 
 void SLPingjiaVC::pressPingjia() {
-  // One review at a time: a second tap while the first is on its way would post it twice.
-  if (sending_) return;
+  // One review at a time: a second tap while the first is on its way would post it twice, and once the server
+  // has taken it, taps in the moments before the screen closes must not post it again.
+  if (sending_ || reviewed_) return;
   const std::string content = viewText ? viewText->text() : "";
   if (numPingjia == 0 || content.empty() || content == kPlaceholder) return;
   if (starNum1 == 0 || starNum2 == 0 || starNum3 == 0) return;
@@ -269,6 +270,7 @@ void SLPingjiaVC::sendingEnded() {
 
 void SLPingjiaVC::onResponseDownPingjiaSuccess(const ServiceResult&) {
   sendingEnded();
+  reviewed_ = true;
   Selvaro::sharedInstance().showUIPromptJustMessage("评价成功！", true);
   SLThirdSDKModel::sharedInstance().isRefresh = true;
   std::weak_ptr<ViewController> weak = weak_from_this();

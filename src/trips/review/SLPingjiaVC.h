@@ -93,6 +93,7 @@ class SLPingjiaVC : public SLBaseViewController,
   std::array<std::shared_ptr<Label>, 3> levelWords_;
   std::array<std::shared_ptr<View>, 3> starRows_;
   bool sending_ = false;
+  bool reviewed_ = false;  // the server took the review; the screen is about to close
   ObserverToken failedObserver_;
 };
 

@@ -39,7 +39,7 @@ class PlainScreen : public SLBaseViewController {
     setTitle(name_);
   }
   void locationManagerDidUpdateLocations(LocationManager& manager, const std::vector<Location>& locations) override {
-    fixes.push_back({&manager, locations.back()});
+    if (!locations.empty()) fixes.push_back({&manager, locations.back()});
   }
   struct Fix {
     LocationManager* manager;

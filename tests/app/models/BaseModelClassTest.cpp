@@ -326,6 +326,7 @@ TEST(CatalogueModels, KeepReplyValuesAsTheyCame) {
   EXPECT_EQ(group.name(), "东海岸");
   EXPECT_EQ(group.nums(), "3");
   ASSERT_TRUE(group.product().is_array());
+  ASSERT_FALSE(group.product().empty());
 
   SLProListItemModel item;
   item.setAttributes(group.product()[0]);

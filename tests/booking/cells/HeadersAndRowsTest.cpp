@@ -114,6 +114,7 @@ TEST_F(HeadersAndRowsTest, TheCarHeadersPromptUntilAValueIsPickedAndOpenTheirSec
   auto owner = std::make_shared<int>(0);
   hour->addTarget(
       owner, [&](int tag) { tags.push_back(tag); }, 101);
+  ASSERT_FALSE(hour->subviews().empty());
   EXPECT_EQ(hour->subviews().back(), hour->frontBtn);  // on top of the header
   EXPECT_TRUE(hour->frontBtn->tap());
   owner.reset();  // the form is gone: its action no longer runs

@@ -13,6 +13,7 @@
 #include "booking/cells/SLBlockDateCell.h"
 #include "booking/cells/SLPersonNumberCell.h"
 #include "booking/cells/SLTimeCell.h"
+#include "catalogue/SLWebViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -37,6 +38,21 @@ class BlockForm : public FormDriver<SLReserveBlockViewController> {
   void open(const std::string& info = bookingInfo()) {
     show("7");
     if (!info.empty()) answer(info);
+  }
+
+  // Opens the form of product 7 as the product page's "立即预定" does: the product's type, as the user API names
+  // it, chooses the form.
+  void openFromProductPage(const std::string& theme, const std::string& info = bookingInfo()) {
+    auto page = ViewController::create<SLWebViewController>();
+    page->setId("7");
+    nav->pushViewController(page, false);
+    app.runUntilIdle();
+    page->getOrderType();
+    app.runUntilIdle();
+    answer(R"({"type":")" + theme + R"("})");
+    form = std::dynamic_pointer_cast<SLReserveBlockViewController>(nav->topViewController());
+    ASSERT_NE(form, nullptr) << theme << " opened another form";
+    answer(info);
   }
 
   void answerError(const std::string& message) {

@@ -151,7 +151,7 @@ TEST_F(BlockFormTest, ClosingTheLoginFlowOfAnExpiredSessionLeavesTheForm) {
   ASSERT_TRUE(inspector.hasText("青枞旅行")) << "the screen beneath presented the login flow";
   ASSERT_TRUE(inspector.tap("关闭"));
   app.runUntilIdle();
-  EXPECT_EQ(app.huds().back(), "toast:您已取消登录");
+  EXPECT_EQ(app.lastHud(), "toast:您已取消登录");
   EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the product page";
 }
 

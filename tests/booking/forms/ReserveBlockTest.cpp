@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "FormFixture.h"
+#include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLTravelPersonView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -173,6 +174,21 @@ TEST_F(BlockFormTest, TheLatestQuoteIsDroppedWhileTheFormIsCovered) {
   EXPECT_EQ(total(), "￥800");
 }
 
+TEST_F(BlockFormTest, TheCouponTypedShowsAgainAfterScrollingAwayAndBack) {
+  open();
+  ASSERT_TRUE(typeInto("请输入优惠劵", "SAVE10"));
+  table()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
+  app.runUntilIdle();
+  ASSERT_FALSE(inspector.hasText("SAVE10")) << "the coupon row is out of view";
+  table()->scrollToRowAtIndexPath({5, 0}, TableViewScrollPosition::Middle, false);
+  app.runUntilIdle();
+  auto row = std::dynamic_pointer_cast<SLIconHeadCell>(table()->cellForRowAtIndexPath({5, 0}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->textField->text(), "SAVE10");
+  EXPECT_TRUE(inspector.hasText("SAVE10"));
+  EXPECT_EQ(form->blockModel()->youhuiquan(), "SAVE10");
+}
+
 TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
   struct Case {
     std::string name;
@@ -192,6 +208,12 @@ TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
       {"name of spaces", true, true, "1", "新宿", "  ", "138", "请输入联系人姓名"},
       {"no mobile", true, true, "1", "新宿", "林", "", "请输入联系人手机号"},
       {"mobile of spaces", true, true, "1", "新宿", "林", "  ", "请输入联系人手机号"},
+      // Two entries missing side by side: the earlier check speaks.
+      {"no date nor hour", false, false, "1", "新宿", "林", "138", "请输入用车日期"},
+      {"no hour nor persons", true, false, "0", "新宿", "林", "138", "请输入用车时间"},
+      {"no persons nor address", true, true, "0", "", "林", "138", "人数不可为0"},
+      {"no address nor name", true, true, "1", "", "", "138", "请输入接送地址"},
+      {"no name nor mobile", true, true, "1", "新宿", "", "", "请输入联系人姓名"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -207,8 +229,7 @@ TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
     ASSERT_TRUE(f.inspector.tap("立即预定"));
     f.app.runUntilIdle();
     EXPECT_EQ(f.app.fake().requestCount(), before);
-    ASSERT_FALSE(f.app.huds().empty());
-    EXPECT_EQ(f.app.huds().back(), "toast:" + c.message);
+    EXPECT_EQ(f.app.lastHud(), "toast:" + c.message);
   }
 }
 
@@ -227,7 +248,8 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     BlockForm f;
-    f.open();
+    f.openFromProductPage(c.theme);
+    ASSERT_NE(f.form, nullptr);
     f.pickDay("2026-12-21");
     f.pickHour(1);
     f.answer("800");
@@ -243,7 +265,7 @@ TEST(BlockFormOrder, TheNewOrderCarriesThirteenFieldsSignedWithTheNonce) {
 
     ASSERT_TRUE(f.inspector.tap("立即预定"));
     EXPECT_EQ(f.lastPath(), "/order/add");
-    EXPECT_EQ(f.app.huds().back(), "spinner:正在下单");
+    EXPECT_EQ(f.app.lastHud(), "spinner:正在下单");
     std::string weixin = c.weixin.empty() ? "" : "lin_wx";
     std::string coupon = c.coupon.empty() ? "" : "SAVE10";
     std::map<std::string, std::string> expected{{"username", "lin"},
@@ -303,7 +325,7 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   ASSERT_TRUE(inspector.tap("立即预定"));
   app.fake().fail("connection reset");
   app.runUntilIdle();
-  EXPECT_EQ(app.huds().back(), "toast:请求错误,请检查您的网络!");
+  EXPECT_EQ(app.lastHud(), "toast:请求错误,请检查您的网络!");
   EXPECT_EQ(nav->topViewController(), form);
   const auto& m = *form->blockModel();
   EXPECT_EQ(m.date(), "2026-12-21");
@@ -318,7 +340,7 @@ TEST_F(BlockFormTest, AFailedOrderKeepsEverythingTypedAndCanBeSentAgain) {
   ASSERT_TRUE(inspector.tap("立即预定"));
   EXPECT_EQ(countOf("/order/add"), 2u);
   answerError("参数不完整");
-  EXPECT_EQ(app.huds().back(), "toast:请输入完整信息");
+  EXPECT_EQ(app.lastHud(), "toast:请输入完整信息");
   EXPECT_EQ(nav->topViewController(), form) << "no pay screen after an error reply";
   ASSERT_TRUE(inspector.tap("立即预定"));
   EXPECT_EQ(countOf("/order/add"), 3u);

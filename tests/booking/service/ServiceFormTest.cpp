@@ -186,6 +186,19 @@ TEST(ServiceFormChecks, EachVariantChecksInItsOrder) {
       {"other, quantity 0", "单次签证", true, "0", "", "", "", "林", "138", "请输入数量"},
       {"other, no name", "单次签证", true, "1", "", "", "", "", "138", "请输入联系人姓名"},
       {"other, mobile of spaces", "单次签证", true, "1", "", "", "", "林", "  ", "请输入联系人手机号"},
+      // Two entries missing side by side: the earlier check speaks.
+      {"rented, no date nor quantity", kRented, false, "0", "NH1", "NH2", "", "林", "138", "请输入预约日期"},
+      {"rented, no quantity nor outbound flight", kRented, true, "0", "", "NH2", "", "林", "138", "请输入数量"},
+      {"rented, no flights", kRented, true, "1", "", "", "", "林", "138", "请输入出行航班号"},
+      {"rented, no return flight nor name", kRented, true, "1", "NH1", "", "", "", "138", "请输入返回航班号"},
+      {"rented, no name nor mobile", kRented, true, "1", "NH1", "NH2", "", "", "", "请输入联系人姓名"},
+      {"sim, no date nor quantity", kSimCard, false, "0", "", "", "东京", "林", "138", "请输入预约日期"},
+      {"sim, no quantity nor address", kSimCard, true, "0", "", "", "", "林", "138", "请输入数量"},
+      {"sim, no address nor name", kSimCard, true, "1", "", "", "", "", "138", "请输入寄送地点"},
+      {"sim, no name nor mobile", kSimCard, true, "1", "", "", "东京", "", "", "请输入联系人姓名"},
+      {"other, no date nor quantity", "单次签证", false, "0", "", "", "", "林", "138", "请输入预约日期"},
+      {"other, no quantity nor name", "单次签证", true, "0", "", "", "", "", "138", "请输入数量"},
+      {"other, no name nor mobile", "单次签证", true, "1", "", "", "", "", "", "请输入联系人姓名"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -51,7 +51,7 @@ TEST_F(TicketOnStandin, EachVariantsSampleProductIsBookedAndKeptWithItsFields) {
     ASSERT_TRUE(settle());
     f->app.advance(ReserveOrderSteps::kPayDelay);
     auto pay = std::dynamic_pointer_cast<SLPayViewController>(f->nav->topViewController());
-    ASSERT_NE(pay, nullptr) << (f->app.huds().empty() ? "" : f->app.huds().back());
+    ASSERT_NE(pay, nullptr) << f->app.lastHud();
     EXPECT_EQ(pay->type(), c.orderType);
 
     auto order = server->orders().find(pay->orderId(), username);

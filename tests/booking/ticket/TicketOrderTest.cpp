@@ -192,6 +192,8 @@ TEST(TicketChecks, TheFirstFailingCheckOfTheVariantSpeaksAndNothingIsSent) {
   childrenSplitWrong.plus = {2, 1, 1, 1};
   Entries splitRight;
   splitRight.plus = {2, 1, 1, 1, 0, 1};
+  Entries bothSplitsWrong;
+  bothSplitsWrong.plus = {2, 1, 1};
   Entries hour;
   hour.choices = {{1, 1}};
   const Case kCases[] = {
@@ -214,6 +216,24 @@ TEST(TicketChecks, TheFirstFailingCheckOfTheVariantSpeaksAndNothingIsSent) {
       {"split, nobody counted", kSexSplit, without({}, true, "林", "138"), ""},
       {"special, no hour", kSpecial, without({}, true, "林", "138"), "请输入预约日期"},
       {"special, no name", kSpecial, without(hour, true, "", "138"), "请输入联系人姓名"},
+      // Two entries missing side by side: the earlier check speaks. (The two park days, and the special ticket's
+      // date and hour, share their message.)
+      {"ordinary, no date nor persons", kOrdinary, without({}, false, "林", "138"), "请输入预约日期"},
+      {"ordinary, no persons nor name", kOrdinary, without({}, true, "", "138"), "请输入人数"},
+      {"ordinary, no name nor mobile", kOrdinary, without(adult, true, "", ""), "请输入联系人姓名"},
+      {"one-day, no date nor park", kOneDay, without({}, false, "林", "138"), "请输入预约日期"},
+      {"one-day, no park nor name", kOneDay, without({}, true, "", "138"), "请输入入园类型"},
+      {"one-day, no name nor mobile", kOneDay, without(park, true, "", ""), "请输入联系人姓名"},
+      {"two-day, no date nor park", kTwoDay, without({}, false, "林", "138"), "请输入预约日期"},
+      {"two-day, no second day nor name", kTwoDay, without(firstDayOnly, true, "", "138"), "请输入入园类型"},
+      {"two-day, no name nor mobile", kTwoDay, without(bothDays, true, "", ""), "请输入联系人姓名"},
+      {"split, no date, adults wrong", kSexSplit, without(adultsSplitWrong, false, "林", "138"), "请输入预约日期"},
+      {"split, adults and children wrong", kSexSplit, without(bothSplitsWrong, true, "林", "138"),
+       "请输入正确的成人数"},
+      {"split, children wrong, no name", kSexSplit, without(childrenSplitWrong, true, "", "138"), "请输入正确的儿童数"},
+      {"split, no name nor mobile", kSexSplit, without(splitRight, true, "", ""), "请输入联系人姓名"},
+      {"special, no hour nor name", kSpecial, without({}, true, "", "138"), "请输入预约日期"},
+      {"special, no name nor mobile", kSpecial, without(hour, true, "", ""), "请输入联系人姓名"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -254,6 +254,14 @@ TEST(TransferFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {
       {"name of spaces", true, true, "1", "NH", "H", "A", "   ", "138", "请输入联系人姓名"},
       {"no mobile", true, true, "1", "NH", "H", "A", "林", "", "请输入联系人手机号"},
       {"mobile of spaces", true, true, "1", "NH", "H", "A", "林", "  ", "请输入联系人手机号"},
+      // Two entries missing side by side: the earlier check speaks.
+      {"no date nor hour", false, false, "1", "NH", "H", "A", "林", "138", "请输入用车日期"},
+      {"no hour nor persons", true, false, "0", "NH", "H", "A", "林", "138", "请输入用车时间"},
+      {"no persons nor flight", true, true, "0", "", "H", "A", "林", "138", "人数不可为0"},
+      {"no flight nor hotel", true, true, "1", "", "", "A", "林", "138", "请输入航班号"},
+      {"no hotel nor its address", true, true, "1", "NH", "", "", "林", "138", "请输入酒店名称"},
+      {"no hotel address nor name", true, true, "1", "NH", "H", "", "", "138", "请输入酒店地址"},
+      {"no name nor mobile", true, true, "1", "NH", "H", "A", "", "", "请输入联系人姓名"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +291,7 @@ TEST_F(TransferFormTest, TheOrderCarriesSixteenTrimmedFieldsSignedWithTheNonceTh
   ASSERT_TRUE(typeCoupon(" SAVE10 "));
   ASSERT_TRUE(reserve());
   ASSERT_EQ(lastPath(), "/order/add");
-  EXPECT_EQ(app.huds().back(), "spinner:正在下单");
+  EXPECT_EQ(app.lastHud(), "spinner:正在下单");
   EXPECT_EQ(lastForm(), signedOrder({{"id", "3"},
                                      {"uname", "林 小姐"},
                                      {"umobile", " 13800000000"},

@@ -99,6 +99,7 @@ TEST(HomeHeader, ButtonsTitleAndSegmentsReportToTheDelegate) {
   for (auto& b : header.serviceButtons()) b->tap();
   EXPECT_EQ(recorder->types, (std::vector<unsigned long>{102, 105}));
 
+  ASSERT_EQ(header.segmentButtons().size(), 2u);
   header.segmentButtons()[1]->tap();
   header.segmentButtons()[1]->tap();  // already selected: no change
   header.segmentButtons()[0]->tap();

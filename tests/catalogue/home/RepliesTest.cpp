@@ -89,9 +89,10 @@ TEST_F(HomeTest, LocatedCityTakesTheTitleOneSecondAfterTheFixAndAsksTwice) {
   auto theme = sent("/city/theme");
   ASSERT_EQ(theme.size(), 1u);
   auto fields = form(theme[0]);
+  ASSERT_GE(fields.size(), 2u);
   EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"country_id", "日本"}));
   EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"city_id", "東京都"}));
-  EXPECT_EQ(app.huds().back(), "toast:定位完成");
+  EXPECT_EQ(app.lastHud(), "toast:定位完成");
   EXPECT_FALSE(home->locationManager->updating());
   EXPECT_EQ(home->headerView()->titleLabel()->text(), "正在定位..");
 
@@ -130,6 +131,7 @@ TEST_F(HomeTest, FixWithoutAPlaceAsksForCityOne) {
   ASSERT_TRUE(home->locationModel());
   EXPECT_EQ(home->locationModel()->name(), "");
   auto fields = form(sent("/city/theme").at(0));
+  ASSERT_FALSE(fields.empty());
   EXPECT_EQ(fields[0].second, "1");
   EXPECT_EQ(fields[1].second, "1");
 }

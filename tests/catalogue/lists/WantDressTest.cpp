@@ -277,7 +277,7 @@ TEST_F(WantDressTest, LocateAgainWaitsForTheFixThenShowsThePlainName) {
   EXPECT_EQ(screen->dressLabel()->text(), "清迈府 (无商品)");
   answer(kPath, threeGroups());
   ASSERT_TRUE(inspector.tap("重新定位"));
-  EXPECT_EQ(app.huds().back(), "toast:正在为您重新定位...");
+  EXPECT_EQ(app.lastHud(), "toast:正在为您重新定位...");
   EXPECT_EQ(screen->locationAgain()->currentTitle(), "定位中..");
   EXPECT_FALSE(screen->locationAgain()->enabled());
   EXPECT_FALSE(inspector.tap("定位中..")) << "disabled while locating";

@@ -90,9 +90,28 @@ TEST_F(ScannerTest, WhatOpensIsTheTextAsItStandsOrNothing) {
     std::vector<std::string> opened;
   };
   const Case kCases[] = {
-      {MetadataObjectType::EAN13, "4006381333931", {"4006381333931"}},
+      {MetadataObjectType::QRCode, "http://example.test/a%20b", {"http://example.test/a%20b"}},
+      {MetadataObjectType::QRCode, "HTTPS://EXAMPLE.TEST", {"HTTPS://EXAMPLE.TEST"}},
+      {MetadataObjectType::QRCode, "weixin://dl/business/?t=x", {"weixin://dl/business/?t=x"}},
+      {MetadataObjectType::QRCode, "tel:4000000000", {"tel:4000000000"}},
+      {MetadataObjectType::QRCode, "mailto:help@example.test", {"mailto:help@example.test"}},
+      {MetadataObjectType::QRCode, "coap+tcp://example.test", {"coap+tcp://example.test"}},
+      // No scheme: a product number, a bare host or path, a relative reference.
+      {MetadataObjectType::EAN13, "4006381333931", {}},
+      {MetadataObjectType::EAN8, "96385074", {}},
+      {MetadataObjectType::Code128, "ABC-123", {}},
+      {MetadataObjectType::QRCode, "example.test/p?id=1", {}},
+      {MetadataObjectType::QRCode, "//example.test/p", {}},
+      {MetadataObjectType::QRCode, "/etc/passwd", {}},
+      {MetadataObjectType::QRCode, "path/to:x", {}},
+      {MetadataObjectType::QRCode, ":no-scheme", {}},
+      {MetadataObjectType::QRCode, "1http://example.test", {}},
+      {MetadataObjectType::QRCode, "ht_tp://example.test", {}},
+      // A scheme, but characters no address holds.
       {MetadataObjectType::QRCode, "hello world; rm -rf /", {}},
+      {MetadataObjectType::QRCode, "http://example.test/a b", {}},
       {MetadataObjectType::QRCode, "扫码", {}},
+      {MetadataObjectType::QRCode, "http://例子.test", {}},
       {MetadataObjectType::QRCode, "http://example.test/%zz", {}},
   };
   for (const auto& c : kCases) {

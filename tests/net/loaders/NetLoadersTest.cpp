@@ -61,6 +61,7 @@ TEST_F(NetLoadersTest, AWebViewReadsPagesOverTheSharedTransportAndFollowsTheirLi
 
   web_->loadRequest("http://127.0.0.1:1/down.html");
   ASSERT_TRUE(settle());
+  ASSERT_FALSE(events_->log.empty());
   EXPECT_EQ(events_->log.back(), "fail");
   EXPECT_EQ(web_->pageTitle(), "找不到");
 }

@@ -302,6 +302,7 @@ TEST_F(CodeReaderTest, DeliversOnTheMainLoopOnlyWhileRunning) {
   loop.runUntilIdle();
   ASSERT_EQ(delegate->deliveries.size(), 1u);
   EXPECT_EQ(delegate->deliveries[0], expected);
+  ASSERT_EQ(delegate->readers.size(), 1u);
   EXPECT_EQ(delegate->readers[0], &reader);
 
   // Stopped before the loop turns, even if started again: the old sighting is gone.

@@ -141,6 +141,7 @@ TEST_F(TextFieldTest, TheLengthFollowsEveryEditEvenWhereStrayBytesJoin) {
   }
   EXPECT_EQ(field->text(), expected);
   EXPECT_EQ(field->length(), TextField::utf16Length(expected));
+  ASSERT_FALSE(d->changes.empty());
   EXPECT_EQ(d->changes.back(), std::to_string(TextField::utf16Length(expected) - 1) + ",0:a");
   ASSERT_TRUE(field->deleteBackward());
   ASSERT_TRUE(field->deleteBackward());
@@ -197,6 +198,7 @@ TEST_F(TextFieldTest, OneFieldHoldsTheFocusAndEitherDelegateMayKeepIt) {
   EXPECT_FALSE(TextField::endEditing(*screen_->view(), false));
   EXPECT_TRUE(TextField::endEditing(*screen_->view()));
   EXPECT_EQ(TextField::firstResponder(), nullptr);
+  ASSERT_FALSE(passwordLog.empty());
   EXPECT_EQ(passwordLog.back(), "password.didEnd");
 
   screen_->phoneDelegate->allowBegin = false;
@@ -209,6 +211,7 @@ TEST_F(TextFieldTest, OneFieldHoldsTheFocusAndEitherDelegateMayKeepIt) {
   screen_->phone->becomeFirstResponder();
   screen_->phone->removeFromSuperview();
   EXPECT_EQ(TextField::firstResponder(), nullptr);
+  ASSERT_FALSE(phoneLog.empty());
   EXPECT_EQ(phoneLog.back(), "phone.didEnd");
 }
 
@@ -271,6 +274,7 @@ TEST_F(TextFieldTest, FieldsBeneathAnAlertCannotBeReached) {
 
 TEST_F(TextFieldTest, TheReturnKeyAsksTheDelegate) {
   EXPECT_TRUE(screen_->phone->pressReturn());
+  ASSERT_FALSE(screen_->phoneDelegate->log.empty());
   EXPECT_EQ(screen_->phoneDelegate->log.back(), "phone.return");
 }
 

@@ -49,6 +49,7 @@ TEST_F(WebViewTelephoneTest, TelephoneAddressesGoToTheSystemAndLoadNothing) {
   // Any other address that is not http still fails as before, and opens nothing.
   web->loadRequest("telegram:x");
   runLoop();
+  ASSERT_FALSE(delegate->log.empty());
   EXPECT_EQ(delegate->log.back(), "fail unsupported URL");
   EXPECT_EQ(UrlOpener::shared().openedUrls().size(), 2u);
 }

@@ -286,6 +286,7 @@ TEST_F(WebViewTest, AnErrorPageWithAStatusIsStillAPage) {
   notFound.status = 404;
   loader_->respondLast(notFound);
   runLoop();
+  ASSERT_FALSE(delegate_->log.empty());
   EXPECT_EQ(delegate_->log.back(), "finish http://h/missing.html");
   EXPECT_EQ(web_->pageTitle(), "404 Not Found");
 }
@@ -310,6 +311,7 @@ TEST_F(WebViewTest, RedirectsAndFramesTheLoaderReportsAreNavigationsToo) {
   moved.finalUrl = "http://evil/";
   loader_->respondLast(moved);
   runLoop();
+  ASSERT_FALSE(delegate_->log.empty());
   EXPECT_EQ(delegate_->log.back(), "fail frame load interrupted");
   EXPECT_EQ(web_->currentUrl(), "http://h/id/2.html");
 }
@@ -343,6 +345,7 @@ TEST_F(WebViewTest, BrokenOrForeignPagesNeverCrashAndAlwaysGiveUtf8) {
     web_->loadRequest("http://h/" + std::to_string(&c - kCases) + ".html");
     loader_->respondLast(htmlPage(c.body, c.contentType));
     runLoop();
+    ASSERT_FALSE(delegate_->log.empty());
     EXPECT_EQ(delegate_->log.back().rfind("finish", 0), 0u);
     if (!c.expectTitle.empty()) {
       EXPECT_EQ(web_->pageTitle(), c.expectTitle);

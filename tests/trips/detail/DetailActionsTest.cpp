@@ -51,6 +51,7 @@ TEST_F(DetailActions, PriceBlockButtonsByConfirmAndStatus) {
     auto row = showRow(6);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(buttonTitles(*row), c.buttons);
+    ASSERT_FALSE(row->contentView()->subviews().empty());
     auto bar = row->contentView()->subviews().back();
     EXPECT_EQ(bar->frame(), (Rect{0, 120, 375, 50}));
     EXPECT_EQ(bar->backgroundColor(), c.bar);
@@ -92,6 +93,7 @@ TEST_F(DetailActions, ConfirmSendsThenReloadsTheOrder) {
   openWith(with(charter(), "status", "待确认"));
   showRow(6);
   ASSERT_TRUE(inspector.tap("确认"));
+  ASSERT_FALSE(inspector.alerts().empty());
   EXPECT_EQ(inspector.alerts().back()->message(), "确认订单?");
   ASSERT_TRUE(inspector.pressAlertButton("是"));
   app.runUntilIdle();
@@ -161,10 +163,12 @@ TEST_F(DetailActions, CustomerServiceOffersBothWaysOfDialling) {
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:13800000000");
   ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kCustomerService));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButton(1));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:+8613800000000");
   ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kCustomerService));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButtonWithTitle("取消"));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().openedUrls().size(), 2u);

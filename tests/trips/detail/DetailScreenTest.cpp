@@ -94,6 +94,7 @@ TEST_F(DetailScreen, BadRepliesLeaveTheBarAndSayWhy) {
 TEST_F(DetailScreen, TypesWithoutModelOrRowsStillShowHeaderAndPrice) {
   openWith(with(with(charter(), "type", "自由行套餐"), "person", "成人2人"));
   EXPECT_EQ(detail->reserveModel(), nullptr);
+  ASSERT_FALSE(detail->topListItemView()->subviews().empty());
   auto top = std::dynamic_pointer_cast<TravelDetailsTopView>(detail->topListItemView()->subviews().front());
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->strTime(), "2026-04-20 10:00");

@@ -89,6 +89,26 @@ TEST(TravelListMerge, PositionsAreCheckedAgainstTheListAsItIsNow) {
   EXPECT_EQ(data.order({0, 149}), nullptr);
 }
 
+TEST(TravelListMerge, TheMergedListChangesOnlyWithACompletePair) {
+  TravelListData data;
+  data.setCurrent(Value::array({groupOf("2026-06-01", 2)}));
+  data.setOlder(Value::array({groupOf("2026-01-01", 1)}));
+  const std::vector<std::string> first{"2026-06-01", "2026-01-01"};
+  ASSERT_EQ(datesOf(data.merged()), first);
+
+  // A new current list alone changes nothing shown, whether it holds orders or not.
+  for (const Value& current : {Value::array({groupOf("2026-07-01", 1)}), Value::array()}) {
+    data.setCurrent(current);
+    EXPECT_EQ(datesOf(data.merged()), first);
+    EXPECT_EQ(data.groupCount(), 2);
+    EXPECT_EQ(data.ordersIn(0), 2);
+    ASSERT_NE(data.order({1, 0}), nullptr);
+  }
+  data.setCurrent(Value::array({groupOf("2026-07-01", 1)}));
+  data.setOlder(Value::array({groupOf("2026-02-01", 3)}));
+  EXPECT_EQ(datesOf(data.merged()), (std::vector<std::string>{"2026-07-01", "2026-02-01"}));
+}
+
 class CardRules : public ::testing::Test {
  protected:
   // Tokyo time, so a group's day starts at 15:00 UTC the day before.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "app/api/Signature.h"
@@ -154,6 +155,116 @@ TEST_F(TripList, ErrorRepliesAndFailuresEndTheLoadingSoPullingAsksAgain) {
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
+}
+
+// A refetch over a list of three groups: the table shows the previous list until both new replies came, keeps it
+// when either fails or is dropped, and never draws one list's sections over another's.
+TEST_F(TripList, TheListShownIsAlwaysAWholeFetch) {
+  const std::vector<std::string> before{"2026-06-01", "2026-01-01", "2025-12-01"};
+  const std::vector<std::string> after{"2026-07-01", "2026-02-01"};
+  const Value newCurrent = Value::array({group("2026-07-01", orders(1, "b"))});
+  const Value newOlder = Value::array({group("2026-02-01", orders(1, "e"))});
+  auto respondTo = [&](size_t index, const Value& data) {
+    app.fake().respond(index, HttpResponse{200, "application/json",
+                                           Value{{"err_code", "0"}, {"err_msg", ""}, {"data", data}}.dump(), ""});
+    app.runUntilIdle();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> replies;  // after a pull asked for the current orders again
+    std::vector<std::string> shown;
+  };
+  const Case kCases[] = {
+      {"both replies", [&] { answer("/order/olist", newCurrent), answer("/order/clist", newOlder); }, after},
+      {"current orders unreachable",
+       [&] {
+         app.fake().fail(requestsTo("/order/olist").back(), "down");
+         app.runUntilIdle();
+       },
+       before},
+      {"current orders refused",
+       [&] {
+         reply("/order/olist", Value{{"err_code", "1"}, {"err_msg", "忙"}});
+       },
+       before},
+      {"older orders unreachable after the current arrived",
+       [&] {
+         answer("/order/olist", newCurrent);
+         app.fake().fail(requestsTo("/order/clist").back(), "down");
+         app.runUntilIdle();
+       },
+       before},
+      {"older orders refused after the current arrived",
+       [&] {
+         answer("/order/olist", newCurrent);
+         reply("/order/clist", Value{{"err_code", "1"}, {"err_msg", "忙"}});
+       },
+       before},
+      {"left between the two replies",
+       [&] {
+         answer("/order/olist", newCurrent);
+         nav->pushViewController(ViewController::create<ViewController>(), false);
+         app.runUntilIdle();
+         answer("/order/clist", newOlder);
+         nav->popViewControllerAnimated(false);
+         app.runUntilIdle();
+       },
+       before},
+      // A second fetch starts while the first one's older orders are on their way; their replies cross.
+      {"the first fetch's older orders, then the second fetch",
+       [&] {
+         answer("/order/olist", newCurrent);
+         list->getTravelListInfo();
+         respondTo(requestsTo("/order/clist").back(), newOlder);
+         answer("/order/olist", Value::array({group("2026-08-01", orders(1, "f"))}));
+         answer("/order/clist", Value::array());
+       },
+       {"2026-08-01"}},
+      {"the second fetch's current orders before the first one's older",
+       [&] {
+         answer("/order/olist", newCurrent);
+         const size_t firstOlder = requestsTo("/order/clist").back();
+         list->getTravelListInfo();
+         answer("/order/olist", Value::array({group("2026-08-01", orders(1, "f"))}));
+         respondTo(firstOlder, newOlder);  // dropped: the second fetch asked anew
+         answer("/order/clist", Value::array());
+       },
+       {"2026-08-01"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    openWith(Value::array({group("2026-06-01", orders(2, "a"))}),
+             Value::array({group("2026-01-01", orders(1, "c")), group("2025-12-01", orders(1, "d"))}));
+    auto table = list->tableView();
+    table->drag(-50);
+    app.runUntilIdle();
+    c.replies();
+    std::vector<std::string> shown;
+    for (const auto& g : list->travelList().merged()) shown.push_back(getString(g, "date"));
+    EXPECT_EQ(shown, c.shown);
+    // The table's sections are the list's groups and the footer, each with its own rows.
+    const int groups = static_cast<int>(c.shown.size());
+    EXPECT_EQ(table->numberOfSections(), groups + 1);
+    for (int section = 0; section < std::min(groups, table->numberOfSections()); ++section) {
+      EXPECT_EQ(table->numberOfRowsInSection(section), list->travelList().ordersIn(section)) << section;
+      auto card = cardAt(section, 0);
+      EXPECT_EQ(card ? card->card().groupDate : "no card", c.shown[static_cast<size_t>(section)]);
+    }
+    EXPECT_FALSE(list->isLoading());
+    nav->popToRootViewControllerAnimated(false);
+    fake_requests::failPending(app);
+  }
+}
+
+TEST_F(TripList, LeavingClearsTheRefreshFlag) {
+  openWith(Value::array({group("2026-06-01", orders(1, "a"))}), Value::array());
+  SLThirdSDKModel::sharedInstance().isRefresh = true;
+  nav->pushViewController(ViewController::create<ViewController>(), false);
+  app.runUntilIdle();
+  EXPECT_FALSE(SLThirdSDKModel::sharedInstance().isRefresh);
+  nav->popViewControllerAnimated(false);
+  app.runUntilIdle();
+  EXPECT_EQ(requestsTo("/order/olist").size(), 1u) << "no refetch for a flag raised while the list was shown";
 }
 
 TEST_F(TripList, CancelAndConfirmAskFirstAndFetchAgainOnSuccess) {

@@ -91,6 +91,10 @@ TEST_F(PayScreen, TotalAndBadgeFromPriceAndDiscount) {
       {"discount larger than price", "50", "80", "￥0.01", "已优惠￥80"},
       {"exactly zero", "80", "80", "￥0", "已优惠￥80"},
       {"numbers as JSON numbers", 300, 15, "￥285", "已优惠￥15"},
+      {"past the largest machine integer", "9223372036854775807", "-5", "￥9223372036854775812", "已优惠￥-5"},
+      {"below the smallest machine integer", "-9223372036854775808", "1", "￥0.01", "已优惠￥1"},
+      {"longer than any machine integer", "123456789012345678901234567890", "123456789012345678901234567800", "￥90",
+       "已优惠￥123456789012345678901234567800"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +166,7 @@ TEST_F(PayScreen, PriceConfirmationIsSignedAndChecked) {
     const size_t ordersBefore = alipay().log().count("payOrder");
     ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
     app.runUntilIdle();
-    EXPECT_EQ(app.huds().back(), "spinner:正在确认价格");
+    EXPECT_EQ(app.lastHud(), "spinner:正在确认价格");
     auto sent = requestsTo("/order/pay");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(formOf(sent.back()), (std::map<std::string, std::string>{
@@ -175,6 +179,40 @@ TEST_F(PayScreen, PriceConfirmationIsSignedAndChecked) {
     EXPECT_EQ(alipay().log().count("payOrder") - ordersBefore, c.pays ? 1u : 0u);
     EXPECT_EQ(pay->realOrder().empty(), !c.pays);
     app.advance(2);
+    nav->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+TEST_F(PayScreen, PriceIsConfirmedForTheOrderThePaymentDataNames) {
+  struct Case {
+    const char* name;
+    Value replyId;  // null: the reply carries no id
+    const char* sent;
+  };
+  const Case kCases[] = {
+      {"the reply's id replaces the caller's", "9001", "9001"},
+      {"as a JSON number", 9001, "9001"},
+      {"a reply without an id keeps the caller's", nullptr, "42"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Value data = charterData();
+    if (c.replyId.is_null())
+      data.erase("id");
+    else
+      data["id"] = c.replyId;
+    openWith("包车畅游", data, "42");
+    EXPECT_EQ(pay->orderId(), c.sent);
+    ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+    app.runUntilIdle();
+    auto sent = requestsTo("/order/pay");
+    ASSERT_FALSE(sent.empty());
+    auto form = formOf(sent.back());
+    EXPECT_EQ(form["id"], c.sent);
+    EXPECT_EQ(form["signature"], signatureOf({"traveller", "tok-1", "nonce-1", c.sent}));
+    fake_requests::failPending(app);
+    app.runUntilIdle();
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }

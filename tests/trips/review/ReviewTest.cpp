@@ -215,6 +215,52 @@ TEST_F(ReviewTest, MissingEntriesStopTheSubmitSilentlyInTheirOrder) {
   EXPECT_EQ(reviewRequests().size(), 1u);
 }
 
+TEST_F(ReviewTest, AnyOneEntryMissingStopsTheSubmitSilently) {
+  struct Case {
+    const char* name;
+    bool level = true;
+    const char* text = "司机很准时";  // nullptr: typed, then cleared while still editing
+    int emptyStarRow = -1;
+    bool sends = false;
+  };
+  const Case kCases[] = {
+      {.name = "no level", .level = false},
+      {.name = "text emptied", .text = nullptr},
+      {.name = "the placeholder typed as the text", .text = SLPingjiaVC::kPlaceholder},
+      {.name = "first star row at 0", .emptyStarRow = 0},
+      {.name = "second star row at 0", .emptyStarRow = 1},
+      {.name = "third star row at 0", .emptyStarRow = 2},
+      {.name = "everything given", .sends = true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    open("");
+    const size_t before = reviewRequests().size();
+    if (c.level) {
+      ASSERT_TRUE(inspector.tap("好评"));
+    }
+    for (int row = 0; row < 3; ++row)
+      if (row != c.emptyStarRow) touchStars(row, 120);
+    if (c.text) {
+      writeText(c.text);
+    } else {
+      ASSERT_TRUE(inspector.type("评价内容", "司机很准时"));
+      ASSERT_TRUE(inspector.clear("评价内容"));
+      ASSERT_EQ(review->viewText->text(), "");
+    }
+    ASSERT_TRUE(inspector.tap("提交评价"));
+    app.runUntilIdle();
+    EXPECT_EQ(reviewRequests().size() - before, c.sends ? 1u : 0u);
+    if (!c.sends) {
+      EXPECT_TRUE(app.huds().empty());
+      EXPECT_TRUE(inspector.alerts().empty());
+    }
+    // A review that went out fails, and its message goes, before the next case.
+    while (app.fake().pendingCount() > 0) app.fake().fail("next case");
+    app.advance(5);
+  }
+}
+
 TEST_F(ReviewTest, SendsTheReviewOnceThenThanksRefreshesAndLeaves) {
   fillIn();
   ASSERT_TRUE(inspector.tap("差评"));
@@ -239,8 +285,13 @@ TEST_F(ReviewTest, SendsTheReviewOnceThenThanksRefreshesAndLeaves) {
   reply(sent[0], Value{{"err_code", "0"}, {"err_msg", ""}, {"data", Value::object()}});
   EXPECT_EQ(app.huds(), std::vector<std::string>{"toast:评价成功！"});
   EXPECT_TRUE(SLThirdSDKModel::sharedInstance().isRefresh);
+  // Taken by the server: taps in the moments before the screen closes send nothing more.
+  ASSERT_TRUE(inspector.tap("提交评价"));
   app.advance(1.9);
   EXPECT_EQ(nav->topViewController(), review);
+  ASSERT_TRUE(inspector.tap("提交评价"));
+  app.runUntilIdle();
+  EXPECT_EQ(reviewRequests().size(), 1u);
   app.advance(0.1);
   app.runUntilIdle();
   EXPECT_EQ(nav->topViewController(), main);
@@ -249,6 +300,7 @@ TEST_F(ReviewTest, SendsTheReviewOnceThenThanksRefreshesAndLeaves) {
 TEST_F(ReviewTest, AFailedReviewKeepsItsEntriesAndMaySendAgain) {
   fillIn();
   ASSERT_TRUE(inspector.tap("提交评价"));
+  ASSERT_EQ(reviewRequests().size(), 1u);
   app.fake().fail(reviewRequests().back(), "connection refused");
   app.runUntilIdle();
   EXPECT_EQ(app.huds(), std::vector<std::string>{std::string("toast:") + SLbaseService::kNetworkMessage});
@@ -263,7 +315,7 @@ TEST_F(ReviewTest, AFailedReviewKeepsItsEntriesAndMaySendAgain) {
   EXPECT_EQ(review->starNum3, 5);
 
   ASSERT_TRUE(inspector.tap("提交评价"));
-  EXPECT_EQ(reviewRequests().size(), 3u);
+  ASSERT_EQ(reviewRequests().size(), 3u);
   EXPECT_EQ(formOf(reviewRequests().back())["content"], "司机很准时");
 }
 
@@ -273,6 +325,7 @@ TEST_F(ReviewTest, AReplyAfterLeavingIsDropped) {
   ASSERT_TRUE(inspector.tap("返回"));
   app.runUntilIdle();
   EXPECT_EQ(nav->topViewController(), main);
+  ASSERT_EQ(reviewRequests().size(), 1u);
   reply(reviewRequests().back(), Value{{"err_code", "0"}, {"err_msg", ""}, {"data", Value::object()}});
   EXPECT_FALSE(SLThirdSDKModel::sharedInstance().isRefresh);
   EXPECT_FALSE(inspector.hasText("评价成功！"));
@@ -290,10 +343,12 @@ TEST_F(ReviewTest, CustomerServiceDialsTheNationalNumberEitherWay) {
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:+8613800000000");
   ASSERT_TRUE(inspector.tap("联系客服"));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButton(0));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().lastOpened(), "tel:13800000000");
   ASSERT_TRUE(inspector.tap("联系客服"));
+  ASSERT_FALSE(inspector.actionSheets().empty());
   ASSERT_TRUE(inspector.actionSheets().back()->pressButtonWithTitle("取消"));
   app.runUntilIdle();
   EXPECT_EQ(UrlOpener::shared().openedUrls().size(), 2u);
