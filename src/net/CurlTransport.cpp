@@ -117,7 +117,7 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
 
     // The phone platform's time-out is an idle time-out: connecting, or no byte moving, for that long.
-    double timeout = request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0;
+    const double timeout = timeoutSeconds();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
     // curl judges low speed on a few seconds' average, so the bytes of a request just sent keep a silent server
@@ -160,6 +160,12 @@ class Exchange {
       }
     }
     return true;
+  }
+
+  // A caller that waits for the reply is held no longer than the time-out in all: a server that keeps sending a
+  // byte now and then would otherwise hold it for as long as it likes.
+  void limitWholeExchange() {
+    if (easy_) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds() * 1000.0)));
   }
 
   // The easy handle back for another request, once the transfer is over; null when it must not be reused
@@ -236,6 +242,8 @@ CURL* easy() const { return easy_; }
     }
     return CURL_PREREQFUNC_ABORT;
   }
+
+  double timeoutSeconds() const { return request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0; }
 
   static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* self = static_cast<Exchange*>(user);
@@ -711,6 +719,7 @@ HttpResponse CurlTransport::sendSync(HttpRequest request) {
   CURL* easy = curl_easy_init();
   if (easy) setCommonOptions(easy, core_->options());
   if (!exchange.setUp(easy)) return exchange.finish(CURLE_FAILED_INIT);
+  exchange.limitWholeExchange();
   return exchange.finish(curl_easy_perform(exchange.easy()));
 }
 

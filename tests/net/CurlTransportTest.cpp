@@ -403,6 +403,26 @@ TEST_F(CurlTransportTest, SendSyncWorksFromAnyThreadAndTimesOut) {
   EXPECT_NE(timedOut.error.find("timed out"), std::string::npos) << timedOut.error;
 }
 
+TEST_F(CurlTransportTest, SendSyncEndsWithinItsTimeOutHoweverTheServerSends) {
+  // Every byte moves well within the time-out, but the whole reply takes three times as long.
+  const std::string body(30, 'x');
+  RawSocketServer trickling(RawSocketServer::Script()
+                                .readRequest()
+                                .write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n")
+                                .trickle(body, 0.1));
+  auto request = makeGet(trickling.url("/pay/unifiedorder"));
+  request.timeoutSeconds = 1;
+  auto start = std::chrono::steady_clock::now();
+  HttpResponse reply = transport_.sendSync(request);
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_NE(reply.error.find("timed out"), std::string::npos) << reply.error;
+  EXPECT_TRUE(reply.body.empty());
+  EXPECT_GE(elapsed, 0.9);
+  EXPECT_LT(elapsed, 2.0);
+}
+
 TEST(HttpTransportTest, SharedIsACurlTransportUnlessOneWasInstalled) {
   auto installed = std::make_shared<CurlTransport>();
   HttpTransport::setShared(installed);
