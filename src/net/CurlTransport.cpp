@@ -226,6 +226,13 @@ CURL* easy() const { return easy_; }
   // for, nor lead from https to plain http. Refused hops fail the request before their request is sent.
   static int onRequestReady(void* user, char*, char*, int, int) {
     auto* self = static_cast<Exchange*>(user);
+    if (self->request_.atMostOnce && !self->firstSendOfHop()) {
+      // curl sends a request again, on a new connection, when the reused one it went out on closed before any
+      // reply came; but the server may have read it and acted on it. (curl 8.16 has CURLOPT_FORBID_RETRY_ON_REUSE
+      // for this.)
+      self->refused_ = "connection closed before any reply; not sent again";
+      return CURL_PREREQFUNC_ABORT;
+    }
     char* url = nullptr;
     curl_easy_getinfo(self->easy_, CURLINFO_EFFECTIVE_URL, &url);
     // The first hop is usually the address as given, already read in setUp().
@@ -241,6 +248,16 @@ CURL* easy() const { return easy_; }
       return CURL_PREREQFUNC_OK;
     }
     return CURL_PREREQFUNC_ABORT;
+  }
+
+  // Whether the request about to go out is the first of its hop: a redirect leads to a new hop, and nothing else
+  // but curl's resend on a new connection sends a hop again.
+  bool firstSendOfHop() {
+    long redirects = 0;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (sentHop_ && *sentHop_ == redirects) return false;
+    sentHop_ = redirects;
+    return true;
   }
 
   double timeoutSeconds() const { return request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0; }
@@ -289,6 +306,7 @@ CURL* easy() const { return easy_; }
   std::optional<Origin> origin_;
   bool sendsBody_ = false;
   bool wentOverHttps_ = false;  // some hop so far went over https
+  std::optional<long> sentHop_;  // the redirect count when the request last went out
   std::string refused_;
   char errorText_[CURL_ERROR_SIZE];
 };

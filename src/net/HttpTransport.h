@@ -27,6 +27,9 @@ struct HttpRequest {
   // Idle time-out as on the phone platform: connecting, or no byte moving, for this long fails the request. A
   // caller of sendSync waits no longer than this in all, however the server sends.
   double timeoutSeconds = 60.0;
+  // For a request that changes something on the server: it reaches the server at most once. A connection that
+  // dies before any reply fails the request rather than sending it again on a new connection.
+  bool atMostOnce = false;
 };
 
 struct HttpResponse {
