@@ -1,7 +1,8 @@
 // A signed form post round trip through the service layer (parameters signed, form written, CurlTransport on the
 // main loop, reply envelope read, payload handed to the service) against the loopback server, next to a bare
 // libcurl easy handle posting the same form on its reused connection. Run quiet (0) and with half the cores busy
-// (1); the ratio of the medians is printed at the end.
+// (1); the ratio of the medians is printed at the end. A post that changes something on the server (sent at most
+// once) runs next to them.
 
 
 #include <atomic>
@@ -29,6 +30,7 @@ LoopbackServer& server() {
     auto* created = new LoopbackServer();
     created->keepRequests(false);
     created->reply("/order/detail", 200, "text/html", kReply);
+    created->reply("/order/confirm", 200, "text/html", kReply);
     return created;
   }();
   return *s;
@@ -66,25 +68,33 @@ class DetailService : public SLbaseService {
     done = true;
     ok = false;
   }
+  bool changesServer() const override { return changing; }
   bool done = false;
   bool ok = false;
+  bool changing = false;
 };
 
-void BM_ServiceSignedPost(benchmark::State& state) {
+void serviceSignedPost(benchmark::State& state, const char* path, bool changing) {
   BusyCores busy(state.range(0) != 0);
   AppHarness app(AppHarness::Transport::Curl);
   Settings::shared().set("user_api_base", server().url());
   auto service = std::make_shared<DetailService>();
+  service->changing = changing;
   auto roundTrip = [&] {
     service->done = false;
-    service->postAPII("/order/detail", kArray, kParams);
+    service->postAPII(path, kArray, kParams);
     app.runUntil([&] { return service->done; });
     if (!service->ok) state.SkipWithError("request failed");
   };
   roundTrip();  // opens the connection
   for (auto _ : state) roundTrip();
 }
+
+void BM_ServiceSignedPost(benchmark::State& state) { serviceSignedPost(state, "/order/detail", false); }
 BENCHMARK(BM_ServiceSignedPost)->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
+
+void BM_ServiceChangingPost(benchmark::State& state) { serviceSignedPost(state, "/order/confirm", true); }
+BENCHMARK(BM_ServiceChangingPost)->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
 
 void BM_BareEasySignedPost(benchmark::State& state) {
   BusyCores busy(state.range(0) != 0);
@@ -102,5 +112,7 @@ BENCHMARK(BM_BareEasySignedPost)->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
 int main(int argc, char** argv) {
   return selvaro::bench::pairedMain(argc, argv,
                                     {{"BM_ServiceSignedPost/0", "BM_BareEasySignedPost/0"},
-                                     {"BM_ServiceSignedPost/1", "BM_BareEasySignedPost/1"}});
+                                     {"BM_ServiceSignedPost/1", "BM_BareEasySignedPost/1"},
+                                     {"BM_ServiceChangingPost/0", "BM_ServiceSignedPost/0"},
+                                     {"BM_ServiceChangingPost/1", "BM_ServiceSignedPost/1"}});
 }

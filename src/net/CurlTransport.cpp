@@ -123,7 +123,7 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
 
     // The phone platform's time-out is an idle time-out: connecting, or no byte moving, for that long.
-    double timeout = request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0;
+    const double timeout = timeoutSeconds();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
     // curl judges low speed on a few seconds' average, so the bytes of a request just sent keep a silent server
@@ -166,6 +166,12 @@ class Exchange {
       }
     }
     return true;
+  }
+
+  // A caller that waits for the reply is held no longer than the time-out in all: a server that keeps sending a
+  // byte now and then would otherwise hold it for as long as it likes.
+  void limitWholeExchange() {
+    if (easy_) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds() * 1000.0)));
   }
 
   // The easy handle back for another request, once the transfer is over; null when it must not be reused
@@ -226,6 +232,13 @@ CURL* easy() const { return easy_; }
   // for, nor lead from https to plain http. Refused hops fail the request before their request is sent.
   static int onRequestReady(void* user, char*, char*, int, int) {
     auto* self = static_cast<Exchange*>(user);
+    if (self->request_.atMostOnce && !self->firstSendOfHop()) {
+      // curl sends a request again, on a new connection, when the reused one it went out on closed before any
+      // reply came; but the server may have read it and acted on it. (curl 8.16 has CURLOPT_FORBID_RETRY_ON_REUSE
+      // for this.)
+      self->refused_ = "connection closed before any reply; not sent again";
+      return CURL_PREREQFUNC_ABORT;
+    }
     char* url = nullptr;
     curl_easy_getinfo(self->easy_, CURLINFO_EFFECTIVE_URL, &url);
     // The first hop is usually the address as given, already read in setUp().
@@ -242,6 +255,18 @@ CURL* easy() const { return easy_; }
     }
     return CURL_PREREQFUNC_ABORT;
   }
+
+  // Whether the request about to go out is the first of its hop: a redirect leads to a new hop, and nothing else
+  // but curl's resend on a new connection sends a hop again.
+  bool firstSendOfHop() {
+    long redirects = 0;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (sentHop_ && *sentHop_ == redirects) return false;
+    sentHop_ = redirects;
+    return true;
+  }
+
+  double timeoutSeconds() const { return request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0; }
 
   static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* self = static_cast<Exchange*>(user);
@@ -287,6 +312,7 @@ CURL* easy() const { return easy_; }
   std::optional<Origin> origin_;
   bool sendsBody_ = false;
   bool wentOverHttps_ = false;  // some hop so far went over https
+  std::optional<long> sentHop_;  // the redirect count when the request last went out
   std::string refused_;
   char errorText_[CURL_ERROR_SIZE];
 };
@@ -731,6 +757,7 @@ HttpResponse CurlTransport::sendSync(HttpRequest request) {
   CURL* easy = curl_easy_init();
   if (easy) setCommonOptions(easy, core_->options(), core_->caPem());
   if (!exchange.setUp(easy)) return exchange.finish(CURLE_FAILED_INIT);
+  exchange.limitWholeExchange();
   return exchange.finish(curl_easy_perform(exchange.easy()));
 }
 

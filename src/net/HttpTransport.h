@@ -24,8 +24,12 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;                  // sent as is, with the Content-Type header the builder set
   std::vector<MultipartPart> parts;  // when not empty: a multipart/form-data body in this order
-  // Idle time-out as on the phone platform: connecting, or no byte moving, for this long fails the request.
+  // Idle time-out as on the phone platform: connecting, or no byte moving, for this long fails the request. A
+  // caller of sendSync waits no longer than this in all, however the server sends.
   double timeoutSeconds = 60.0;
+  // For a request that changes something on the server: it reaches the server at most once. A connection that
+  // dies before any reply fails the request rather than sending it again on a new connection.
+  bool atMostOnce = false;
 };
 
 struct HttpResponse {
@@ -57,7 +61,8 @@ class HttpTransport {
 
   // Main thread. The callback runs later on the main run loop, unless the handle was released first.
   virtual std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) = 0;
-  // Any thread; blocks until the reply or the request's time-out. For the one synchronous call of the product.
+  // Any thread; blocks until the reply, at most the request's time-out for the whole exchange. For the one
+  // synchronous call of the product.
   virtual HttpResponse sendSync(HttpRequest request) = 0;
 
   // The transport the app uses; a CurlTransport unless a test or the shell installed another.

@@ -198,7 +198,10 @@ TEST_F(CurlTransportTest, RedirectsOfAFormOrUploadStayWithTheAddressTheyWereMean
     for (bool sync : {false, true}) {
       const size_t otherBefore = other.requestCount();
       const size_t ownBefore = server_.requestCount();
-      HttpResponse reply = sync ? transport.sendSync(c.request) : roundTrip(transport, c.request);
+      // A redirect is no resend: a post sent at most once follows it like any other.
+      HttpRequest request = c.request;
+      request.atMostOnce = request.method == "POST";
+      HttpResponse reply = sync ? transport.sendSync(request) : roundTrip(transport, request);
       if (c.followed) {
         EXPECT_TRUE(reply.transportOk()) << reply.error;
         EXPECT_EQ(reply.status, 200);
@@ -220,12 +223,46 @@ TEST_F(CurlTransportTest, RedirectsOfAFormOrUploadStayWithTheAddressTheyWereMean
 TEST_F(CurlTransportTest, SequentialRequestsReuseOneConnection) {
   server_.reply("/a", 200, "application/json", "{}");
   std::vector<int> ports;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     auto request = i % 2 ? makeGet(server_.url("/a")) : makeFormPost(server_.url("/a"), {{"i", std::to_string(i)}});
+    request.atMostOnce = i >= 4;  // a changing post costs no connection of its own
     ASSERT_TRUE(roundTrip(transport_, request).transportOk());
     ports.push_back(server_.lastRequest().remotePort);
   }
   for (int port : ports) EXPECT_EQ(port, ports.front());
+}
+
+TEST_F(CurlTransportTest, APostSentAtMostOnceIsNotSentAgainWhenItsReusedConnectionDrops) {
+  // The first connection answers one request and stays open, then reads the next one and closes without a word,
+  // as a proxy that lost its upstream does; later connections answer.
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  struct Case {
+    const char* name;
+    bool atMostOnce;
+    int arrivals;
+    bool answered;
+  };
+  const Case kCases[] = {
+      {"changing post", true, 1, false},
+      {"reading post", false, 2, true},  // sent again on a new connection, which answers
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RawSocketServer dropping(
+        std::vector<RawSocketServer::Script>{RawSocketServer::Script().readRequest().write(answer).readRequest(),
+                                             RawSocketServer::Script().readRequest().write(answer)});
+    CurlTransport transport;
+    ASSERT_TRUE(roundTrip(transport, makeFormPost(dropping.url("/order/detail"), {{"id", "1"}})).transportOk());
+    auto post = makeFormPost(dropping.url("/order/review"), {{"id", "1"}, {"level", "5"}});
+    post.atMostOnce = c.atMostOnce;
+    HttpResponse reply = roundTrip(transport, post);
+    EXPECT_EQ(dropping.timesReceived("POST /order/review "), c.arrivals);
+    EXPECT_EQ(reply.transportOk(), c.answered) << reply.error;
+    if (!c.answered) {
+      EXPECT_EQ(reply.status, 0);
+      EXPECT_FALSE(reply.error.empty());
+    }
+  }
 }
 
 TEST_F(CurlTransportTest, BrokenRepliesFailWithoutAStatus) {
@@ -401,6 +438,26 @@ TEST_F(CurlTransportTest, SendSyncWorksFromAnyThreadAndTimesOut) {
   HttpResponse timedOut = transport_.sendSync(stalled);
   EXPECT_EQ(timedOut.status, 0);
   EXPECT_NE(timedOut.error.find("timed out"), std::string::npos) << timedOut.error;
+}
+
+TEST_F(CurlTransportTest, SendSyncEndsWithinItsTimeOutHoweverTheServerSends) {
+  // Every byte moves well within the time-out, but the whole reply takes three times as long.
+  const std::string body(30, 'x');
+  RawSocketServer trickling(RawSocketServer::Script()
+                                .readRequest()
+                                .write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n")
+                                .trickle(body, 0.1));
+  auto request = makeGet(trickling.url("/pay/unifiedorder"));
+  request.timeoutSeconds = 1;
+  auto start = std::chrono::steady_clock::now();
+  HttpResponse reply = transport_.sendSync(request);
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_NE(reply.error.find("timed out"), std::string::npos) << reply.error;
+  EXPECT_TRUE(reply.body.empty());
+  EXPECT_GE(elapsed, 0.9);
+  EXPECT_LT(elapsed, 2.0);
 }
 
 TEST(HttpTransportTest, SharedIsACurlTransportUnlessOneWasInstalled) {

@@ -63,6 +63,7 @@ bool CPHTTPRequestManager::read(const HttpResponse& response, Value& out, Servic
 std::unique_ptr<HttpRequestHandle> CPHTTPRequestManager::start(HttpRequest request, Success success,
                                                                Failure failure) const {
   request.timeoutSeconds = requestTimeout();
+  request.atMostOnce = atMostOnce_;
   auto self = *this;  // the reply may outlive this manager
   return HttpTransport::shared()->send(std::move(request), [self, success = std::move(success),
                                                            failure = std::move(failure)](HttpResponse response) {

@@ -21,6 +21,8 @@ class CPHTTPRequestManager {
   using Failure = std::function<void(const ServiceError& error)>;
 
   explicit CPHTTPRequestManager(std::vector<std::string> acceptableContentTypes);
+  // For a request that changes something on the server: it reaches the server at most once.
+  void setSentAtMostOnce(bool atMostOnce) { atMostOnce_ = atMostOnce; }
 
   // The reply handlers run on the main loop unless the returned handle was released first.
   std::unique_ptr<HttpRequestHandle> POST(const std::string& url, const FormFields& fields, Success success,
@@ -41,6 +43,7 @@ class CPHTTPRequestManager {
  private:
   std::unique_ptr<HttpRequestHandle> start(HttpRequest request, Success success, Failure failure) const;
   std::vector<std::string> accepted_;
+  bool atMostOnce_ = false;
 };
 
 }  // namespace selvaro

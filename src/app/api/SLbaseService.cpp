@@ -75,6 +75,7 @@ void SLbaseService::postAPI(const std::string& path, const Params& params, const
   // The reply handlers, not the caller, keep the service alive until the reply has been handled.
   auto self = shared_from_this();
   CPHTTPRequestManager manager(CPHTTPRequestManager::formReplyTypes());
+  manager.setSentAtMostOnce(changesServer());
   keep(manager.POST(
       userApiUrl(path), FormFields(fields.begin(), fields.end()),
       [self](const Value& reply) { self->handleEnvelope(reply); },
@@ -123,6 +124,7 @@ void SLbaseService::updatePicAndGetUrl(const std::string& imagePath, const std::
   parts.push_back({"token", "", "", field("token")});
   auto self = shared_from_this();
   CPHTTPRequestManager manager(CPHTTPRequestManager::uploadReplyTypes());
+  manager.setSentAtMostOnce(changesServer());
   keep(manager.POSTMultipart(
       uploadUrl, std::move(parts),
       [self](const Value& reply) {

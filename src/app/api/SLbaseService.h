@@ -43,6 +43,9 @@ class SLbaseService : public std::enable_shared_from_this<SLbaseService> {
   virtual void processResponseError(const Value& reply);
   // The raw bytes of downLoadingPic; only the avatar service answers it.
   virtual void onResponseDownloadingPicSuccess(const std::string& bytes);
+  // Whether the service's posts and uploads change something on the server (an account, an order, a payment, a
+  // review...): those reach it at most once, never sent again by the transport on a new connection.
+  virtual bool changesServer() const { return false; }
 
   std::shared_ptr<BaseServiceDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<BaseServiceDelegate> d) { delegate_ = std::move(d); }

@@ -15,6 +15,7 @@ std::optional<std::string> WXUtil::httpSend(const std::string& url, const std::s
   request.headers = {{"Content-Type", "text/xml"}, {"charset", "UTF-8"}};
   request.body = body;
   request.timeoutSeconds = kTimeoutSeconds;
+  request.atMostOnce = true;  // a unified order opens a payment
   HttpResponse response = HttpTransport::shared()->sendSync(std::move(request));
   if (!response.transportOk()) return std::nullopt;
   return std::move(response.body);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "app/api/services/AccountServices.h"
 #include "app/api/services/CatalogueServices.h"
@@ -14,8 +16,10 @@
 #include "app/models/SLLoginObj.h"
 #include "app/models/SLRandomNumObj.h"
 #include "app/session/SLThirdSDKModel.h"
+#include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "support/AppHarness.h"
+#include "support/net/RawSocketServer.h"
 
 namespace selvaro {
 namespace {
@@ -199,6 +203,57 @@ TEST(EndpointServices, FailuresAreForwardedSilentlyOrShownAsTheNetworkMessage) {
     } else {
       EXPECT_TRUE(delegate->heard.empty());
       EXPECT_EQ(app.huds(), std::vector<std::string>{"toast:请求错误,请检查您的网络!"});
+    }
+  }
+}
+
+TEST(EndpointServices, APostThatChangesSomethingReachesTheServerAtMostOnceWhenItsConnectionDrops) {
+  // What the server keeps or sends on: an account, a text message, a session, an order and its payment, a
+  // cancellation, a confirmation, a review, an avatar. Lists, details and prices may be asked for again.
+  const std::set<std::string> kChanging = {"/user/register", "/user/mcode",   "/user/mlogin",   "/order/add",
+                                           "/order/pay",     "/order/cannel", "/order/confirm", "/order/review",
+                                           "/user/avatar",   "/upload/done"};
+  auto cases = serviceCases();
+  cases.push_back({"avatar upload",
+                   [](auto d) {
+                     auto s = make<SLupdatePicService>(d);
+                     s->updateAndGetUrl("none.png", Settings::shared().userApiBase() + "/upload/done", kP, kA);
+                     return s;
+                   },
+                   "/upload/done", "上传中...", "onResponseUpdatePicSuccess", "", true});
+  // The first connection answers a request and stays open, then takes the next request on it and closes without
+  // a reply; a new connection answers.
+  const std::string body = R"({"err_code":"0","data":{}})";
+  const std::string answer =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness app(AppHarness::Transport::Curl);
+    RawSocketServer dropping(
+        std::vector<RawSocketServer::Script>{RawSocketServer::Script().readRequest().write(answer).readRequest(),
+                                             RawSocketServer::Script().readRequest().write(answer)});
+    Settings::shared().set("user_api_base", "http://127.0.0.1:" + std::to_string(dropping.port()));
+    bool opened = false;
+    auto first = HttpTransport::shared()->send(makeGet(dropping.url("/")), [&](HttpResponse) { opened = true; });
+    ASSERT_TRUE(app.runUntil([&] { return opened; }));
+
+    auto delegate = std::make_shared<AllCallbacks>();
+    auto service = c.start(delegate);
+    auto ended = [&] {
+      const auto huds = app.huds();
+      return !delegate->heard.empty() ||
+             std::find(huds.begin(), huds.end(), "toast:请求错误,请检查您的网络!") != huds.end();
+    };
+    ASSERT_TRUE(app.runUntil(ended));
+    const int arrivals = dropping.timesReceived("POST " + c.path + " ");
+    if (kChanging.count(c.path)) {
+      EXPECT_EQ(arrivals, 1);
+      EXPECT_TRUE(delegate->heard.empty() || delegate->heard[0].callback == "onResponseFailed");
+    } else {
+      EXPECT_EQ(arrivals, 2);
+      ASSERT_FALSE(delegate->heard.empty());
+      EXPECT_EQ(delegate->heard[0].callback, c.callback);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +15,10 @@
 
 namespace selvaro {
 
-RawSocketServer::RawSocketServer(Script script) : script_(std::move(script)) {
+RawSocketServer::RawSocketServer(Script script) : RawSocketServer(std::vector<Script>{std::move(script)}) {}
+
+RawSocketServer::RawSocketServer(std::vector<Script> scripts) : scripts_(std::move(scripts)) {
+  if (scripts_.empty()) scripts_.emplace_back();
   if (pipe(stopFds_) != 0) throw std::runtime_error("raw socket server: no pipe");
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -54,6 +58,13 @@ std::string RawSocketServer::received() const {
   return received_;
 }
 
+int RawSocketServer::timesReceived(const std::string& text) const {
+  const std::string all = received();
+  int times = 0;
+  for (size_t at = all.find(text); !text.empty() && at != std::string::npos; at = all.find(text, at + 1)) ++times;
+  return times;
+}
+
 bool RawSocketServer::waitReadable(int fd, int timeoutMs) {
   pollfd fds[2] = {{stopFds_[0], POLLIN, 0}, {fd, POLLIN, 0}};
   int n = poll(fds, 2, timeoutMs);
@@ -67,18 +78,19 @@ void RawSocketServer::acceptLoop() {
     if (!waitReadable(listenFd_, -1)) return;
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    ++connections_;
+    const size_t index = static_cast<size_t>(connections_++);
+    const Script& script = scripts_[std::min(index, scripts_.size() - 1)];
     std::lock_guard<std::mutex> lock(mutex_);
-    connectionThreads_.emplace_back([this, fd] {
-      play(fd);
+    connectionThreads_.emplace_back([this, fd, &script] {
+      play(fd, script);
       close(fd);
       ++closed_;
     });
   }
 }
 
-void RawSocketServer::play(int fd) {
-  for (const auto& step : script_.steps) {
+void RawSocketServer::play(int fd, const Script& script) {
+  for (const auto& step : script.steps) {
     switch (step.kind) {
       case Step::Kind::kReadRequest: {
         std::string data;

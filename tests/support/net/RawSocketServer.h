@@ -40,6 +40,8 @@ class RawSocketServer {
   };
 
   explicit RawSocketServer(Script script);
+  // The n-th connection plays scripts[n]; those after the last script play the last one again.
+  explicit RawSocketServer(std::vector<Script> scripts);
   ~RawSocketServer();
   RawSocketServer(const RawSocketServer&) = delete;
   RawSocketServer& operator=(const RawSocketServer&) = delete;
@@ -49,13 +51,14 @@ class RawSocketServer {
   int connectionCount() const { return connections_.load(); }
   int closedCount() const { return closed_.load(); }  // connections whose script ended or whose client left
   std::string received() const;                       // every byte read from clients so far
+  int timesReceived(const std::string& text) const;   // how often text occurs in received()
 
  private:
   void acceptLoop();
-  void play(int fd);
+  void play(int fd, const Script& script);
   bool waitReadable(int fd, int timeoutMs);  // false on stop or time-out
 
-  Script script_;
+  std::vector<Script> scripts_;
   int listenFd_ = -1;
   int stopFds_[2] = {-1, -1};
   int port_ = -1;

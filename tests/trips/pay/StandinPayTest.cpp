@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "crypto/Digest.h"
 #include "net/HttpTransport.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "standin/StandinServer.h"
 #include "support/StandinInProcess.h"
+#include "support/net/RawSocketServer.h"
 #include "trips/pay/PayFixture.h"
 #include "trips/pay/SLPayCountCell.h"
 #include "trips/pay/SLPayGroupController.h"
@@ -149,6 +155,37 @@ TEST_F(WeChatPayOnStandin, AFailedPrepayShowsTheFailureTextAndHandsNothingToWeCh
     ASSERT_TRUE(inspector.pressAlertButton("OK"));
     app.runUntilIdle();
   }
+}
+
+TEST_F(WeChatPayOnStandin, APrepayReplyTrickledPastFiveSecondsIsAFailedPrepay) {
+  // A correctly signed prepay reply, sent a byte at a time over eight seconds: no byte is ever late, the whole is.
+  std::map<std::string, std::string> fields = {{"return_code", "SUCCESS"},
+                                               {"result_code", "SUCCESS"},
+                                               {"trade_type", "APP"},
+                                               {"prepay_id", "wx201410272009395522657a690389"}};
+  std::string signText;
+  for (const auto& [name, value] : fields) signText += name + "=" + value + "&";
+  fields["sign"] = md5HexUpper(signText + "key=" + Settings::shared().get("wechat_pay_api_key"));
+  std::string xml = "<xml>";
+  for (const auto& [name, value] : fields) xml += "<" + name + "><![CDATA[" + value + "]]></" + name + ">";
+  xml += "</xml>";
+  RawSocketServer merchantApi(RawSocketServer::Script()
+                                  .readRequest()
+                                  .write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                         std::to_string(xml.size()) + "\r\n\r\n")
+                                  .trickle(xml, 8.0 / static_cast<double>(xml.size())));
+  Settings::shared().set("wechat_pay_api_base", "http://127.0.0.1:" + std::to_string(merchantApi.port()));
+
+  const auto start = std::chrono::steady_clock::now();
+  payNow();
+  const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(merchantApi.received().find("POST /pay/unifiedorder"), std::string::npos);
+  auto alerts = inspector.alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "提示信息");
+  EXPECT_EQ(alerts[0]->message(), "该订单重复支付或支付信息错误,\n请重新下单或刷新后支付");
+  EXPECT_EQ(wechat().log().count("sendPayRequest"), 0u);
+  EXPECT_LT(held, 6.0) << "the price confirmation and the prepay request together";
 }
 
 }  // namespace

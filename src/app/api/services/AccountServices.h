@@ -11,6 +11,7 @@ class SLResgisterService : public SuccessPayloadService {
     showWaiting("注册中...");
     postAPII("/user/register", array, params);
   }
+  bool changesServer() const override { return true; }
 };
 
 // The screen is told the code was sent by an SLRandomNumObj that always reads "0" / "成功".
@@ -20,6 +21,7 @@ class SLRandomNumService : public SLbaseService {
     showWaiting("获取中..");
     postAPII("/user/mcode", array, params);
   }
+  bool changesServer() const override { return true; }
   void processResponseObject(const Value& payload) override;
 };
 
@@ -31,6 +33,8 @@ class SLLoginService : public SLbaseService {
     showWaiting("登录中...");
     postAPII(path, array, params);
   }
+  // A login starts a session and may spend a one-time code.
+  bool changesServer() const override { return true; }
   void processResponseObject(const Value& payload) override;
 };
 

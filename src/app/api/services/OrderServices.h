@@ -18,6 +18,7 @@ class SLOrderAddService
     : public PayloadService<OnResponseOrderAddSuccess, &OnResponseOrderAddSuccess::onResponseOrderAddSuccess> {
  public:
   void postOrderAddDress(const Params& params, const SignatureArray& array) { postAPII("/order/add", array, params); }
+  bool changesServer() const override { return true; }
 };
 
 class SLOrderPaymentService : public SuccessPayloadService {
@@ -31,6 +32,7 @@ class SLOrderPayService
     : public PayloadService<OnResponseOrderPaySuccess, &OnResponseOrderPaySuccess::onResponseOrderPaySuccess> {
  public:
   void postOrderPayDress(const Params& params, const SignatureArray& array) { postAPII("/order/pay", array, params); }
+  bool changesServer() const override { return true; }
 };
 
 }  // namespace selvaro

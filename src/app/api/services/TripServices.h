@@ -51,6 +51,7 @@ class SLCancelService : public SLbaseService {
     showWaiting("取消中...");
     postAPII("/order/cannel", array, params);
   }
+  bool changesServer() const override { return true; }
   // The screens only need to know that the cancel went through, so the payload is not read.
   void processResponseObject(const Value& payload) override;
   void processResponseObjectFailed(const ServiceError& error) override { forwardFailure(error); }
@@ -62,6 +63,7 @@ class SLPayVerifyService : public SLbaseService {
     showWaiting("付款中...");
     postAPII("/order/confirm", array, params);
   }
+  bool changesServer() const override { return true; }
   void processResponseObject(const Value& payload) override {
     answer(&OnResponsePayVerifySuccess::onResponsePayVerifySuccess,
            [&payload] { return ServiceResult::ofPayload(payload); }, "确认成功！");
@@ -72,6 +74,7 @@ class SLPingjiaService
     : public PayloadService<OnResponseDownPingjiaSuccess, &OnResponseDownPingjiaSuccess::onResponseDownPingjiaSuccess> {
  public:
   SELVARO_WAITING_POST(postPingjia, "/order/review", "评价中...")
+  bool changesServer() const override { return true; }
 };
 
 class SLUpdateAvatarService : public SLbaseService {
@@ -80,6 +83,7 @@ class SLUpdateAvatarService : public SLbaseService {
     showWaiting("上传中...");
     postAPII("/user/avatar", array, params);
   }
+  bool changesServer() const override { return true; }
   void processResponseObject(const Value& payload) override {
     answer(&OnResponseEditPicAvatarSuccess::onResponseEditPicAvatarSuccess,
            [&payload] { return ServiceResult::ofPayload(payload); }, "头像更新成功！");
@@ -96,6 +100,7 @@ class SLupdatePicService : public SLbaseService {
     showWaiting("上传中...");
     updatePicAndGetUrl(imagePath, uploadUrl, params, array);
   }
+  bool changesServer() const override { return true; }
   void getAvatarPic(const std::string& imageUrl) { downLoadingPic(imageUrl); }
 
   void processResponseObject(const Value& reply) override {
