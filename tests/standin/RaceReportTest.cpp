@@ -25,6 +25,7 @@
 namespace selvaro {
 namespace {
 
+#ifdef SELVARO_UNDER_TSAN
 constexpr int kReportExitCode = 66;
 
 int racyHits = 0;  // unlocked on purpose: the fault the report must show
@@ -66,6 +67,7 @@ void requestTwiceAtOnce(int port) {
   server->stop();
   std::exit(0);
 }
+#endif
 
 TEST(RaceReportTest, ARaceInOurHandlerIsReportedWithTheSuppressionsInUse) {
 #ifndef SELVARO_UNDER_TSAN
