@@ -52,6 +52,9 @@ OrderStore::OrderStore(const Value& data) {
     order.placedAt = now - 60 * 60 + getInt(entry, "placed_days_from_today") * 24 * 60 * 60;
     order.detail.erase("placed_days_from_today");
     placeDate(order.detail, calendar);
+    // As "/order/add" keeps an order whose booking sends no hour of its own: its booking time is its date. The pay
+    // screen's header of a food or package order shows it.
+    if (!order.detail.contains("time")) order.detail["time"] = getString(order.detail, "date");
     if (Value* subOrders = order.detail.contains("list") ? &order.detail["list"] : nullptr;
         subOrders && subOrders->is_array()) {
       for (auto& sub : *subOrders) placeDate(sub, calendar);

@@ -16,10 +16,10 @@ namespace selvaro {
 
 struct StandinOrder {
   std::string id;
-  std::string username;   // the owner
-  std::string productId;  // empty for the sample orders
-  FormFields fields;      // the order fields as sent, without `token` and `signature`
-  Value detail;           // what "/order/payment" answers: id, ordid, type, title, price, prfprice, confirm, ...
+  std::string username;      // the owner
+  std::string productId;     // empty for the sample orders
+  FormFields fields;         // the order fields as sent, without `token` and `signature`
+  Value detail;              // what "/order/payment" answers: id, ordid, type, title, price, prfprice, confirm, ...
   std::time_t placedAt = 0;  // when it was placed; add() stamps the current time on an order without one
 };
 
@@ -30,7 +30,8 @@ struct StandinCoupon {
 
 class OrderStore {
  public:
-  // Reads the "orders" section: "coupons" and the sample orders of "list" (dates given as days from today).
+  // Reads the "orders" section: "coupons" and the sample orders of "list" (dates given as days from today; one
+  // without a `time` takes its date as its booking time, as a placed order without an hour of its own does).
   explicit OrderStore(const Value& data);
 
   // Gives the order a new id and, when its detail has none, an order number; returns the stored order.
