@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "net/HttpTransport.h"
-#include "platform/foundation/Settings.h"
+#include "StandinPayFixture.h"
 #include "platform/ui/Label.h"
-#include "standin/StandinServer.h"
-#include "support/StandinInProcess.h"
 #include "trips/TravelDetailsTopView.h"
-#include "trips/pay/PayFixture.h"
 #include "trips/pay/SLPayGroupCell.h"
 #include "trips/pay/SLPayGroupController.h"
 
@@ -35,31 +31,8 @@ std::vector<std::string> linesWithoutValue(const std::string& text) {
   return empty;
 }
 
-class SampleOrdersOnThePayScreen : public PayFixture {
+class SampleOrdersOnThePayScreen : public StandinPayFixture {
  protected:
-  SampleOrdersOnThePayScreen() : PayFixture(AppHarness::Transport::Curl) {}
-
-  void SetUp() override {
-    server = standin_in_process::start();
-    ASSERT_TRUE(server);
-    Settings::shared().set("user_api_base", server->baseUrl());
-    PayFixture::SetUp();
-  }
-  // The app's connections close first, or the server would wait for them to time out.
-  void TearDown() override {
-    PayFixture::TearDown();
-    HttpTransport::setShared(nullptr);
-    if (server) server->stop();
-  }
-
-  void signInAs(const std::string& username) {
-    auto account = server->state().findAccount(username);
-    ASSERT_TRUE(account) << username;
-    auto session = server->state().openSession(*account, "test");
-    SessionRecord::writeLogin(Value{{"username", session.username}, {"token", session.token}, {"nonce", session.nonce}},
-                              false);
-  }
-
   // The particulars the screen shows for the order: the header's, or every sub-order row's.
   std::string particulars() {
     if (auto group = pay->payGroupVC()) {
@@ -80,8 +53,6 @@ class SampleOrdersOnThePayScreen : public PayFixture {
     auto header = std::dynamic_pointer_cast<TravelDetailsTopView>(pay->tableView()->tableHeaderView());
     return header && header->labTop2() ? header->labTop2()->text() : "";
   }
-
-  std::unique_ptr<StandinServer> server;
 };
 
 TEST_F(SampleOrdersOnThePayScreen, EveryParticularOfEverySampleOrderHasItsValue) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "standin/StandinAmount.h"
 #include "standin/StandinCatalogue.h"
 
 namespace selvaro {
@@ -25,6 +26,12 @@ void placeDate(Value& entry, const StandinCalendar& calendar) {
 }
 
 }  // namespace
+
+long long chargedCents(const StandinOrder& order) {
+  const long long price = centsOf(getString(order.detail, "price")).value_or(0);
+  const long long discount = centsOf(getString(order.detail, "prfprice")).value_or(0);
+  return std::max(price - discount, 1LL);
+}
 
 OrderStore::OrderStore(const Value& data) {
   const Value* section = getMember(data, "orders");
@@ -80,6 +87,14 @@ std::optional<StandinOrder> OrderStore::find(const std::string& id, const std::s
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& o : orders_)
     if (o.id == id && o.username == username) return o;
+  return std::nullopt;
+}
+
+std::optional<StandinOrder> OrderStore::findByNumber(const std::string& ordid) const {
+  if (ordid.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& o : orders_)
+    if (getString(o.detail, "ordid") == ordid) return o;
   return std::nullopt;
 }
 

@@ -28,6 +28,9 @@ struct StandinCoupon {
   std::string amount;  // the discount, as "20" or "9.5"
 };
 
+// What "/order/pay" charges, in cents: the price less the discount, and never less than a cent.
+long long chargedCents(const StandinOrder& order);
+
 class OrderStore {
  public:
   // Reads the "orders" section: "coupons" and the sample orders of "list" (dates given as days from today; one
@@ -38,6 +41,8 @@ class OrderStore {
   StandinOrder add(StandinOrder order);
   // Only the owner's: another account's order is as unknown as a missing one.
   std::optional<StandinOrder> find(const std::string& id, const std::string& username) const;
+  // By order number (`ordid`), whoever owns it: for the payment providers' notifications.
+  std::optional<StandinOrder> findByNumber(const std::string& ordid) const;
   std::vector<StandinOrder> ordersOf(const std::string& username) const;  // in the order placed
   // Applies `change` to the owner's order under the store's lock and returns the changed order; nullopt, and no
   // change, when the account has no such order. An empty `username` reaches any account's order (control only).

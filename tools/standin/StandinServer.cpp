@@ -14,6 +14,7 @@
 #include "standin/AvatarEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderEndpoints.h"
+#include "standin/PayNotifyEndpoints.h"
 #include "standin/TripEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
@@ -204,6 +205,7 @@ StandinServer::StandinServer(Value data, Options options)
   addOrderEndpoints(*this);
   addTripEndpoints(*this);
   addAvatarEndpoints(*this);
+  addPayNotifyEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }
