@@ -1,5 +1,7 @@
 #include "standin/StandinServer.h"
 
+#include <libxml/parser.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -171,6 +173,9 @@ void defaultLog(const std::string& line) {
 
 StandinServer::StandinServer(Value data, Options options)
     : data_(std::move(data)), options_(std::move(options)), state_(data_), orders_(data_) {
+  // The WeChat Pay messages are parsed on the connection threads, and libxml2 must have set itself up once before
+  // threads use it; the threads start after this.
+  xmlInitParser();
   if (!options_.log) options_.log = defaultLog;
   if (options_.update) state_.setUpdate(*options_.update);
 
