@@ -17,8 +17,9 @@ using e2e::road;
 using e2e::startStandin;
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
-  return {{"SELVARO_USER_API_BASE", base}, {"SELVARO_OPS_API_BASE", base},      {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_WECHAT_PAY_API_BASE", base}, {"SELVARO_HOME", home},
+  return {{"SELVARO_USER_API_BASE", base},       {"SELVARO_OPS_API_BASE", base},
+          {"SELVARO_MOBILE_WEB_BASE", base},     {"SELVARO_WECHAT_OAUTH_BASE", base},
+          {"SELVARO_WECHAT_PAY_API_BASE", base}, {"SELVARO_HOME", home},
           {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
@@ -50,7 +51,6 @@ TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) 
   // Nothing secret in the transcript.
   EXPECT_EQ(out.find("fenwick"), std::string::npos);
   EXPECT_EQ(out.find("c7d1e08f5b3a96e2d4f7a81c0e5b9d63"), std::string::npos);
-
 }
 
 // The road of a new user: the guide, the start screen, the trip panel while signed out, the SMS code (read from
@@ -89,7 +89,6 @@ TEST_F(ShellScript, GuideStartScreenAndSmsCodeLogin) {
   EXPECT_NE(out.find("username = 13912345678", defaults), std::string::npos) << out.substr(defaults);
   EXPECT_NE(out.find("nonce = ***", defaults), std::string::npos) << "the session secret is never shown";
   EXPECT_EQ(out.find("userpasswd = " + code), std::string::npos);
-
 }
 
 // The road into booking: sign in with the own account, locate in Tokyo, the city home, a service type's product
@@ -123,7 +122,6 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   std::string booking = after("tap 立即预定");
   EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
   EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
-
 }
 
 // A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and
@@ -208,6 +206,33 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_EQ(out.find("secret123"), std::string::npos);
 }
 
+// A sample order waiting to be paid, paid from the trips with Alipay: Alipay tells the stand-in, so the trip list
+// the app returns to shows it paid.
+TEST_F(ShellScript, PayAWaitingOrderFromTheTripsAndFindItPaid) {
+  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0"});
+  std::string base = startStandin(standin);
+  ASSERT_FALSE(base.empty()) << standin.output();
+  ASSERT_FALSE(home.empty());
+
+  const std::string script = road("trips-pay-waiting-order-alipay");
+  ASSERT_FALSE(script.empty());
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
+  const std::string& out = shell.output();
+
+  // The sample chartered car's card, from a point of the transcript on.
+  auto card = [&](size_t from) {
+    size_t at = from == std::string::npos ? std::string::npos : out.find("东京市区包车8小时", from);
+    return at == std::string::npos ? std::string() : out.substr(at, 120);
+  };
+  const size_t before = out.find("> scroll table 1600"), after = out.rfind("> scroll table 1600");
+  ASSERT_NE(before, after) << out;
+  EXPECT_NE(card(before).find("待付款"), std::string::npos) << card(before);
+  EXPECT_NE(out.find("alipay: answered 9000 for order SL2026900019"), std::string::npos);
+  EXPECT_NE(card(after).find("已付款"), std::string::npos) << out.substr(after, 2000);
+  EXPECT_NE(standin.waitForLine("order 900019 paid by Alipay", 10), "") << standin.output();
+}
+
 // Two bookings and one WeChat payment: a two-day park ticket (on the second page of service types; the date opens the
 // first day's parks, that pick the second day's) booked and left unpaid, then an airport pick-up with its flight and
 // hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment handed to the WeChat stand-in, which
@@ -259,6 +284,8 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
 
   // The stand-in gave the prepay id for the pick-up's order at its price in fen.
   EXPECT_NE(standin.waitForLine(" (45000 fen): prepay id wx", 10), "") << standin.output();
+  // WeChat Pay told the stand-in of the payment.
+  EXPECT_NE(standin.waitForLine(" paid by WeChat Pay", 10), "") << standin.output();
   const std::string apiKey = Settings::shared().get("wechat_pay_api_key");
   ASSERT_FALSE(apiKey.empty());
   EXPECT_EQ(out.find(apiKey), std::string::npos);

@@ -1,12 +1,16 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SdkFixture.h"
 #include "crypto/Base64.h"
+#include "crypto/RsaVerifier.h"
+#include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "sdk/ReturnUrl.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
@@ -144,6 +148,74 @@ TEST_F(AlipayClientTest, OrderWhoseSignatureDoesNotVerifyIsRefusedAtOnce) {
     EXPECT_FALSE(alipay->paymentInProgress());
     EXPECT_EQ(alipay->lastOrder(), recorded);
   }
+}
+
+// What Alipay signs in a notification: the fields by name, empty ones and the sign pair left out.
+bool notificationVerifies(const FormFields& form, const std::string& publicKeySetting) {
+  std::map<std::string, std::string> fields(form.begin(), form.end());
+  std::string text;
+  for (const auto& [name, value] : fields) {
+    if (value.empty() || name == "sign" || name == "sign_type") continue;
+    text += (text.empty() ? "" : "&") + name + "=" + value;
+  }
+  auto der = base64Decode(Settings::shared().get(publicKeySetting));
+  auto signature = base64Decode(fields["sign"]);
+  auto verifier = der ? RsaVerifier::fromDer(*der) : std::nullopt;
+  return verifier && signature && fields["sign_type"] == "RSA" && verifier->verifySha1(text, *signature);
+}
+
+TEST_F(AlipayClientTest, APaidOrderIsToldToTheMerchantsServerSignedWithAlipaysOwnKey) {
+  pay();
+  alipay->answerPayment("9000");
+  ASSERT_EQ(transport->requestCount(), 1u);
+  const HttpRequest notice = transport->lastRequest();
+  EXPECT_EQ(notice.method, "POST");
+  EXPECT_EQ(notice.url, "http://m.test/alipay/notifyurlapp.html") << "the order's notify_url";
+  const FormFields form = transport->lastForm();
+  std::map<std::string, std::string> fields(form.begin(), form.end());
+  EXPECT_EQ(fields["out_trade_no"], "T20261212001");
+  EXPECT_EQ(fields["total_fee"], "120.50");
+  EXPECT_EQ(fields["subject"], "成田机场接机");
+  EXPECT_EQ(fields["trade_status"], "TRADE_SUCCESS");
+  EXPECT_EQ(fields["notify_type"], "trade_status_sync");
+  EXPECT_FALSE(fields["trade_no"].empty());
+  EXPECT_TRUE(notificationVerifies(form, "alipay_notify_public_key"));
+  EXPECT_FALSE(notificationVerifies(form, "alipay_public_key")) << "not the merchant's key, which the app holds";
+
+  // Logged once the merchant's server answered.
+  EXPECT_EQ(alipay->log().count("notifyMerchant"), 0u);
+  transport->respond({200, "text/plain", "success", ""});
+  run();
+  ASSERT_EQ(alipay->log().count("notifyMerchant"), 1u);
+  EXPECT_EQ(alipay->log().last("notifyMerchant")->args["answer"], "success");
+  EXPECT_EQ(logText(alipay->log()).find(Settings::shared().get("alipay_notify_private_key")), std::string::npos);
+}
+
+TEST_F(AlipayClientTest, NothingIsToldUnlessAWaitingVerifiedOrderIsPaid) {
+  struct Case {
+    const char* name;
+    std::function<void()> play;
+  };
+  const Case kCases[] = {
+      {"cancelled", [this] { pay(), alipay->answerPayment("6001"); }},
+      {"failed", [this] { pay(), alipay->answerPayment("4000"); }},
+      {"an order that does not verify", [this] { pay(R"(partner="1")"), alipay->answerPayment("9000"); }},
+      {"no order waiting", [this] { alipay->answerPayment("9000"); }},
+      {"paid after it was cancelled", [this] { pay(), alipay->answerPayment("6001"), alipay->answerPayment("9000"); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OutsideServices::reset();
+    alipay = OutsideServices::shared().simulatedAlipay();
+    c.play();
+    run();
+    EXPECT_EQ(transport->requestCount(), 0u);
+  }
+  // Only the one payment is told, however often it is answered.
+  pay();
+  alipay->answerPayment("9000");
+  alipay->answerPayment("9000");
+  EXPECT_EQ(transport->requestCount(), 1u);
 }
 
 std::string otherPublicKey() {

@@ -1,5 +1,6 @@
 #pragma once
-// Fresh main loop on a manual clock and fresh simulated outside services for each test.
+// Fresh main loop on a manual clock, fresh simulated outside services and a fake transport (for what the simulated
+// providers send on their own) for each test.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/loop/RunLoop.h"
 #include "sdk/CallLog.h"
 #include "sdk/OutsideServices.h"
+#include "support/net/FakeTransport.h"
 
 namespace selvaro {
 
@@ -16,10 +18,12 @@ class SdkFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     RunLoop::resetMain(std::make_shared<ManualClock>());
+    HttpTransport::setShared(transport);
     OutsideServices::reset();
   }
   void TearDown() override {
     OutsideServices::reset();
+    HttpTransport::setShared(nullptr);
     RunLoop::resetMain(std::make_shared<ManualClock>());
   }
   static void run() { RunLoop::main().runUntilIdle(); }
@@ -30,6 +34,8 @@ class SdkFixture : public ::testing::Test {
     for (const auto& r : log.all()) out += r.name + r.args.dump() + "\n";
     return out;
   }
+
+  std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
 };
 
 }  // namespace selvaro

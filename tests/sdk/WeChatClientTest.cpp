@@ -100,6 +100,39 @@ TEST_F(WeChatClientTest, PayRequestIsRecordedAndEachResultCodeReachesTheDelegate
   }
 }
 
+TEST_F(WeChatClientTest, APaidPaymentIsToldToWeChatPayWhichNotifiesTheMerchant) {
+  wechat->registerApp(appId);
+  const std::string base = Settings::shared().get("wechat_pay_api_base");
+  struct Case {
+    const char* name;
+    int errCode;
+    bool verified;
+    bool told;
+  };
+  const Case kCases[] = {{"cancelled", WeChatResponse::kUserCancel, true, false},
+                         {"failed", WeChatResponse::kCommon, true, false},
+                         {"a request that does not verify", WeChatResponse::kSuccess, false, false},
+                         {"paid", WeChatResponse::kSuccess, true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WeChatPayRequest pay = signedPay(appId);
+    if (!c.verified) pay.sign.clear();
+    wechat->sendPayRequest(pay);
+    wechat->answerPay(c.errCode);
+    run();
+    ASSERT_EQ(transport->requestCount(), c.told ? 1u : 0u);
+  }
+  EXPECT_EQ(transport->lastRequest().url, base + SimulatedWeChatClient::kPaidPath);
+  EXPECT_EQ(transport->lastForm(), (FormFields{{"prepay_id", signedPay(appId).prepayId}}));
+  wechat->answerPay(WeChatResponse::kSuccess);  // no payment waits any more
+  EXPECT_EQ(transport->requestCount(), 1u);
+
+  transport->respondJson(R"({"merchant_answer":"SUCCESS"})");
+  run();
+  ASSERT_EQ(wechat->log().count("reportPayment"), 1u);
+  EXPECT_EQ(wechat->log().last("reportPayment")->args["status"], 200);
+}
+
 TEST_F(WeChatClientTest, APayRequestWhoseSignDoesNotVerifyIsRefusedAtOnce) {
   wechat->registerApp(appId);
   struct Case {

@@ -1,10 +1,16 @@
 // The avatar calls of the stand-in over loopback, as the trip list header meets them: the multipart upload, the
 // download of the uploaded image, and the address update that the next login answers.
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "StandinClient.h"
+#include "platform/foundation/Files.h"
 
 namespace selvaro {
 namespace {
@@ -14,6 +20,32 @@ const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(64, '
 
 class AvatarEndpointsTest : public StandinClientTest {
  protected:
+  // A private data folder of the test's own, so that the stand-in's temporary folder can be looked into.
+  void SetUp() override {
+    char pattern[] = "/tmp/selvaro-avatars-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    root_ = pattern;
+    Files::setRootForTesting(root_);
+    StandinClientTest::SetUp();
+  }
+  void TearDown() override {
+    server_.reset();
+    Files::setRootForTesting("");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // The stand-in's folders of uploaded images under the temporary folder.
+  std::vector<std::filesystem::path> avatarFolders() const {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Files::temporaryDir(), ec))
+      if (entry.path().filename().string().starts_with("standin-avatars-")) found.push_back(entry.path());
+    return found;
+  }
+
+  std::string root_;
+
   // As the client uploads: the file part first, then username, signature and token; signed over token, nonce
   // and username.
   httplib::Result upload(const StandinLogin& s, const std::string& bytes,
@@ -77,6 +109,39 @@ TEST_F(AvatarEndpointsTest, AnUploadedImageIsServedAtItsNewAddressAndTheAccountK
   auto unknown = client_->Get("/avatar/0000.png");
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(AvatarEndpointsTest, UploadsAreKeptInPrivateFilesThatGoWithTheStandin) {
+  const StandinLogin s = login();
+  std::vector<std::string> names;
+  for (const std::string& bytes : {kPng, kJpeg}) {
+    const Value reply = uploadReply(s, bytes);
+    ASSERT_EQ(codeOf(reply), "0") << reply.dump();
+    const std::string url = getString(reply["data"], "avatar");
+    names.push_back(url.substr(url.rfind('/') + 1));
+  }
+
+  const auto folders = avatarFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(::stat(folders[0].c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string file = (folders[0] / names[i]).string();
+    EXPECT_EQ(Files::read(file), i == 0 ? kPng : kJpeg);
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+
+  // Only names it gave out are served: no path reaches another file.
+  for (const char* path : {"/avatar/..%2F..%2Fsecret", "/avatar/", "/avatar/../tmp"}) {
+    auto res = client_->Get(path);
+    EXPECT_TRUE(!res || res->status == 404) << path;
+  }
+
+  server_.reset();
+  EXPECT_TRUE(avatarFolders().empty()) << "removed when the stand-in ends";
 }
 
 TEST_F(AvatarEndpointsTest, AnUploadThatIsNoImageOrNotSignedIsRefusedAndNothingIsKept) {

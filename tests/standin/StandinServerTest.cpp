@@ -79,11 +79,12 @@ class StandinServerTest : public ::testing::Test {
     return at == std::string::npos ? "" : text.substr(at + marker.size(), 6);
   }
 
+  // Before the server, which logs into them until it has stopped.
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
   std::unique_ptr<StandinServer> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string lastContentType_;
-  std::mutex logMutex_;
-  std::vector<std::string> log_;
 };
 
 void expectLoginData(const Value& reply, const std::string& username) {

@@ -115,14 +115,19 @@ TEST_F(StandinServingTest, BodiesAreTakenUpToTheAvatarUploadsSize) {
 TEST_F(StandinServingTest, ManyRequestsInFlightFromOneClientAreServedTogether) {
   // Each request is answered only once all of them have arrived, so none may wait for another to finish.
   constexpr int kInFlight = 12;
-  std::mutex mutex;
-  std::condition_variable arrivedAll;
-  int arrived = 0;
-  server_->addRoute("GET", "/together", [&](const httplib::Request&, httplib::Response& res) {
-    std::unique_lock<std::mutex> lock(mutex);
-    ++arrived;
-    arrivedAll.notify_all();
-    const bool together = arrivedAll.wait_for(lock, std::chrono::seconds(10), [&] { return arrived % kInFlight == 0; });
+  // Owned by the route, so that it lives as long as a handler may touch it.
+  struct Arrivals {
+    std::mutex mutex;
+    std::condition_variable all;
+    int count = 0;
+  };
+  auto arrivals = std::make_shared<Arrivals>();
+  server_->addRoute("GET", "/together", [arrivals](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock<std::mutex> lock(arrivals->mutex);
+    ++arrivals->count;
+    arrivals->all.notify_all();
+    const bool together =
+        arrivals->all.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals->count % kInFlight == 0; });
     res.set_content(together ? "together" : "alone", "text/plain");
   });
 

@@ -91,11 +91,12 @@ class WeChatPayEndpointsTest : public ::testing::Test {
   }
 
   AppHarness app{AppHarness::Transport::Curl};
+  // Before the server, which logs into them until it has stopped.
+  std::mutex logMutex_;
+  std::string log_;
   std::unique_ptr<StandinServer> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string key_;
-  std::mutex logMutex_;
-  std::string log_;
 };
 
 TEST_F(WeChatPayEndpointsTest, ASignedOrderGetsASignedPrepayIdAndAnythingElseIsRefused) {

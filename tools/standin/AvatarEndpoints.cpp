@@ -1,11 +1,17 @@
 #include "standin/AvatarEndpoints.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 
+#include "platform/foundation/Files.h"
 #include "standin/StandinServer.h"
 
 namespace selvaro {
@@ -20,38 +26,57 @@ std::string imageType(const std::string& bytes) {
   return "";
 }
 
+// The uploaded images, each in a file of its own in a private folder under the temporary folder, which goes with
+// the stand-in: uploads of up to the largest body taken, kept for the whole run, would otherwise pile up in memory.
+// Only the names and types stay in memory.
 class AvatarImages {
  public:
-  // The path under which the image is served; a new, unguessable name for every upload.
-  std::string add(std::string bytes, const std::string& type) {
+  AvatarImages() {
+    std::string pattern = Files::temporaryDir() + "/standin-avatars-XXXXXX";
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~AvatarImages() {
+    if (dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  AvatarImages(const AvatarImages&) = delete;
+  AvatarImages& operator=(const AvatarImages&) = delete;
+
+  // The path under which the image is served, a new, unguessable name for every upload; nullopt when it could not
+  // be stored.
+  std::optional<std::string> add(const std::string& bytes, const std::string& type) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (dir_.empty()) return std::nullopt;
     static const char kHex[] = "0123456789abcdef";
     std::string name;
     do {
       name.clear();
       for (int i = 0; i < 24; ++i) name += kHex[random_() % 16];
       name += type == "image/png" ? ".png" : ".jpg";
-    } while (images_.count(name));
-    images_[name] = {std::move(bytes), type};
+    } while (types_.count(name));
+    if (!Files::writeAtomic(dir_ + "/" + name, bytes)) return std::nullopt;
+    types_[name] = type;
     return kAvatarPrefix + name;
   }
 
+  // Only names this store gave out are read, so a request cannot name another file.
   bool find(const std::string& name, std::string* bytes, std::string* type) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = images_.find(name);
-    if (it == images_.end()) return false;
-    *bytes = it->second.bytes;
-    *type = it->second.type;
+    auto it = types_.find(name);
+    if (it == types_.end()) return false;
+    auto stored = Files::read(dir_ + "/" + name);
+    if (!stored) return false;
+    *bytes = std::move(*stored);
+    *type = it->second;
     return true;
   }
 
  private:
-  struct Image {
-    std::string bytes, type;
-  };
   mutable std::mutex mutex_;
   std::mt19937_64 random_{std::random_device{}()};
-  std::map<std::string, Image> images_;
+  std::string dir_;
+  std::map<std::string, std::string> types_;  // file name -> content type
 };
 
 void addUpload(StandinServer& server, const std::shared_ptr<AvatarImages>& images) {
@@ -61,7 +86,9 @@ void addUpload(StandinServer& server, const std::shared_ptr<AvatarImages>& image
     if (file.filename.empty() || file.content.empty()) return StandinReply::error("1000", "参数丢失");
     const std::string type = imageType(file.content);
     if (type.empty()) return StandinReply::error("1013", "图片格式不支持");
-    const std::string url = server.baseUrl() + images->add(file.content, type);
+    const auto path = images->add(file.content, type);
+    if (!path) return StandinReply::error("1014", "上传失败,请稍后再试");
+    const std::string url = server.baseUrl() + *path;
     server.trace("avatar of " + call.session->username + " uploaded, " + std::to_string(file.content.size()) +
                  " bytes");
     return StandinReply::ok({{"avatar", url}});

@@ -156,14 +156,11 @@ void addPayment(StandinServer& server) {
     return StandinReply::ok(order->detail);
   });
 
-  // The amount charged: the price less the discount, and never less than a cent.
   server.addForm("/order/pay", StandinAccess::kSession, [&server](const StandinCall& call) {
     if (auto absent = call.require({"id"})) return *absent;
     const auto order = server.orders().find(call.field("id"), call.session->username);
     if (!order) return noOrder();
-    const long long price = centsOf(getString(order->detail, "price")).value_or(0);
-    const long long discount = centsOf(getString(order->detail, "prfprice")).value_or(0);
-    return StandinReply::ok({{"fee", amountText(std::max(price - discount, 1LL))},
+    return StandinReply::ok({{"fee", amountText(chargedCents(*order))},
                              {"ordid", getString(order->detail, "ordid")},
                              {"title", getString(order->detail, "title")}});
   });

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "standin/StandinAmount.h"
 #include "standin/StandinCatalogue.h"
 
 namespace selvaro {
@@ -25,6 +26,12 @@ void placeDate(Value& entry, const StandinCalendar& calendar) {
 }
 
 }  // namespace
+
+long long chargedCents(const StandinOrder& order) {
+  const long long price = centsOf(getString(order.detail, "price")).value_or(0);
+  const long long discount = centsOf(getString(order.detail, "prfprice")).value_or(0);
+  return std::max(price - discount, 1LL);
+}
 
 OrderStore::OrderStore(const Value& data) {
   const Value* section = getMember(data, "orders");
@@ -52,6 +59,9 @@ OrderStore::OrderStore(const Value& data) {
     order.placedAt = now - 60 * 60 + getInt(entry, "placed_days_from_today") * 24 * 60 * 60;
     order.detail.erase("placed_days_from_today");
     placeDate(order.detail, calendar);
+    // As "/order/add" keeps an order whose booking sends no hour of its own: its booking time is its date. The pay
+    // screen's header of a food or package order shows it.
+    if (!order.detail.contains("time")) order.detail["time"] = getString(order.detail, "date");
     if (Value* subOrders = order.detail.contains("list") ? &order.detail["list"] : nullptr;
         subOrders && subOrders->is_array()) {
       for (auto& sub : *subOrders) placeDate(sub, calendar);
@@ -77,6 +87,14 @@ std::optional<StandinOrder> OrderStore::find(const std::string& id, const std::s
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& o : orders_)
     if (o.id == id && o.username == username) return o;
+  return std::nullopt;
+}
+
+std::optional<StandinOrder> OrderStore::findByNumber(const std::string& ordid) const {
+  if (ordid.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& o : orders_)
+    if (getString(o.detail, "ordid") == ordid) return o;
   return std::nullopt;
 }
 

@@ -58,6 +58,14 @@ StandinCarpool carpoolOf(const Value& entry) {
 
 }  // namespace
 
+std::string standinLocalTime(std::time_t t, const char* format) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
 StandinCalendar::StandinCalendar() {
   const std::time_t now = std::time(nullptr);
   std::tm day{};
@@ -69,12 +77,7 @@ StandinCalendar::StandinCalendar() {
 }
 
 std::string StandinCalendar::date(long long daysFromToday) const {
-  const std::time_t t = noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60;
-  std::tm day{};
-  localtime_r(&t, &day);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-  return text;
+  return standinLocalTime(noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60, "%Y-%m-%d");
 }
 
 StandinCatalogue::StandinCatalogue(const Value& data) {

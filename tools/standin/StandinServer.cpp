@@ -1,5 +1,7 @@
 #include "standin/StandinServer.h"
 
+#include <libxml/parser.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include "standin/AvatarEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderEndpoints.h"
+#include "standin/PayNotifyEndpoints.h"
 #include "standin/TripEndpoints.h"
 #include "standin/VersionEndpoints.h"
 #include "standin/WeChatEndpoints.h"
@@ -170,6 +173,9 @@ void defaultLog(const std::string& line) {
 
 StandinServer::StandinServer(Value data, Options options)
     : data_(std::move(data)), options_(std::move(options)), state_(data_), orders_(data_) {
+  // The WeChat Pay messages are parsed on the connection threads, and libxml2 must have set itself up once before
+  // threads use it; the threads start after this.
+  xmlInitParser();
   if (!options_.log) options_.log = defaultLog;
   if (options_.update) state_.setUpdate(*options_.update);
 
@@ -204,6 +210,7 @@ StandinServer::StandinServer(Value data, Options options)
   addOrderEndpoints(*this);
   addTripEndpoints(*this);
   addAvatarEndpoints(*this);
+  addPayNotifyEndpoints(*this);
 }
 
 StandinServer::~StandinServer() { stop(); }

@@ -8,14 +8,6 @@
 namespace selvaro {
 namespace {
 
-std::string localTime(std::time_t t, const char* format) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
 // Statuses in which the traveller has paid and the money was not given back before the service.
 bool paid(const std::string& status) {
   return status == "1" || status == "3" || status == "4" || status == "11" || status == "12" || status == "21";
@@ -106,7 +98,7 @@ Value StandinTrips::listEntry(const StandinOrder& order) const {
       if (const Value* v = getMember(d, key)) entry[key] = *v;
   }
   if (status == "0")
-    entry["ltime"] = "请于" + localTime(order.placedAt + 24 * 60 * 60, "%Y-%m-%d %H:%M") + "前完成付款";
+    entry["ltime"] = "请于" + standinLocalTime(order.placedAt + 24 * 60 * 60, "%Y-%m-%d %H:%M") + "前完成付款";
   return entry;
 }
 
@@ -146,7 +138,7 @@ Value StandinTrips::detail(const StandinOrder& order, const std::string& baseUrl
   const Value bidder = bidderOf(order);
   const bool taken = bidder.is_object();
   d["id"] = order.id;
-  d["time"] = localTime(order.placedAt, "%Y-%m-%d %H:%M:%S");
+  d["time"] = standinLocalTime(order.placedAt, "%Y-%m-%d %H:%M:%S");
   d["bidder"] = bidder;
   d["bidding"] = taken ? "1" : "0";
   d["allowchat"] = taken ? getInt(order.detail, "allowchat", 1) : 0;

@@ -1,23 +1,30 @@
 #include "standin/WeChatPayEndpoints.h"
 
+#include <algorithm>
 #include <atomic>
-#include <map>
+#include <ctime>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 
-#include "crypto/Digest.h"
 #include "platform/foundation/Settings.h"
+#include "standin/StandinCatalogue.h"
 #include "standin/StandinServer.h"
-#include "trips/wxpay/XMLHelper.h"
+#include "standin/WeChatPayXml.h"
 
 namespace selvaro {
 namespace {
 
-using Fields = std::map<std::string, std::string>;
+using Fields = WeChatPayFields;
 
 constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 // Longer than any client waits; the handler gives up sooner only when the stand-in stops.
 constexpr double kSilentSeconds = 120;
+// Prepay ids waiting to be paid; the oldest go first past this many.
+constexpr size_t kMaxPrepays = 256;
 
 struct Mode {
   std::string name;
@@ -29,25 +36,15 @@ const Mode kModes[] = {{"ok", StandinWeChatPayMode::kOk},
                        {"wrong-sign", StandinWeChatPayMode::kWrongSign},
                        {"silent", StandinWeChatPayMode::kSilent}};
 
-// WeChat Pay's own rule, written here apart from the client's: the fields in ASCII order of their names, empty
-// values and the sign left out, then the key.
-std::string signOf(const Fields& fields, const std::string& key) {
-  std::string text;
-  for (const auto& [name, value] : fields)
-    if (!value.empty() && name != "sign") text += name + "=" + value + "&";
-  return md5HexUpper(text + "key=" + key);
-}
-
-std::string xmlOf(const Fields& fields) {
-  std::string xml = "<xml>";
-  for (const auto& [name, value] : fields) xml += "<" + name + "><![CDATA[" + value + "]]></" + name + ">\n";
-  return xml + "</xml>";
-}
-
-void writeXml(httplib::Response& res, const Fields& fields) { res.set_content(xmlOf(fields), kXmlType); }
+void writeXml(httplib::Response& res, const Fields& fields) { res.set_content(weChatPayXml(fields), kXmlType); }
 
 void returnFail(httplib::Response& res, const std::string& message) {
   writeXml(res, {{"return_code", "FAIL"}, {"return_msg", message}});
+}
+
+void writeJson(httplib::Response& res, const Value& body, int status = 200) {
+  res.status = status;
+  res.set_content(toJsonText(body), "application/json; charset=utf-8");
 }
 
 std::string randomText(size_t length) {
@@ -63,6 +60,91 @@ bool positiveWhole(const std::string& text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The unified orders with a prepay id, until the traveller pays them: what WeChat Pay's notification reports.
+class Prepays {
+ public:
+  struct Prepay {
+    std::string id;
+    Fields order;  // the unified order's fields
+  };
+
+  void add(Prepay prepay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back(std::move(prepay));
+    if (waiting_.size() > kMaxPrepays) waiting_.pop_front();
+  }
+  // The prepay, no longer waiting; nullopt when the id is unknown or was paid already.
+  std::optional<Prepay> take(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Prepay& p) { return p.id == id; });
+    if (id.empty() || it == waiting_.end()) return std::nullopt;
+    Prepay prepay = std::move(*it);
+    waiting_.erase(it);
+    return prepay;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Prepay> waiting_;
+};
+
+// Posts the notification to the merchant's notify_url and returns the merchant's return_code, or why none came.
+std::string notifyMerchant(const std::string& notifyUrl, const Fields& notice) {
+  const bool web = notifyUrl.starts_with("http://") || notifyUrl.starts_with("https://");
+  const size_t path = web ? notifyUrl.find('/', notifyUrl.find("://") + 3) : std::string::npos;
+  if (path == std::string::npos) return "no usable notify_url";
+  std::optional<httplib::Client> client;
+  try {
+    client.emplace(notifyUrl.substr(0, path));
+  } catch (const std::exception&) {  // the library throws for a scheme it was built without
+    return "no usable notify_url";
+  }
+  client->set_connection_timeout(2, 0);
+  client->set_read_timeout(5, 0);
+  client->set_write_timeout(5, 0);
+  auto res = client->Post(notifyUrl.substr(path).c_str(), weChatPayXml(notice), kXmlType);
+  if (!res) return "no answer (" + httplib::to_string(res.error()) + ")";
+  const Fields answer = weChatPayFieldsOf(res->body);
+  auto code = answer.find("return_code");
+  return code == answer.end() ? "HTTP " + std::to_string(res->status) : code->second;
+}
+
+// The traveller paid the prepay in the WeChat app: WeChat Pay tells the merchant's server, signed with the key.
+void addPaidControl(StandinServer& server, const std::shared_ptr<Prepays>& prepays) {
+  // Under StandinServer::kControlPrefix: the server lets only a program on this machine through.
+  server.addRoute(
+      "POST", "/_standin/wxpay/paid", [&server, prepays](const httplib::Request& req, httplib::Response& res) {
+        const std::string id = req.get_param_value("prepay_id");
+        auto prepay = prepays->take(id);
+        if (!prepay) return writeJson(res, {{"error", "no prepay id " + id + " waiting to be paid"}}, 404);
+        const auto field = [&prepay](const char* name) {
+          auto it = prepay->order.find(name);
+          return it == prepay->order.end() ? std::string() : it->second;
+        };
+        Fields notice = {{"return_code", "SUCCESS"},
+                         {"result_code", "SUCCESS"},
+                         {"appid", field("appid")},
+                         {"mch_id", field("mch_id")},
+                         {"device_info", field("device_info")},
+                         {"nonce_str", randomText(32)},
+                         {"openid", "o" + randomText(27)},
+                         {"is_subscribe", "N"},
+                         {"trade_type", "APP"},
+                         {"bank_type", "CFT"},
+                         {"total_fee", field("total_fee")},
+                         {"cash_fee", field("total_fee")},
+                         {"fee_type", "CNY"},
+                         {"transaction_id", "4200" + standinLocalTime(std::time(nullptr), "%Y%m%d") + randomText(16)},
+                         {"out_trade_no", field("out_trade_no")},
+                         {"time_end", standinLocalTime(std::time(nullptr), "%Y%m%d%H%M%S")}};
+        notice["sign"] = weChatPaySign(notice, Settings::shared().get("wechat_pay_api_key"));
+        const std::string answer = notifyMerchant(field("notify_url"), notice);
+        server.trace("WeChat Pay: " + id + " paid for " + field("out_trade_no") + "; the merchant's server answered " +
+                     answer);
+        writeJson(res, {{"prepay_id", id}, {"out_trade_no", field("out_trade_no")}, {"merchant_answer", answer}});
+      });
 }
 
 }  // namespace
@@ -81,61 +163,62 @@ std::string standinWeChatPayModeName(StandinWeChatPayMode mode) {
 
 void addWeChatPayEndpoints(StandinServer& server) {
   auto mode = std::make_shared<std::atomic<StandinWeChatPayMode>>(StandinWeChatPayMode::kOk);
+  auto prepays = std::make_shared<Prepays>();
 
-  server.addRoute("POST", "/pay/unifiedorder", [&server, mode](const httplib::Request& req, httplib::Response& res) {
-    const StandinWeChatPayMode now = mode->load();
-    if (now == StandinWeChatPayMode::kSilent) {
-      server.trace("unified order: left unanswered");
-      server.waitForStop(kSilentSeconds);
-      res.status = 504;
-      return;
-    }
-    XMLHelper parser;
-    parser.startParse(req.body);
-    const Fields request(parser.getDict().begin(), parser.getDict().end());
-    if (request.empty()) return returnFail(res, "XML格式错误");
-    const auto field = [&request](const char* name) {
-      auto it = request.find(name);
-      return it == request.end() ? std::string() : it->second;
-    };
-    const std::string key = Settings::shared().get("wechat_pay_api_key");
-    for (const char* name : {"appid", "mch_id", "nonce_str", "body", "out_trade_no", "total_fee", "spbill_create_ip",
-                             "notify_url", "trade_type", "sign"})
-      if (field(name).empty()) return returnFail(res, std::string("缺少参数") + name);
-    if (field("appid") != Settings::shared().get("wechat_app_id")) return returnFail(res, "appid不存在");
-    if (field("mch_id") != Settings::shared().get("wechat_pay_mch_id"))
-      return returnFail(res, "商户号mch_id与appid不匹配");
-    if (field("sign") != signOf(request, key)) {
-      server.trace("unified order for " + field("out_trade_no") + ": sign does not verify");
-      return returnFail(res, "签名错误");
-    }
-    if (now == StandinWeChatPayMode::kFail) return returnFail(res, "系统繁忙,请稍后再试");
+  server.addRoute(
+      "POST", "/pay/unifiedorder", [&server, mode, prepays](const httplib::Request& req, httplib::Response& res) {
+        const StandinWeChatPayMode now = mode->load();
+        if (now == StandinWeChatPayMode::kSilent) {
+          server.trace("unified order: left unanswered");
+          server.waitForStop(kSilentSeconds);
+          res.status = 504;
+          return;
+        }
+        const Fields request = weChatPayFieldsOf(req.body);
+        if (request.empty()) return returnFail(res, "XML格式错误");
+        const auto field = [&request](const char* name) {
+          auto it = request.find(name);
+          return it == request.end() ? std::string() : it->second;
+        };
+        const std::string key = Settings::shared().get("wechat_pay_api_key");
+        for (const char* name : {"appid", "mch_id", "nonce_str", "body", "out_trade_no", "total_fee",
+                                 "spbill_create_ip", "notify_url", "trade_type", "sign"})
+          if (field(name).empty()) return returnFail(res, std::string("缺少参数") + name);
+        if (field("appid") != Settings::shared().get("wechat_app_id")) return returnFail(res, "appid不存在");
+        if (field("mch_id") != Settings::shared().get("wechat_pay_mch_id"))
+          return returnFail(res, "商户号mch_id与appid不匹配");
+        if (field("sign") != weChatPaySign(request, key)) {
+          server.trace("unified order for " + field("out_trade_no") + ": sign does not verify");
+          return returnFail(res, "签名错误");
+        }
+        if (now == StandinWeChatPayMode::kFail) return returnFail(res, "系统繁忙,请稍后再试");
 
-    Fields reply = {{"return_code", "SUCCESS"},
-                    {"return_msg", "OK"},
-                    {"appid", field("appid")},
-                    {"mch_id", field("mch_id")},
-                    {"device_info", field("device_info")},
-                    {"nonce_str", randomText(16)}};
-    if (field("trade_type") != "APP" || !positiveWhole(field("total_fee"))) {
-      reply["result_code"] = "FAIL";
-      reply["err_code"] = "PARAM_ERROR";
-      reply["err_code_des"] = "参数错误";
-    } else if (now == StandinWeChatPayMode::kResultFail) {
-      reply["result_code"] = "FAIL";
-      reply["err_code"] = "ORDERPAID";
-      reply["err_code_des"] = "该订单已支付";
-    } else {
-      reply["result_code"] = "SUCCESS";
-      reply["trade_type"] = "APP";
-      reply["prepay_id"] = "wx" + randomText(30);
-    }
-    reply["sign"] = signOf(reply, now == StandinWeChatPayMode::kWrongSign ? key + "-not-the-key" : key);
-    server.trace("unified order for " + field("out_trade_no") + " (" + field("total_fee") + " fen): " +
-                 (reply["result_code"] == "SUCCESS" ? "prepay id " + reply["prepay_id"] : reply["err_code"]) +
-                 (now == StandinWeChatPayMode::kWrongSign ? ", reply signed with a wrong key" : ""));
-    writeXml(res, reply);
-  });
+        Fields reply = {{"return_code", "SUCCESS"},
+                        {"return_msg", "OK"},
+                        {"appid", field("appid")},
+                        {"mch_id", field("mch_id")},
+                        {"device_info", field("device_info")},
+                        {"nonce_str", randomText(16)}};
+        if (field("trade_type") != "APP" || !positiveWhole(field("total_fee"))) {
+          reply["result_code"] = "FAIL";
+          reply["err_code"] = "PARAM_ERROR";
+          reply["err_code_des"] = "参数错误";
+        } else if (now == StandinWeChatPayMode::kResultFail) {
+          reply["result_code"] = "FAIL";
+          reply["err_code"] = "ORDERPAID";
+          reply["err_code_des"] = "该订单已支付";
+        } else {
+          reply["result_code"] = "SUCCESS";
+          reply["trade_type"] = "APP";
+          reply["prepay_id"] = "wx" + randomText(30);
+          prepays->add({reply["prepay_id"], request});
+        }
+        reply["sign"] = weChatPaySign(reply, now == StandinWeChatPayMode::kWrongSign ? key + "-not-the-key" : key);
+        server.trace("unified order for " + field("out_trade_no") + " (" + field("total_fee") + " fen): " +
+                     (reply["result_code"] == "SUCCESS" ? "prepay id " + reply["prepay_id"] : reply["err_code"]) +
+                     (now == StandinWeChatPayMode::kWrongSign ? ", reply signed with a wrong key" : ""));
+        writeXml(res, reply);
+      });
 
   // Under StandinServer::kControlPrefix: the server lets only a program on this machine through.
   auto control = [&server, mode](const httplib::Request& req, httplib::Response& res) {
@@ -155,6 +238,7 @@ void addWeChatPayEndpoints(StandinServer& server) {
   };
   server.addRoute("GET", "/_standin/wxpay", control);
   server.addRoute("POST", "/_standin/wxpay", control);
+  addPaidControl(server, prepays);
 }
 
 }  // namespace selvaro

@@ -2,9 +2,12 @@
 // Alipay without the Alipay app: checks each order's signature with the merchant's public key (setting
 // "alipay_public_key"), records the orders and plays the Alipay app's answer as the "safepay" URL with which it
 // returns (handed to OutsideServices::returnToApp and returned). An order whose signature does not verify is
-// answered at once with kRejectedStatus, as Alipay refuses it before the user sees it.
+// answered at once with kRejectedStatus, as Alipay refuses it before the user sees it. A paid order is also told to
+// the merchant's server as Alipay tells it: a form post to the order's notify_url, signed with Alipay's own key
+// (setting "alipay_notify_private_key"), logged as "notifyMerchant" once answered.
 
 #include "sdk/CallLog.h"
+#include "sdk/ProviderPosts.h"
 #include "sdk/alipay/AlipayClient.h"
 
 namespace selvaro {
@@ -14,11 +17,11 @@ class SimulatedAlipayClient : public AlipayClient {
   void payOrder(const std::string& orderString, const std::string& fromScheme, ResultCallback callback) override;
   void processOrderWithPaymentResult(const std::string& url, ResultCallback fallback) override;
 
-  // resultStatus: "9000" paid, "6001" cancelled, "4000" failed, ...
+  // resultStatus: "9000" paid, "6001" cancelled, "4000" failed, ... Main thread.
   std::string answerPayment(const std::string& resultStatus, const std::string& memo = "");
   bool paymentInProgress() const { return static_cast<bool>(pending_); }
   // An order was shown to the user, who has not answered it yet.
-  bool awaitingAnswer() const { return awaitingAnswer_; }
+  bool awaitingAnswer() const { return pendingOrder_.is_object(); }
   // The key="value" pairs of the last order whose signature verified (an empty object before one).
   const Value& lastOrder() const { return lastOrder_; }
 
@@ -27,11 +30,14 @@ class SimulatedAlipayClient : public AlipayClient {
   CallLog& log() { return log_; }
 
  private:
+  void notifyMerchant(const Value& order);
+
   CallLog log_;
   std::string fromScheme_ = "selvaro-alipay";
   ResultCallback pending_;
+  Value pendingOrder_;  // the verified order of the payment in progress; null while there is none
   Value lastOrder_ = Value::object();
-  bool awaitingAnswer_ = false;
+  ProviderPosts posts_;
 };
 
 }  // namespace selvaro

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <map>
+#include <utility>
 
 #include "crypto/Digest.h"
+#include "net/HttpBodies.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "sdk/OutsideServices.h"
@@ -109,8 +111,16 @@ std::string SimulatedWeChatClient::answerAuthError(int errCode) {
 }
 
 std::string SimulatedWeChatClient::answerPay(int errCode) {
-  pendingPrepayId_.clear();
+  const std::string prepayId = std::exchange(pendingPrepayId_, "");
+  if (errCode == WeChatResponse::kSuccess && !prepayId.empty()) reportPayment(prepayId);
   return returnWith("pay", {{"errCode", std::to_string(errCode)}});
+}
+
+void SimulatedWeChatClient::reportPayment(const std::string& prepayId) {
+  const std::string url = Settings::shared().get("wechat_pay_api_base") + kPaidPath;
+  posts_.send(makeFormPost(url, {{"prepay_id", prepayId}}), [this, prepayId](const HttpResponse& response) {
+    log_.append("reportPayment", {{"prepayId", prepayId}, {"status", response.status}, {"error", response.error}});
+  });
 }
 
 }  // namespace selvaro

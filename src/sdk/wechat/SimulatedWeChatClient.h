@@ -1,11 +1,14 @@
 #pragma once
 // WeChat without the WeChat app: records the requests, and plays the WeChat app's answer as the URL with which it
 // returns to the client (handed to OutsideServices::returnToApp and returned). A payment request whose sign does not
-// verify with the setting "wechat_pay_api_key" is answered at once with WeChatResponse::kCommon.
+// verify with the setting "wechat_pay_api_key" is answered at once with WeChatResponse::kCommon. A payment answered
+// as paid is also told to WeChat Pay (the stand-in at "wechat_pay_api_base", kPaidPath), which then notifies the
+// merchant's server as WeChat Pay does; logged as "reportPayment" once answered.
 
 #include <optional>
 
 #include "sdk/CallLog.h"
+#include "sdk/ProviderPosts.h"
 #include "sdk/wechat/WeChatClient.h"
 
 namespace selvaro {
@@ -13,6 +16,8 @@ namespace selvaro {
 class SimulatedWeChatClient : public WeChatClient {
  public:
   static constexpr const char* kReturnScheme = "selvaro-wechat";
+  // Where the simulated WeChat app tells the simulated WeChat Pay that a prepay id was paid (form field prepay_id).
+  static constexpr const char* kPaidPath = "/_standin/wxpay/paid";
 
   bool registerApp(const std::string& appId) override;
   bool sendAuthRequest(const WeChatAuthRequest& request) override;
@@ -23,7 +28,7 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string answerAuth(const std::string& code, std::optional<std::string> state = std::nullopt);
   // The user cancelled (WeChatResponse::kUserCancel) or WeChat refused; the state of the last request is echoed.
   std::string answerAuthError(int errCode);
-  // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure).
+  // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure). Main thread.
   std::string answerPay(int errCode);
   // A sign-in request was sent and the user has not answered it yet.
   bool awaitingAuth() const { return awaitingAuth_; }
@@ -34,11 +39,14 @@ class SimulatedWeChatClient : public WeChatClient {
   bool appIdIs(const std::string& candidate) const { return !appId_.empty() && appId_ == candidate; }
 
  private:
+  void reportPayment(const std::string& prepayId);
+
   CallLog log_;
   std::string appId_;
   std::string lastState_;
   std::string pendingPrepayId_;
   bool awaitingAuth_ = false;
+  ProviderPosts posts_;
 };
 
 }  // namespace selvaro

@@ -23,9 +23,10 @@ TEST_F(TransportPageLoaderTest, OnlyARedirectGivesThePageAFinalUrl) {
   const std::string page = server_.url("/page.html");
   server_.reply("/", 200, "text/html", "<title>home</title>");
   server_.reply("/page.html", 200, "text/html", "<title>page</title>");
-  server_.get("/go", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect(page); });
-  server_.get("/go-anchored", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect(page + "#sec"); });
-  server_.get("/gone", [&](const RecordedRequest&, httplib::Response& res) { res.set_redirect("/missing.html"); });
+  server_.get("/go", [page](const RecordedRequest&, httplib::Response& res) { res.set_redirect(page); });
+  server_.get("/go-anchored",
+              [page](const RecordedRequest&, httplib::Response& res) { res.set_redirect(page + "#sec"); });
+  server_.get("/gone", [](const RecordedRequest&, httplib::Response& res) { res.set_redirect("/missing.html"); });
   struct Case {
     std::string url;
     long status;
