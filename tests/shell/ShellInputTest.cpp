@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +67,41 @@ TEST_F(ShellInputTest, WaitingForInputWakesTheLoopOnlyWhenInputArrives) {
   // of times.
   EXPECT_LE(loop.wakeUps() - before, 5u);
   EXPECT_TRUE(inOrder(out, {"> tap 下一步\n== 详情 ==\n", "> wait 1\n"}));
+}
+
+// How many times the process's threads other than the calling one gave up the processor, as the kernel counts it.
+uint64_t switchesOfOtherThreads() {
+  uint64_t total = 0;
+  const std::string self = std::to_string(gettid());
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  while (dirent* entry = readdir(tasks)) {
+    const std::string tid = entry->d_name;
+    if (tid == "." || tid == ".." || tid == self) continue;
+    std::ifstream status("/proc/self/task/" + tid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::stoull(line.substr(line.find(':') + 1));
+    }
+  }
+  closedir(tasks);
+  return total;
+}
+
+// Not the loop's count but the kernel's: nothing in the process looks around while the shell waits for a line.
+TEST_F(ShellInputTest, TheShellSleepsWhileNoLineComes) {
+  uint64_t switches = 0;
+  std::string out = session([&] {
+    pause();  // the shell draws and begins to wait
+    const uint64_t before = switchesOfOtherThreads();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    switches = switchesOfOtherThreads() - before;
+    type("quit\n");
+  });
+  // A loop that looked at its input every 50 ms would have woken ten times.
+  EXPECT_LE(switches, 2u);
+  EXPECT_THAT(out, HasSubstr("> quit\n"));
 }
 
 // A reply or a task handed over by another thread while the shell waits for input runs then, not after the next
