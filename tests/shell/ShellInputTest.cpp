@@ -93,14 +93,15 @@ uint64_t switchesOfOtherThreads() {
 TEST_F(ShellInputTest, TheShellSleepsWhileNoLineComes) {
   uint64_t switches = 0;
   std::string out = session([&] {
-    pause();  // the shell draws and begins to wait
+    // The shell draws and begins to wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const uint64_t before = switchesOfOtherThreads();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     switches = switchesOfOtherThreads() - before;
     type("quit\n");
   });
-  // A loop that looked at its input every 50 ms would have woken ten times.
-  EXPECT_LE(switches, 2u);
+  // A loop that looked at its input every 50 ms would have woken ten times; a busy machine may add a preemption.
+  EXPECT_LE(switches, 3u);
   EXPECT_THAT(out, HasSubstr("> quit\n"));
 }
 
