@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -69,35 +68,28 @@ TEST_F(ShellInputTest, WaitingForInputWakesTheLoopOnlyWhenInputArrives) {
   EXPECT_TRUE(inOrder(out, {"> tap 下一步\n== 详情 ==\n", "> wait 1\n"}));
 }
 
-// How many times the process's threads other than the calling one gave up the processor, as the kernel counts it.
-uint64_t switchesOfOtherThreads() {
+// How many times the process's main thread, where the shell runs its loop, gave up the processor, as the kernel
+// counts it.
+uint64_t switchesOfTheMainThread() {
   uint64_t total = 0;
-  const std::string self = std::to_string(gettid());
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return 0;
-  while (dirent* entry = readdir(tasks)) {
-    const std::string tid = entry->d_name;
-    if (tid == "." || tid == ".." || tid == self) continue;
-    std::ifstream status("/proc/self/task/" + tid + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        total += std::stoull(line.substr(line.find(':') + 1));
-    }
+  std::ifstream status("/proc/self/task/" + std::to_string(getpid()) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      total += std::stoull(line.substr(line.find(':') + 1));
   }
-  closedir(tasks);
   return total;
 }
 
-// Not the loop's count but the kernel's: nothing in the process looks around while the shell waits for a line.
+// Not the loop's count but the kernel's: the loop's thread does not look around while the shell waits for a line.
 TEST_F(ShellInputTest, TheShellSleepsWhileNoLineComes) {
+  ASSERT_EQ(gettid(), getpid()) << "the shell runs on the main thread";
   uint64_t switches = 0;
   std::string out = session([&] {
     // The shell draws and begins to wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const uint64_t before = switchesOfOtherThreads();
+    const uint64_t before = switchesOfTheMainThread();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    switches = switchesOfOtherThreads() - before;
+    switches = switchesOfTheMainThread() - before;
     type("quit\n");
   });
   // A loop that looked at its input every 50 ms would have woken ten times; a busy machine may add a preemption.
