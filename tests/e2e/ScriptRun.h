@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -28,6 +29,17 @@ inline std::string road(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// How to start the stand-in for a road: quiet, on a free port, with the options the road asks for in its first
+// line ("# standin: --update optional"), the line `scripts/run` honours too.
+inline std::vector<std::string> standinArgsForRoad(const std::string& script) {
+  std::vector<std::string> args = {"--port", "0", "--quiet"};
+  const std::string kHeader = "# standin:";
+  if (script.rfind(kHeader, 0) != 0) return args;
+  std::istringstream words(script.substr(kHeader.size(), script.find('\n') - kHeader.size()));
+  for (std::string word; words >> word;) args.push_back(word);
+  return args;
 }
 
 // Tomorrow's date on this machine's clock, as "2026-05-01": the stand-in opens its products from tomorrow on.

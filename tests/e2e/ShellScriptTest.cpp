@@ -26,13 +26,12 @@ std::map<std::string, std::string> appEnv(const std::string& base, const std::st
 class ShellScript : public e2e::ScriptRun {};
 
 TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
-  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});
+  const std::string script = road("launch-optional-update");
+  ASSERT_FALSE(script.empty());
+  ChildProcess standin(SELVARO_STANDIN_BIN, e2e::standinArgsForRoad(script));  // the update it asks for
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
-
-  const std::string script = road("launch-optional-update");
-  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
   const std::string& out = shell.output();
@@ -127,13 +126,12 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
 // A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and
 // clearing typed text, the screens' own back, dragging, scrolling and pulling the tables.
 TEST_F(ShellScript, EveryGestureOnce) {
-  ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--update", "optional", "--quiet"});
+  const std::string script = road("every-gesture");
+  ASSERT_FALSE(script.empty());
+  ChildProcess standin(SELVARO_STANDIN_BIN, e2e::standinArgsForRoad(script));  // the update it asks for
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
-
-  const std::string script = road("every-gesture");
-  ASSERT_FALSE(script.empty());
   ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
   ASSERT_EQ(shell.waitForExit(90), 0) << shell.output();
   const std::string& out = shell.output();

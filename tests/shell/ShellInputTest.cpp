@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +66,35 @@ TEST_F(ShellInputTest, WaitingForInputWakesTheLoopOnlyWhenInputArrives) {
   // of times.
   EXPECT_LE(loop.wakeUps() - before, 5u);
   EXPECT_TRUE(inOrder(out, {"> tap 下一步\n== 详情 ==\n", "> wait 1\n"}));
+}
+
+// How many times the process's main thread, where the shell runs its loop, gave up the processor, as the kernel
+// counts it.
+uint64_t switchesOfTheMainThread() {
+  uint64_t total = 0;
+  std::ifstream status("/proc/self/task/" + std::to_string(getpid()) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      total += std::stoull(line.substr(line.find(':') + 1));
+  }
+  return total;
+}
+
+// Not the loop's count but the kernel's: the loop's thread does not look around while the shell waits for a line.
+TEST_F(ShellInputTest, TheShellSleepsWhileNoLineComes) {
+  ASSERT_EQ(gettid(), getpid()) << "the shell runs on the main thread";
+  uint64_t switches = 0;
+  std::string out = session([&] {
+    // The shell draws and begins to wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const uint64_t before = switchesOfTheMainThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    switches = switchesOfTheMainThread() - before;
+    type("quit\n");
+  });
+  // A loop that looked at its input every 50 ms would have woken ten times; a busy machine may add a preemption.
+  EXPECT_LE(switches, 3u);
+  EXPECT_THAT(out, HasSubstr("> quit\n"));
 }
 
 // A reply or a task handed over by another thread while the shell waits for input runs then, not after the next

@@ -230,7 +230,7 @@ uint64_t RunLoop::addBeforeSleep(std::function<void()> hook) {
 
 void RunLoop::removeBeforeSleep(uint64_t id) { beforeSleep_.erase(id); }
 
-void RunLoop::sleep(double deadline, double recheckAt) {
+void RunLoop::sleep(double deadline) {
   // By id, since a hook may remove itself or another; one that posts a task ends the sleep before it starts.
   for (auto it = beforeSleep_.begin(); it != beforeSleep_.end();) {
     uint64_t id = it->first;
@@ -238,8 +238,7 @@ void RunLoop::sleep(double deadline, double recheckAt) {
     hook();
     it = beforeSleep_.upper_bound(id);
   }
-  double now = steadyNow();
-  double timeout = deadline < 0 ? -1 : std::max(0.0, deadline - now);  // negative: no limit
+  double timeout = deadline < 0 ? -1 : std::max(0.0, deadline - steadyNow());  // negative: no limit
   bool drain = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -258,18 +257,8 @@ void RunLoop::sleep(double deadline, double recheckAt) {
     drain = wakePending_;
     wakePending_ = false;
   }
-  bool byRecheck = false;
-  if (recheckAt >= 0) {
-    double untilRecheck = std::max(0.0, recheckAt - now);
-    if (timeout < 0 || untilRecheck < timeout) {
-      timeout = untilRecheck;
-      byRecheck = true;
-    }
-  }
   if (drain) poller_->drainWake();
-  int served = poller_->wait(timeout < 0 ? -1 : waitMs(timeout));
-  // A look that found nothing is the caller's doing, not work that woke the loop.
-  if (served == 0 && byRecheck) return;
+  poller_->wait(timeout < 0 ? -1 : waitMs(timeout));
   wakeUps_.fetch_add(1);
 }
 
@@ -292,10 +281,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
   for (;;) {
     runUntilIdle();
     if (done()) return true;
-    double now = steadyNow();
-    if (now >= deadline || !poller_) return false;
-    // done() may turn on another thread's doing without a post to wake the loop: it is looked at again now and then.
-    sleep(deadline, now + kRecheckSeconds);
+    if (steadyNow() >= deadline || !poller_) return false;
+    sleep(deadline);
   }
 }
 

@@ -44,7 +44,8 @@ class RunLoop {
   // Manual clock only: moves time forward, firing every timer due on the way in due order.
   void advance(double seconds);
   // Real time: runs the loop until done() holds or the time-out passes; true when done() held.
-  // For replies that come from real sockets on other threads.
+  // For replies that come from real sockets on other threads. done() is looked at only after the loop has had work
+  // (a task, a timer, a descriptor): another thread that changes what it looks at posts to the loop afterwards.
   bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
   // Time of the earliest pending timer, or a negative number when there is none.
   double nextTimerDue();
@@ -69,11 +70,9 @@ class RunLoop {
   bool popDueTimer(std::function<void()>& out);
   // Makes a sleeping loop look at its queue again; called with mutex_ held, from threads other than the loop's.
   void wakeLocked();
-  // Sleeps until there is work or deadline (steady-clock seconds; negative: none) passes. With recheckAt (steady
-  // seconds) it also comes back then, without counting a wake-up when nothing else woke it.
-  void sleep(double deadline, double recheckAt = -1);
+  // Sleeps until there is work or deadline (steady-clock seconds; negative: none) passes.
+  void sleep(double deadline);
   bool hasDueTimerLocked() const;  // with mutex_ held
-  static constexpr double kRecheckSeconds = 0.05;
   void retire();
 
   std::shared_ptr<Clock> clock_;

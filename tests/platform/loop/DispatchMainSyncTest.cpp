@@ -35,6 +35,7 @@ TEST_F(DispatchMainSyncTest, AnotherThreadReturnsOnlyAfterTheLoopRanTheTask) {
     dispatchMainSync([&] { ranOnLoop = RunLoop::main().isLoopThread(); });
     seenBeforeReturn = ranOnLoop.load();
     returned = true;
+    RunLoop::main().post([] {});  // the loop sleeps until told to look again
   });
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return returned.load(); }, 10));
   other.join();

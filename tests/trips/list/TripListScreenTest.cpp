@@ -11,6 +11,7 @@
 #include "app/session/SLThirdSDKModel.h"
 #include "catalogue/SLHomeViewController.h"
 #include "platform/foundation/Dates.h"
+#include "platform/loop/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -391,6 +392,7 @@ TEST_F(TripList, AMessageArrivingOnAnotherThreadRedrawsOnTheMainThread) {
   std::thread receiver([screen = list, &returned] {
     screen->onReceived(ImMessage{}, 0);
     returned = true;
+    RunLoop::main().post([] {});  // the loop sleeps until told to look again
   });
   // The other thread waits until the main loop has redrawn.
   EXPECT_TRUE(app.runUntil([&] { return returned.load(); }, 10));
