@@ -527,6 +527,11 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
   if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
 }
 
+std::shared_ptr<View> TableView::hitTest(Point point) {
+  if (shownSelf() && userInteractionEnabled()) layoutIfNeeded();
+  return ScrollView::hitTest(point);
+}
+
 std::string TableView::renderLine() const {
   // The platform lays a table out before drawing it; the frame or the data may have changed since.
   const_cast<TableView*>(this)->layoutIfNeeded();

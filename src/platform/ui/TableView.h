@@ -130,6 +130,9 @@ class TableView : public ScrollView {
   void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
 
+  // Lays out first, as the platform does before a touch reaches the rows.
+  std::shared_ptr<View> hitTest(Point point) override;
+
   std::string kind() const override { return "table"; }
   // "(table)", with the section index and whether rows lie above or below the frame. Lays out first.
   std::string renderLine() const override;
