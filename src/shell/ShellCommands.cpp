@@ -318,8 +318,12 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
     }
     return CommandOutcome::failed(target + " did not take the tap");
   }
-  if (inspector.find(target)) {
+  if (auto shown = inspector.find(target)) {
     if (anyAlertShown()) return alertInTheWay();
+    Rendering r = inspector.rendering();
+    if (std::none_of(r.elements.begin(), r.elements.end(),
+                     [&](const RenderedElement& e) { return e.view == shown && e.reachable; }))
+      return CommandOutcome::failed(inQuotes(target) + " is covered by what lies above it");
     return CommandOutcome::failed(inQuotes(target) + " does not respond to taps");
   }
   return CommandOutcome::failed("nothing on the screen shows " + inQuotes(target));

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,15 @@ inline std::string tomorrow() {
   return day;
 }
 
+// The transcript of the first `command` typed after the text `from`, up to the next command; "" when none was.
+inline std::string step(const std::string& transcript, const std::string& command, const std::string& from = "") {
+  size_t start = from.empty() ? 0 : transcript.find(from);
+  size_t at = start == std::string::npos ? start : transcript.find("> " + command, start);
+  if (at == std::string::npos) return "";
+  size_t next = transcript.find("\n> ", at + 1);
+  return transcript.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
 // Each run gets a private data folder of its own, removed afterwards.
 class ScriptRun : public testing::Test {
  protected:
@@ -63,6 +74,27 @@ class ScriptRun : public testing::Test {
     std::error_code ec;
     if (!home.empty()) std::filesystem::remove_all(home, ec);
   }
+
+  using Environment = std::map<std::string, std::string>;
+  // The shell's transcript of a road replayed against a stand-in of its own (started with --port 0 --quiet), with
+  // the environment env gives for the stand-in's base URL; "" (and a failed test) when either did not run through.
+  std::string replay(const std::string& roadName, const std::function<Environment(const std::string&)>& env,
+                     double seconds) {
+    ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
+    const std::string base = startStandin(standin);
+    const std::string script = road(roadName);
+    if (base.empty() || home.empty() || script.empty()) {
+      ADD_FAILURE() << "no stand-in, data folder or road " << roadName << ": " << standin.output();
+      return "";
+    }
+    ChildProcess shell(SELVARO_SHELL_BIN, {}, env(base), script);
+    if (shell.waitForExit(seconds) != 0) {
+      ADD_FAILURE() << shell.output();
+      return "";
+    }
+    return shell.output();
+  }
+
   std::string home;
 };
 

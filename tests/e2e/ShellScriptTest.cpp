@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 
 #include "e2e/ScriptRun.h"
@@ -121,6 +122,30 @@ TEST_F(ShellScript, LocateBrowseAndReachTheBookingForm) {
   std::string booking = after("tap 立即预定");
   EXPECT_NE(booking.find("== 订单填写 =="), std::string::npos) << booking;
   EXPECT_EQ(out.find("secret123"), std::string::npos) << "a typed password never reaches the transcript";
+}
+
+// The city home scrolled far: its header moved above the screen is neither drawn nor touched, and the hot tour
+// whose pager was turned keeps its page while the table moves under the finger and back.
+TEST_F(ShellScript, TheCityHomeScrolledFarKeepsItsPagesAndItsHeaderOutOfReach) {
+  const std::string out = replay(
+      "city-home-header-scrolled-away", [this](const std::string& base) { return appEnv(base, home); }, 90);
+  auto step = [&](const std::string& command) { return e2e::step(out, command); };
+  ASSERT_FALSE(out.empty());
+  const std::regex cityLine("\n(#[0-9]+ )?東京都\n");
+
+  const std::string located = step("wait 2");
+  EXPECT_TRUE(std::regex_search(located, std::regex("\n#[0-9]+ 東京都\n"))) << located;
+  EXPECT_NE(step("swipe left 东京经典").find("page 2"), std::string::npos) << step("swipe left 东京经典");
+  const std::string scrolled = step("scroll table 600");
+  EXPECT_FALSE(std::regex_search(scrolled, cityLine)) << scrolled;
+  const size_t firstRow = scrolled.find("(row 0.0)");
+  ASSERT_NE(firstRow, std::string::npos) << scrolled;
+  EXPECT_EQ(scrolled.find("(page 2 of 6)", firstRow), scrolled.find("(page", firstRow)) << scrolled;
+  EXPECT_NE(step("touch 東京都 10 10").find("error: nothing a finger can reach shows"), std::string::npos)
+      << step("touch 東京都 10 10");
+  const std::string tapped = step("tap 東京都");
+  ASSERT_FALSE(tapped.empty());
+  EXPECT_EQ(tapped.find("== 选择城市 =="), std::string::npos) << tapped;
 }
 
 // A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 
 #include "e2e/ScriptRun.h"
@@ -103,6 +104,50 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   EXPECT_NE(blank.find("username = \"\""), std::string::npos) << blank;
   EXPECT_NE(blank.find("Chat_Login_Status = 0"), std::string::npos) << blank;
   EXPECT_EQ(out.find("secret123"), std::string::npos);
+}
+
+// A finger reaches only what lies on top: the fee pop-up over the order detail leaves its close image the only
+// control, and the chat laid over the detail's rows leaves them drawn but out of reach.
+TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatTheyCover) {
+  const std::string out = replay(
+      "detail-pop-up-and-chat-cover-the-screen", [this](const std::string& base) { return appEnv(base, home); }, 120);
+  // The first `command` typed after `after`.
+  auto step = [&](const std::string& after, const std::string& command) {
+    return e2e::step(out, command, "> " + after);
+  };
+  ASSERT_FALSE(out.empty());
+  const std::regex numberedRow("#[0-9]+ \\(row");
+
+  // A row cut by the table's top edge is drawn with the part of it that shows.
+  const std::string scrolled = step("wait 1", "scroll table 400");
+  const size_t cut = scrolled.find("(row 0.3)");
+  ASSERT_NE(cut, std::string::npos) << scrolled;
+  EXPECT_NE(scrolled.find("司机驾龄", cut), std::string::npos) << scrolled;
+  EXPECT_EQ(scrolled.find("服务人员"), std::string::npos) << scrolled;
+
+  const std::string open = step("tap 费用说明", "wait 1");
+  ASSERT_NE(open.find("(live blur"), std::string::npos) << out.substr(out.find("> scroll table 400"), 6000);
+  EXPECT_NE(open.find("#1 <x>"), std::string::npos) << open;
+  EXPECT_EQ(open.find("#2 "), std::string::npos) << "the close image is the only control\n" << open;
+  EXPECT_NE(open.find("(row 0.5)"), std::string::npos) << "what the pop-up covers is still drawn";
+  for (const char* command : {"tap 返回", "tap 联系客服", "scroll table 100"}) {
+    SCOPED_TRACE(command);
+    const std::string refused = step("wait 1", command);
+    EXPECT_EQ(refused.find("\nerror: "), refused.find('\n')) << refused;
+  }
+  EXPECT_NE(step("wait 1", "tap 返回").find("error: \"返回\" is covered by what lies above it"), std::string::npos);
+  EXPECT_EQ(out.find("(action sheet)"), std::string::npos);
+
+  const std::string closed = step("tap 关闭", "wait 1");
+  EXPECT_EQ(closed.find("(live blur"), std::string::npos) << closed;
+  EXPECT_TRUE(std::regex_search(closed, std::regex("#[0-9]+ 联系客服"))) << closed;
+  EXPECT_TRUE(std::regex_search(closed, numberedRow)) << closed;
+
+  const std::string chat = step("wait 1", "tap 聊天");
+  EXPECT_NE(chat.find("(row 0.5)"), std::string::npos) << chat;
+  EXPECT_FALSE(std::regex_search(chat, numberedRow)) << "the chat lies over the rows\n" << chat;
+  EXPECT_TRUE(std::regex_search(chat, std::regex("#[0-9]+ \\[发送\\]"))) << chat;
+  EXPECT_NE(step("tap 聊天", "tap 返回").find("== 查看我的旅行 =="), std::string::npos) << out;
 }
 
 }  // namespace

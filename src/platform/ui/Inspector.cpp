@@ -11,6 +11,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -67,10 +68,16 @@ bool Inspector::tap(const std::string& textOrNumber) const {
     auto view = r.numbered(n);
     return view && view->tap();
   }
+  auto w = window();
   for (auto& candidate : matches(r, textOrNumber, true)) {
-    // The touch goes to the innermost view that takes it, as hit-testing does.
-    for (View* v = candidate.get(); v; v = v->superview()) {
-      if (dynamic_cast<Window*>(v)) break;
+    bool numbered = std::any_of(r.elements.begin(), r.elements.end(),
+                                [&](const RenderedElement& e) { return e.view == candidate && e.number; });
+    if (numbered && candidate->tap()) return true;
+    if (numbered) continue;
+    // A finger on the text: the view hit there takes the tap, or the nearest view around it that takes one (a
+    // label inside a tappable row, a caption over a button).
+    auto reach = w ? w->reach(*candidate) : std::nullopt;
+    for (View* v = reach ? reach->hit.get() : nullptr; v && v != w.get(); v = v->superview()) {
       if (v->visible() && v->interactionEnabledInTree() && v->acceptsTap()) {
         auto keep = v->shared_from_this();
         if (v->tap()) return true;
@@ -91,19 +98,15 @@ std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) cons
 
 bool Inspector::touch(const std::string& textOrNumber, Point at) const {
   auto target = reachable(textOrNumber);
-  Point p = at;
-  for (View* v = target.get(); v; v = v->superview()) {
-    if (dynamic_cast<Window*>(v)) break;
+  auto w = window();
+  auto reach = target && w ? w->reachAt(*target, at) : std::nullopt;
+  // The view hit there gets the touch at that point in its own coordinates, or the nearest view around it that
+  // takes touches.
+  for (View* v = reach ? reach->hit.get() : nullptr; v && v != w.get(); v = v->superview()) {
     if (v->acceptsTap() && v->visible() && v->interactionEnabledInTree()) {
       auto keep = v->shared_from_this();
-      if (v->touchAt(p) || v->tap()) return true;
-    }
-    // Into the parent's coordinates; a scroll view shows its content shifted by its offset.
-    p.x += v->frame().x;
-    p.y += v->frame().y;
-    if (auto* scroll = dynamic_cast<const ScrollView*>(v->superview())) {
-      p.x -= scroll->contentOffset().x;
-      p.y -= scroll->contentOffset().y;
+      Point origin = v->convertToRoot({0, 0});
+      if (v->touchAt({reach->at.x - origin.x, reach->at.y - origin.y}) || v->tap()) return true;
     }
   }
   return false;
@@ -280,7 +283,16 @@ std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const
 
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();
-  return t && t->selectRow({section, row});
+  auto w = window();
+  if (!t || !w) return false;
+  const IndexPath path{section, row};
+  t->layoutIfNeeded();
+  if (!t->contains(path)) return false;
+  // The finger needs the row in sight and uncovered where it shows.
+  t->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+  auto cell = t->cellForRowAtIndexPath(path);
+  if (cell && !w->reach(*cell)) return false;
+  return t->selectRow(path);
 }
 
 bool Inspector::pressAlertButton(const std::string& title) const {

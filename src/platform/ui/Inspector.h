@@ -1,7 +1,8 @@
 #pragma once
 // Finds what a person sees on the key window and acts on it, for the shell and the tests. Every call looks at
 // the window as it is now (through TextRenderer, so "#n" numbers match the text drawn), returns a value and never
-// throws. Taps reach only what a person could touch: nothing beneath an alert.
+// throws. Every command reaches only what a finger could touch (Window::reach): nothing covered, off the screen or
+// beneath an alert.
 
 #include <memory>
 #include <string>
@@ -33,16 +34,17 @@ class Inspector {
   // The exact visible text first, then the accessibility name, then a visible text containing it; among equals
   // the topmost layer, then tree order. Null when nothing matches.
   std::shared_ptr<View> find(const std::string& text) const;
-  // "#n" taps the numbered element; a text taps what find would match among reachable views, or the nearest
-  // ancestor that takes the tap (a label inside a tappable row); a "yyyy-MM-dd" text nothing else shows picks
-  // that day on the calendar (pickDay). False when nothing took it.
+  // "#n" taps the numbered element; a text taps what find would match among reachable views: the view itself when
+  // it is numbered, else the view a finger on the text hits or the nearest view around that takes the tap (a
+  // label inside a tappable row, a caption over a button); a "yyyy-MM-dd" text nothing else shows picks that day
+  // on the calendar (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
   // What a finger can reach: the element numbered "#n", or the first reachable view, topmost layer first, whose
   // text or accessibility name is exactly the given one. Null when there is none.
   std::shared_ptr<View> reachable(const std::string& textOrNumber) const;
-  // A finger lands at `at` (in the element's own coordinates) and lifts: the innermost view from the element up
-  // that takes touches gets it at that point in its own coordinates, so tap recognizers learn where; a button or
-  // a field takes it as a tap. False when nothing took it.
+  // A finger lands at `at` (in the element's own coordinates) and lifts: the view hit there, or the nearest view
+  // around it that takes touches, gets it at that point in its own coordinates, so tap recognizers learn where; a
+  // button or a field takes it as a tap. False when nothing took it or something else covers that point.
   bool touch(const std::string& textOrNumber, Point at) const;
   // A text field a person can reach, named by "#n", its placeholder, its text (never a secure one's), its
   // accessibility name, or a text or placeholder containing it; the topmost layer first. Null when none matches.
@@ -65,7 +67,7 @@ class Inspector {
   // first that moves sideways, a pager first. The topmost layer first. Null when none matches.
   std::shared_ptr<ScrollView> scrollView(const std::string& name) const;
   // A person's tap on a row of that table, scrolled into view first. False when there is no such table or row,
-  // or the table takes no taps.
+  // the table takes no taps, or something covers the row where it shows.
   bool selectRow(int section, int row) const;
 
   // The month calendar a person sees: on the topmost layer, reachable by a tap. Null when there is none.

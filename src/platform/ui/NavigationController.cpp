@@ -20,8 +20,7 @@ void NavigationController::init() {
 void NavigationController::loadView() {
   auto root = std::make_shared<View>(Window::screenBounds());
   bar_ = std::make_shared<NavigationBar>();
-  Rect bounds = Window::screenBounds();
-  content_ = std::make_shared<View>(Rect{0, 64, bounds.width, bounds.height - 64});
+  content_ = std::make_shared<View>();
   root->addSubview(bar_);
   root->addSubview(content_);
   std::weak_ptr<ViewController> weak = weak_from_this();
@@ -32,16 +31,29 @@ void NavigationController::loadView() {
   updateNavigationBar();
 }
 
+void NavigationController::layoutContent() {
+  if (!content_) return;
+  // The screens lie below the bar, or take the whole screen while it is hidden; the top screen's view fills them.
+  Rect bounds = Window::screenBounds();
+  double top = barHidden_ ? 0 : kBarBottom;
+  content_->setFrame({0, top, bounds.width, bounds.height - top});
+  if (auto shown = topViewController() ? topViewController()->viewIfLoaded() : nullptr;
+      shown && shown->superview() == content_.get())
+    shown->setFrame({0, 0, bounds.width, bounds.height - top});
+}
+
 void NavigationController::updateNavigationBar() {
   if (!bar_) return;
   const ViewController* previous = stack_.size() > 1 ? stack_[stack_.size() - 2].get() : nullptr;
   bar_->showItems(topViewController().get(), previous);
   bar_->setHidden(barHidden_);
+  layoutContent();
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) {
   barHidden_ = hidden;
   if (bar_) bar_->setHidden(hidden);
+  layoutContent();
 }
 
 bool NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {

@@ -1,5 +1,6 @@
 #pragma once
-// A stack of screens under a navigation bar. Only the top screen's view is on screen. Animated pushes and pops
+// A stack of screens under a navigation bar. Only the top screen's view is on screen: it fills the screen below
+// the bar, or the whole screen while the bar is hidden. Animated pushes and pops
 // finish (the "did" lifecycle calls) on the next loop turn; others, and any change while the stack is not on
 // screen, finish at once.
 
@@ -46,6 +47,10 @@ class NavigationController : public ViewController {
   std::shared_ptr<ViewController> childForAppearance() const override { return topViewController(); }
 
  private:
+  // Where the status bar and the bar end.
+  static constexpr double kBarBottom = 64;
+
+  void layoutContent();
   void transitionTo(std::vector<std::shared_ptr<ViewController>> next, bool animated);
 
   std::vector<std::shared_ptr<ViewController>> stack_;

@@ -9,21 +9,6 @@
 namespace selvaro {
 namespace {
 
-bool contains(Rect r, Point p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
-
-// The deepest view under p, p in v's own coordinates; as the platform hit-tests, a child only where its frame
-// holds the point, the last added first.
-std::shared_ptr<View> deepest(const std::shared_ptr<View>& v, Point p) {
-  if (!v->shownSelf() || !v->userInteractionEnabled()) return nullptr;
-  const auto& children = v->subviews();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    Rect f = (*it)->frame();
-    if (!contains(f, p)) continue;
-    if (auto hit = deepest(*it, {p.x - f.x, p.y - f.y})) return hit;
-  }
-  return v;
-}
-
 double settleAxis(double start, double target, double minimum, double maximum, double page, bool paging) {
   double settled = std::clamp(target, minimum, maximum);
   if (!paging || page <= 0) return settled;
@@ -123,33 +108,17 @@ int ScrollView::verticalPage() const {
   return h > 0 ? static_cast<int>(std::lround(offset_.y / h)) : 0;
 }
 
-std::shared_ptr<View> ScrollView::hitTest(Point point) {
-  Rect f = frame();
-  if (!contains({0, 0, f.width, f.height}, point)) return nullptr;
-  if (!shownSelf() || !userInteractionEnabled()) return nullptr;
-  Point content{point.x + offset_.x, point.y + offset_.y};
-  const auto& children = subviews();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    Rect cf = (*it)->frame();
-    if (!contains(cf, content)) continue;
-    if (auto hit = deepest(*it, {content.x - cf.x, content.y - cf.y})) return hit;
-  }
-  return shared_from_this();
-}
-
 bool ScrollView::tapAt(Point point) {
-  auto hit = hitTest(point);
+  Point content{point.x + offset_.x, point.y + offset_.y};
+  auto hit = hitTest(content);
   for (View* v = hit.get(); v != nullptr; v = v->superview()) {
     if (v->acceptsTap()) {
       // A view with recognizers learns where the finger landed, in its own coordinates.
       if (v->gestureRecognizers().empty()) return v->tap();
-      Point local = point;
-      if (v != this) {
-        local = {point.x + offset_.x, point.y + offset_.y};
-        for (View* w = v; w != nullptr && w != this; w = w->superview()) {
-          local.x -= w->frame().x;
-          local.y -= w->frame().y;
-        }
+      Point local = content;
+      for (View* w = v; w != nullptr && w != this; w = w->superview()) {
+        Point origin = w->boundsOrigin();
+        local = {local.x - w->frame().x + origin.x, local.y - w->frame().y + origin.y};
       }
       return v->touchAt(local);
     }

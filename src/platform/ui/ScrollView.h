@@ -69,11 +69,10 @@ class ScrollView : public View {
   void setRefreshControl(std::shared_ptr<RefreshControl> control);
   std::shared_ptr<RefreshControl> refreshControl() const { return refreshControl_; }
 
-  // The deepest visible view taking touches under a point given in this view's own frame (the content shifted
-  // by the offset); this view itself when no content view is there; null outside the frame or when this view
-  // takes no touches.
-  std::shared_ptr<View> hitTest(Point point);
-  // A finger lifted at point: the hit view or its nearest ancestor up to this view that takes a tap, tapped.
+  // The content shows from the offset on.
+  Point boundsOrigin() const override { return offset_; }
+  // A finger lifted at point, given in this view's frame (0, 0 being its top left corner on the screen, wherever
+  // the content has moved): the view hit there or its nearest ancestor up to this view that takes a tap, tapped.
   // False when nothing took it.
   bool tapAt(Point point);
 

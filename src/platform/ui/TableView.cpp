@@ -480,6 +480,7 @@ bool TableView::drag(double deltaY, double velocityY) {
   dragging_ = false;
   bool decelerate = target != contentOffset();
   decelerating_ = decelerate;
+  if (!decelerate) layoutIfNeeded();  // the content rests where the finger lifted
   if (auto dg = delegate()) dg->scrollViewDidEndDragging(*this, decelerate);
   endDragging(decelerate);  // the drag-end handler and the refresh control, at the offset where the finger lifted
   if (decelerate) {
@@ -527,6 +528,11 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
   if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
 }
 
+std::shared_ptr<View> TableView::hitTest(Point point) {
+  if (shownSelf() && userInteractionEnabled()) layoutIfNeeded();
+  return ScrollView::hitTest(point);
+}
+
 std::string TableView::renderLine() const {
   // The platform lays a table out before drawing it; the frame or the data may have changed since.
   const_cast<TableView*>(this)->layoutIfNeeded();
@@ -560,7 +566,8 @@ std::string TableView::renderLine() const {
 
 void TableView::offsetDidChange() {
   auto keep = keepAlive();
-  layoutVisible();
+  // A drag lays the rows out once, where the content comes to rest (or when someone asks for them meanwhile).
+  if (!dragging_ && !decelerating_) layoutVisible();
   Point now = contentOffset();
   // Pulled up past where the content rests at its top, with the footer's bottom edge in view or passed; the
   // spring back from a pull down moves up too, but only to the top.
@@ -576,6 +583,7 @@ void TableView::offsetDidChange() {
 void TableView::decelerationDidEnd() {
   auto keep = keepAlive();
   decelerating_ = false;
+  layoutIfNeeded();
   if (auto dg = delegate()) dg->scrollViewDidEndDecelerating(*this);
   checkLoadMore();
 }

@@ -113,8 +113,9 @@ class TableView : public ScrollView {
   // A person's drag: the content follows the finger by deltaY (past an edge only with bounces), then the finger
   // lifts with velocityY (points per millisecond, positive when the content moves up): will-end-dragging may
   // change where the content comes to rest (by default inside the content, carried by the velocity), then
-  // did-end-dragging, and when the content still moves, the settling and did-end-decelerating. False when
-  // scrolling is disabled.
+  // did-end-dragging, and when the content still moves, the settling and did-end-decelerating. The rows are laid
+  // out where the content comes to rest, as the screen is drawn then: a row the finger carried out of the frame
+  // for a moment and back keeps its cell, and what that cell shows. False when scrolling is disabled.
   bool drag(double deltaY, double velocityY = 0);
   // Pull to refresh: a drag from where the content is to kPullDistance past its top, lifted without velocity, so
   // the content springs back. False when scrolling is disabled.
@@ -129,6 +130,9 @@ class TableView : public ScrollView {
   void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position);
   void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+
+  // Lays out first, as the platform does before a touch reaches the rows.
+  std::shared_ptr<View> hitTest(Point point) override;
 
   std::string kind() const override { return "table"; }
   // "(table)", with the section index and whether rows lie above or below the frame. Lays out first.

@@ -155,10 +155,20 @@ ScrollSummary summarise(const ScrollView& scroll) {
   return out;
 }
 
+// Draws in two steps: the walk gathers what shows, laying tables out as it meets them; then, with the whole tree in
+// place, the window's hit test decides what a finger reaches, and the numbers follow in drawing order.
 struct Walker {
   Rendering& out;
+  Window& window;
   std::ostringstream text;
-  int counter = 0;
+
+  struct Node {
+    size_t element = 0;  // into out.elements
+    std::string own;     // the view's line; may be empty
+    ScrollSummary summary;
+    std::vector<size_t> children;  // into nodes
+  };
+  std::vector<Node> nodes;
 
   void line(int depth, const std::string& content, int number) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
@@ -173,41 +183,52 @@ struct Walker {
     }
   }
 
-  // clip: the part of the enclosing scroll views a person sees, in the coordinates of view's superview; content
-  // outside it is neither drawn nor reachable. Views without a size (frames nobody set) count as inside.
-  void walk(const std::shared_ptr<View>& view, int layer, int depth, bool reachable, bool parentInteractive,
-            std::optional<Rect> clip) {
-    if (!view->shownSelf()) return;
+  // clip: the part of the screen and of the enclosing scroll views a person sees, in the coordinates of view's
+  // superview; what lies outside it is not drawn. Views without a size (frames nobody set) count as inside.
+  // Returns the node drawn for view, if any.
+  std::optional<size_t> gather(const std::shared_ptr<View>& view, int layer, bool parentInteractive, Rect clip) {
+    if (!view->shownSelf()) return std::nullopt;
     Rect f = view->frame();
-    if (clip && sized(f) && !overlaps(f, *clip)) return;
+    if (sized(f) && !overlaps(f, clip)) return std::nullopt;
     bool interactive = parentInteractive && view->userInteractionEnabled();
-    RenderedElement e{view, layer, depth, 0, reachable, interactive};
-    if (reachable && interactive && view->acceptsTap()) e.number = ++counter;
-    out.elements.push_back(e);
+    out.elements.push_back(RenderedElement{view, layer, 0, 0, false, interactive});
+    size_t index = nodes.size();
+    nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}});
 
-    std::string own = view->renderLine();
-    if (own.empty() && e.number) own = "(" + view->kind() + ")";
+    Point origin = view->boundsOrigin();
+    Rect childClip{clip.x - f.x + origin.x, clip.y - f.y + origin.y, clip.width, clip.height};
+    if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
+      if (sized(f)) childClip = intersection(childClip, Rect{origin.x, origin.y, f.width, f.height});
+      if (!dynamic_cast<const TableView*>(scroll)) nodes[index].summary = summarise(*scroll);
+    }
+    for (auto& child : view->subviews())
+      if (auto drawn = gather(child, layer, interactive, childClip)) nodes[index].children.push_back(*drawn);
+    return index;
+  }
+
+  // What a tap can reach now gets a number.
+  void number() {
+    int counter = 0;
+    for (auto& e : out.elements) {
+      e.reachable = window.reach(*e.view).has_value();
+      if (e.reachable && e.interactive && e.view->acceptsTap()) e.number = ++counter;
+    }
+  }
+
+  void emit(size_t n, int depth) {
+    const Node& node = nodes[n];
+    RenderedElement& e = out.elements[node.element];
+    e.depth = depth;
+    std::string own = node.own;
+    if (own.empty() && e.number) own = "(" + e.view->kind() + ")";
     int childDepth = depth;
     if (!own.empty()) {
       line(depth, own, e.number);
       childDepth = depth + 1;
     }
-
-    std::optional<Rect> childClip;
-    if (clip) childClip = Rect{clip->x - f.x, clip->y - f.y, clip->width, clip->height};
-    ScrollSummary summary;
-    if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
-      Point o = scroll->contentOffset();
-      if (childClip) childClip = Rect{childClip->x + o.x, childClip->y + o.y, childClip->width, childClip->height};
-      if (sized(f)) {
-        Rect visible{o.x, o.y, f.width, f.height};
-        childClip = childClip ? intersection(*childClip, visible) : visible;
-      }
-      if (!dynamic_cast<const TableView*>(scroll)) summary = summarise(*scroll);
-    }
-    if (!summary.before.empty()) line(childDepth, summary.before, 0);
-    for (auto& child : view->subviews()) walk(child, layer, childDepth, reachable, interactive, childClip);
-    if (!summary.after.empty()) line(childDepth, summary.after, 0);
+    if (!node.summary.before.empty()) line(childDepth, node.summary.before, 0);
+    for (size_t child : node.children) emit(child, childDepth);
+    if (!node.summary.after.empty()) line(childDepth, node.summary.after, 0);
   }
 };
 
@@ -268,15 +289,15 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     bool coveredScreen = window->isScreenView(subs[i].get()) && (!top || subs[i] != top->viewIfLoaded());
     if (!coveredScreen) layers.push_back(subs[i]);
   }
-  size_t firstReachable = 0;
-  for (size_t i = 0; i < layers.size(); ++i)
-    if (layers[i]->shownSelf() && layers[i]->isModalOverlay()) firstReachable = i;
-
-  Walker walker{out, {}, 0};
+  Walker walker{out, *window, {}, {}};
   walker.text << "== " << (out.title.empty() ? "(untitled)" : printable(out.title)) << " ==\n";
   bool windowInteractive = window->userInteractionEnabled();
+  Rect bounds{0, 0, window->frame().width, window->frame().height};
+  std::vector<size_t> drawn;
   for (size_t i = 0; i < layers.size(); ++i)
-    walker.walk(layers[i], static_cast<int>(i), 0, i >= firstReachable, windowInteractive, std::nullopt);
+    if (auto node = walker.gather(layers[i], static_cast<int>(i), windowInteractive, bounds)) drawn.push_back(*node);
+  walker.number();
+  for (size_t node : drawn) walker.emit(node, 0);
   // The other app an address opens comes up over this one until the next drawing.
   for (const auto& url : UrlOpener::shared().openedSinceShown()) walker.text << printable("(opened) " + url) << "\n";
   out.text = walker.text.str();

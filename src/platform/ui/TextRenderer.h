@@ -1,8 +1,10 @@
 #pragma once
 // Draws the key window as text for the shell and the tests: the screen a person sees, headed by its title, then
 // each visible view in tree order as its renderLine, then the window-level views above it (alerts, HUDs).
-// Whatever a tap can reach gets a number "#n"; views beneath an alert are drawn without one. Content a scroll view
-// holds outside its visible rectangle is not drawn: "(page 2 of 3)" or "(N more above)" stands for it.
+// Whatever a tap can reach (the window's hit test: nothing covered, beneath an alert, or off the screen) gets a
+// number "#n". What lies outside the screen is not drawn, nor is content a scroll view holds outside its visible
+// rectangle: "(page 2 of 3)" or "(N more above)" stands for that; a view partly in sight is drawn with the parts
+// of it that show.
 
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ struct RenderedElement {
   int layer = 0;             // 0: the top screen's view, then each window-level view above it
   int depth = 0;             // indentation level in the text
   int number = 0;            // the "#n" of a view a tap can reach now, else 0
-  bool reachable = false;    // no modal overlay (an alert) above its layer
+  bool reachable = false;    // a finger reaches it (Window::reach)
   bool interactive = false;  // the view and its ancestors take touches
 };
 

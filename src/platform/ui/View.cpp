@@ -87,6 +87,33 @@ void View::bringSubviewToFront(View* child) {
   if (it != subviews_.end()) std::rotate(it, it + 1, subviews_.end());
 }
 
+std::shared_ptr<View> View::hitTest(Point point) {
+  if (!shownSelf() || !interaction_) return nullptr;
+  Point origin = boundsOrigin();
+  bool sized = frame_.width > 0 && frame_.height > 0;
+  if (sized && (point.x < origin.x || point.y < origin.y || point.x >= origin.x + frame_.width ||
+                point.y >= origin.y + frame_.height))
+    return nullptr;
+  // From a copy: a table lays its rows out before it answers.
+  auto children = subviews_;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    View& child = **it;
+    Point inner = child.boundsOrigin();
+    Point local{point.x - child.frame_.x + inner.x, point.y - child.frame_.y + inner.y};
+    if (auto hit = child.hitTest(local)) return hit;
+    if (child.isModalOverlay() && child.shownSelf() && child.interaction_) return *it;
+  }
+  return sized ? weak_from_this().lock() : nullptr;
+}
+
+Point View::convertToRoot(Point point) const {
+  for (const View* v = this; v->superview_; v = v->superview_) {
+    Point origin = v->boundsOrigin();
+    point = {point.x - origin.x + v->frame_.x, point.y - origin.y + v->frame_.y};
+  }
+  return point;
+}
+
 bool View::visible() const {
   for (const View* v = this; v; v = v->superview_)
     if (!v->shownSelf()) return false;

@@ -94,6 +94,18 @@ class View : public std::enable_shared_from_this<View> {
   // False when the view is not visible, takes no touches, or nothing reacted.
   bool touchAt(Point location, int taps = 1);
 
+  // Where this view's own coordinates start: its subviews' frames are placed from this point (a scroll view's
+  // content offset).
+  virtual Point boundsOrigin() const { return {}; }
+  // The deepest view that takes a touch at point (in this view's own coordinates), as the platform hit-tests: none
+  // when this view is hidden, alpha 0.01 or less, takes no touches, or the point lies outside its bounds; else
+  // the subviews from the topmost down, each at the point in its own coordinates, then this view itself. A view
+  // whose frame nobody sized has no area of its own: it hands the point on to its subviews and is never the
+  // answer itself. A shown modal overlay takes every touch that reaches its superview.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  // A point in this view's own coordinates, in those of the root of its tree (the window: screen points).
+  Point convertToRoot(Point point) const;
+
   // Visible: not hidden, alpha above 0.01, and every ancestor visible too.
   bool visible() const;
   // Not hidden and alpha above 0.01, whatever the ancestors.

@@ -7,6 +7,51 @@
 
 namespace selvaro {
 
+namespace {
+
+bool sized(Rect r) { return r.width > 0 && r.height > 0; }
+
+Rect intersection(Rect a, Rect b) {
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
+}
+
+// Whether a is drawn before b, so beneath it where they overlap: an ancestor of b, or in a branch that comes
+// earlier among the subviews of their nearest common ancestor.
+bool drawnBefore(const View* a, const View* b) {
+  std::vector<const View*> pathA, pathB;
+  for (const View* v = a; v; v = v->superview()) pathA.insert(pathA.begin(), v);
+  for (const View* v = b; v; v = v->superview()) pathB.insert(pathB.begin(), v);
+  size_t i = 0;
+  while (i < pathA.size() && i < pathB.size() && pathA[i] == pathB[i]) ++i;
+  if (i == pathA.size()) return i < pathB.size();  // a is b or an ancestor of it
+  if (i == pathB.size() || i == 0) return false;
+  for (const auto& child : pathA[i - 1]->subviews()) {
+    if (child.get() == pathA[i]) return true;
+    if (child.get() == pathB[i]) return false;
+  }
+  return false;
+}
+
+// A touch at a point of area's belongs to it when the view hit there is area, inside it, or drawn beneath it.
+bool reaches(const View* hit, const View* area) { return hit && (hit->isDescendantOf(area) || drawnBefore(hit, area)); }
+
+// Where a finger tries a rectangle: the centre first, then near each edge and between.
+std::vector<Point> samples(Rect r) {
+  auto along = [](double start, double length) {
+    double edge = std::min(0.5, length / 4);
+    return std::vector<double>{start + length / 2, start + edge, start + length - edge, start + length / 4,
+                               start + length * 3 / 4};
+  };
+  std::vector<Point> points;
+  for (double y : along(r.y, r.height))
+    for (double x : along(r.x, r.width)) points.push_back({x, y});
+  return points;
+}
+
+}  // namespace
+
 Window::Window() : View(screenBounds()) { setHidden(true); }
 
 Window::~Window() = default;
@@ -73,6 +118,45 @@ std::vector<std::shared_ptr<ViewController>> Window::removePresentedFrom(const V
     if (v && v->superview() == this) v->removeFromSuperview();
   }
   return removed;
+}
+
+const View* Window::areaOf(const View& view) const {
+  const View* area = &view;
+  while (area != this && area->superview() && !sized(area->frame())) area = area->superview();
+  return area;
+}
+
+std::optional<Window::Reach> Window::reach(View& view) {
+  if (!view.isDescendantOf(this) || !view.visible()) return std::nullopt;
+  const View* area = areaOf(view);
+  // What shows of the area, carried up to the window: a touch reaches no view outside a sized view around it.
+  Point origin = area->boundsOrigin();
+  Rect shown{origin.x, origin.y, area->frame().width, area->frame().height};
+  for (const View* v = area; v != this; v = v->superview()) {
+    Point inner = v->boundsOrigin();
+    shown.x += v->frame().x - inner.x;
+    shown.y += v->frame().y - inner.y;
+    const View* parent = v->superview();
+    Rect bounds = parent->frame();
+    if (sized(bounds))
+      shown = intersection(shown, {parent->boundsOrigin().x, parent->boundsOrigin().y, bounds.width, bounds.height});
+    if (!sized(shown)) return std::nullopt;
+  }
+  for (Point p : samples(shown))
+    if (auto touched = touchOn(view, area, p)) return touched;
+  return std::nullopt;
+}
+
+std::optional<Window::Reach> Window::touchOn(View& view, const View* area, Point p) {
+  auto hit = hitTest(p);
+  if (!reaches(hit.get(), area)) return std::nullopt;
+  if (area != &view && hit->isDescendantOf(area) && !hit->isDescendantOf(&view)) hit = view.weak_from_this().lock();
+  return Reach{p, hit};
+}
+
+std::optional<Window::Reach> Window::reachAt(View& view, Point at) {
+  if (!view.isDescendantOf(this) || !view.visible()) return std::nullopt;
+  return touchOn(view, areaOf(view), view.convertToRoot(at));
 }
 
 }  // namespace selvaro

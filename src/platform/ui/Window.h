@@ -3,6 +3,7 @@
 // above them (alerts, HUDs). makeKeyAndVisible makes it the application's key window.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/PendingTransition.h"
@@ -33,10 +34,28 @@ class Window : public View {
   // Whether the view is the root view of the root screen or of a presented one.
   bool isScreenView(const View* v) const;
 
+  // Where a finger reaches view: a point (in screen points) of what shows of it, inside the screen and inside
+  // every sized view around it, where the window's hit test answers the view, a view inside it, or a view drawn
+  // beneath it (a text over a button hands its touches on to the button), with the view hit there. None when a
+  // person cannot touch it: covered, off the screen, hidden, or beneath an alert. A view whose frame nobody sized
+  // stands on the area of the nearest sized view around it, and is the one hit wherever that area is.
+  struct Reach {
+    Point at;
+    std::shared_ptr<View> hit;
+  };
+  std::optional<Reach> reach(View& view);
+  // A finger on view at a point of its own coordinates: that point in screen points, with the view hit there. None
+  // when it lies off the screen or something else covers the view there.
+  std::optional<Reach> reachAt(View& view, Point at);
+
   std::string kind() const override { return "window"; }
 
  private:
   friend class ViewController;
+  // The view whose area stands for view's: view itself, or the nearest sized view around it.
+  const View* areaOf(const View& view) const;
+  // What a touch on area at p gives view: the view hit there, or view itself where it stands on that area.
+  std::optional<Reach> touchOn(View& view, const View* area, Point p);
   // Presentation bookkeeping, driven by ViewController: the view goes above every screen, below alerts.
   void pushPresented(std::shared_ptr<ViewController> vc);
   // Removes vc and every screen presented above it, with their views; returns them oldest first.

@@ -99,7 +99,8 @@ std::shared_ptr<ImPluginBoard> ImConversationViewController::pluginBoardView() {
 }
 
 void ImConversationViewController::viewDidLoad() {
-  Rect bounds = Window::screenBounds();
+  // The input bar sits at the bottom of the conversation's own view, wherever that view is placed.
+  Rect bounds = view()->frame();
   list_ = std::make_shared<ScrollView>(Rect{0, 0, bounds.width, bounds.height - kInputBarHeight});
   list_->setAccessibilityName("message list");
   inputBar_ = std::make_shared<ImInputBar>();

@@ -161,10 +161,11 @@ void SLTravelDetailsViewController::onResponseSuccess(const ServiceResult& resul
 void SLTravelDetailsViewController::setNavigationItemsAndUI(const Value& reply) {
   if (tableDetails_) tableDetails_->removeFromSuperview();
   if (chatView_ && chatView_->isViewLoaded()) chatView_->view()->removeFromSuperview();
-  const Rect screen = Window::screenBounds();
+  // Laid out in the screen's own view, whatever part of the window it is given.
+  const Rect bounds = view()->frame();
 
   tableDetails_ = std::make_shared<TableView>(
-      Rect{0, kNavigationBarHeight, screen.width, screen.height - kNavigationBarHeight}, TableViewStyle::Plain);
+      Rect{0, kNavigationBarHeight, bounds.width, bounds.height - kNavigationBarHeight}, TableViewStyle::Plain);
   tableDetails_->setBackgroundColor("clear");
   tableDetails_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   tableDetails_->setDataSource(selfAs<TableViewDataSource>());

@@ -152,10 +152,11 @@ void SLPayViewController::onResponseSuccess(const ServiceResult& result) {
 void SLPayViewController::buildContent(const Value& reply) {
   if (tableView_) tableView_->removeFromSuperview();
   if (payButton_) payButton_->removeFromSuperview();
-  const Rect screen = Window::screenBounds();
+  // Laid out in the screen's own view, whatever part of the window it is given.
+  const Rect bounds = view()->frame();
 
   tableView_ = std::make_shared<TableView>(
-      Rect{0, kNavigationBarHeight, screen.width, screen.height - kNavigationBarHeight - kPayButtonHeight},
+      Rect{0, kNavigationBarHeight, bounds.width, bounds.height - kNavigationBarHeight - kPayButtonHeight},
       TableViewStyle::Grouped);
   tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   if (section_ == 1) {
@@ -178,7 +179,7 @@ void SLPayViewController::buildContent(const Value& reply) {
   view()->addSubview(tableView_);
 
   payButton_ = std::make_shared<Button>();
-  payButton_->setFrame({0, screen.height - kPayButtonHeight, screen.width, kPayButtonHeight});
+  payButton_->setFrame({0, bounds.height - kPayButtonHeight, bounds.width, kPayButtonHeight});
   payButton_->setBackgroundImage("pay#EC3B6E");
   payButton_->setBackgroundColor(kTint);
   payButton_->setTitleColor("#FFFFFF");

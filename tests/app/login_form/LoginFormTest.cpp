@@ -138,7 +138,9 @@ TEST(LoginForm, EachModeSendsItsSignedRequestStoresTheSessionAndClosesTheFlow) {
     NotificationRecorder heard(
         {SLLoginByPhoneViewController::kLoginSucceed, SLLoginByPhoneViewController::kChangeToTravelList});
 
-    EXPECT_TRUE(f.ui.hasText(c.title));
+    // The account field has the keyboard from the start: the raised content carries the title above the screen.
+    EXPECT_EQ(f.screen->labTitle()->text(), c.title);
+    EXPECT_FALSE(f.ui.hasText(c.title));
     EXPECT_TRUE(f.ui.type(c.accountPlaceholder, c.account));
     EXPECT_TRUE(f.ui.type(c.secretPlaceholder, c.secret));
     EXPECT_EQ(f.screen->textPwd()->secureTextEntry(), c.sdkType == SLThirdSDKModel::kAccountLogin);
@@ -375,7 +377,8 @@ TEST(LoginForm, TheShellTypesThroughTheFieldsAndKeepsPasswordsSecret) {
   {
     Flow f(SLThirdSDKModel::kAccountLogin);
     EXPECT_TRUE(hooks.typeText("请输入用户名/手机/邮箱", "traveller").ok());
-    EXPECT_TRUE(hooks.typeText("#4", "pw").ok());  // the back arrow, the content view, then the two fields
+    // The content view, then the two fields: raised for the keyboard, the content covers the back arrow.
+    EXPECT_TRUE(hooks.typeText("#3", "pw").ok());
     EXPECT_EQ(f.screen->textAccount()->text(), "traveller");
     EXPECT_EQ(f.screen->textPwd()->text(), "pw");
     EXPECT_TRUE(hooks.isSecureField("请输入密码"));

@@ -30,7 +30,8 @@ class CellsScreen : public ViewController, public TableViewDataSource, public Ta
  public:
   void viewDidLoad() override {
     setTitle("订单填写");
-    table = std::make_shared<TableView>(Rect{0, 100, 375, 2000}, TableViewStyle::Grouped);
+    // Tall enough to hold every row; the last one still ends on the screen.
+    table = std::make_shared<TableView>(Rect{0, 0, 375, 2000}, TableViewStyle::Grouped);
     view()->addSubview(table);
     auto self = std::dynamic_pointer_cast<CellsScreen>(shared_from_this());
     table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));

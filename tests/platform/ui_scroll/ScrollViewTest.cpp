@@ -128,20 +128,22 @@ TEST_F(ScrollViewTest, TapAtAPointReachesWhatTheMovedContentShowsThere) {
   button->addAction([&] { taps.push_back("go"); });
   sv->subviews()[2]->addSubview(button);
 
+  // tapAt takes a point in the frame; hitTest one in the content, where the offset shows it.
   EXPECT_FALSE(sv->tapAt({50, 80})) << "the button's page is off screen";
   EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(sv->hitTest({50, 80}))->imageName(), "page0");
+  EXPECT_EQ(sv->hitTest({250, 80}), nullptr) << "outside what the offset shows";
   sv->setContentOffset({200, 0});
-  EXPECT_EQ(sv->hitTest({50, 80}), button);
+  EXPECT_EQ(sv->hitTest({250, 80}), button);
   EXPECT_TRUE(sv->tapAt({50, 80}));
   EXPECT_FALSE(sv->tapAt({10, 80})) << "beside the button";
   EXPECT_FALSE(sv->tapAt({50, 111})) << "just below it";
-  EXPECT_EQ(sv->hitTest({150, 80}), nullptr) << "outside the frame";
+  EXPECT_EQ(sv->hitTest({350, 80}), nullptr) << "outside the frame";
 
   button->setHidden(true);
   EXPECT_FALSE(sv->tapAt({50, 80}));
   button->setHidden(false);
   sv->subviews()[2]->setUserInteractionEnabled(false);
-  EXPECT_EQ(sv->hitTest({50, 80}), sv) << "a page that takes no touches hides what it holds";
+  EXPECT_EQ(sv->hitTest({250, 80}), sv) << "a page that takes no touches hides what it holds";
   EXPECT_EQ(taps, (std::vector<std::string>{"go"}));
 }
 

@@ -136,11 +136,12 @@ TEST_F(TableRenderTest, APersonPicksRowsByTextByNumberOrBySectionAndRow) {
 }
 
 TEST_F(TableRenderTest, TheTableOnTheShownPageOfAPagerIsTheOnePicked) {
-  auto pager = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+  // Below the screen's own table, so that it covers nothing of it.
+  auto pager = std::make_shared<ScrollView>(Rect{0, 300, 375, 367});
   pager->setPagingEnabled(true);
-  pager->setContentSize({750, 667});
-  auto left = std::make_shared<TableView>(Rect{0, 0, 375, 667});
-  auto right = std::make_shared<TableView>(Rect{375, 0, 375, 667});
+  pager->setContentSize({750, 367});
+  auto left = std::make_shared<TableView>(Rect{0, 0, 375, 367});
+  auto right = std::make_shared<TableView>(Rect{375, 0, 375, 367});
   pager->addSubview(left);
   pager->addSubview(right);
   screen->view()->addSubview(pager);
@@ -152,6 +153,47 @@ TEST_F(TableRenderTest, TheTableOnTheShownPageOfAPagerIsTheOnePicked) {
   EXPECT_EQ(inspector.table(), right);
   right->setUserInteractionEnabled(false);
   EXPECT_EQ(inspector.table(), nullptr);
+}
+
+// Rows of 60 with a text at the top and one at the bottom.
+class TwoLineRows : public TableViewDataSource {
+ public:
+  int numberOfSectionsInTableView(TableView&) override { return 1; }
+  int numberOfRowsInSection(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    auto top = std::make_shared<Label>("上" + std::to_string(p.row));
+    top->setFrame({0, 0, 375, 20});
+    auto bottom = std::make_shared<Label>("下" + std::to_string(p.row));
+    bottom->setFrame({0, 42, 375, 16});
+    cell->contentView()->addSubview(top);
+    cell->contentView()->addSubview(bottom);
+    return cell;
+  }
+};
+
+TEST_F(TableRenderTest, ARowPartlyInSightIsDrawnWithThePartsOfItThatShow) {
+  auto rows = std::make_shared<TwoLineRows>();
+  auto table = std::make_shared<TableView>();
+  table->setRowHeight(60);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  struct Case {
+    const char* name;
+    Rect frame;
+    std::vector<std::string> shown, hidden;
+  };
+  const Case kCases[] = {
+      {"cut by the table's bottom edge", {0, 0, 375, 150}, {"上0", "下0", "上1", "下1", "上2"}, {"下2"}},
+      {"cut by the screen's bottom edge", {0, 567, 375, 180}, {"上0", "下0", "上1"}, {"下1", "上2", "下2"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    table->setFrame(c.frame);
+    Inspector inspector;
+    for (const auto& text : c.shown) EXPECT_TRUE(inspector.hasText(text)) << text;
+    for (const auto& text : c.hidden) EXPECT_FALSE(inspector.hasText(text)) << text;
+  }
 }
 
 TEST_F(TableRenderTest, TheLoadMoreFooterShowsWhenScrolledToAndTakesATap) {

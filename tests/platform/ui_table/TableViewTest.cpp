@@ -380,6 +380,31 @@ TEST_F(TableViewTest, ADragReportsItsVelocityAndSettles) {
   EXPECT_EQ(table->contentOffset().y, 400);
 }
 
+TEST_F(TableViewTest, ARowThatADragCarriesPastTheEdgeAndBackKeepsItsCell) {
+  // Four rows of 100 in a frame of 250: the content rests at most at 150. A finger pulls it 500 up, past the end
+  // (row 0 leaves the frame for a moment), and it springs back to 150, where row 1 shows again.
+  list->rows = {{"a", "b", "c", "d"}};
+  for (int r = 0; r < 4; ++r) list->rowHeights[{0, r}] = 100;
+  makeTable(250);
+  table->setContentOffset({0, 50});
+  auto kept = table->cellForRowAtIndexPath({0, 1});
+  ASSERT_NE(kept, nullptr);
+  kept->setTag(7);  // what the row's cell shows of its own (a pager's page), not from the data source
+  list->asked.clear();
+  ASSERT_TRUE(table->drag(500));
+  EXPECT_EQ(table->contentOffset().y, 150);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), kept);
+  EXPECT_EQ(kept->tag(), 7);
+  EXPECT_THAT(paths(list->asked), ElementsAre("0.3")) << "only the row that came into view is asked for";
+
+  // Rows that do leave the frame where the content rests give their cells on as before.
+  list->asked.clear();
+  ASSERT_TRUE(table->drag(-150));
+  ASSERT_TRUE(table->drag(150));
+  EXPECT_THAT(paths(list->asked), ElementsAre("0.0", "0.3"));
+  EXPECT_THAT(shownTexts(), ElementsAre("b", "c", "d"));
+}
+
 TEST_F(TableViewTest, ScrollingToARowPutsItWhereAsked) {
   list->rows = {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}};
   makeTable(100);
