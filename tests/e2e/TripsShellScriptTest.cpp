@@ -127,7 +127,7 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
 
   const std::string open = step("tap 费用说明", "wait 1");
   ASSERT_NE(open.find("(live blur"), std::string::npos) << out.substr(out.find("> scroll table 400"), 6000);
-  EXPECT_NE(open.find("#1 <x>"), std::string::npos) << open;
+  EXPECT_NE(open.find("#1 [关闭] <x>"), std::string::npos) << open;
   EXPECT_EQ(open.find("#2 "), std::string::npos) << "the close image is the only control\n" << open;
   EXPECT_NE(open.find("(row 0.5)"), std::string::npos) << "what the pop-up covers is still drawn";
   for (const char* command : {"tap 返回", "tap 联系客服", "scroll table 100"}) {
