@@ -8,6 +8,7 @@
 #include "crypto/Base64.h"
 #include "crypto/RsaVerifier.h"
 #include "platform/foundation/Settings.h"
+#include "sdk/alipay/NotifySignedText.h"
 #include "standin/OrderStore.h"
 #include "standin/StandinAmount.h"
 #include "standin/StandinServer.h"
@@ -37,19 +38,6 @@ std::string markPaid(StandinServer& server, const std::string& ordid, std::optio
   return "";
 }
 
-// Alipay's rule for what it signs, written here apart from the simulated Alipay's as a merchant's server writes its
-// own check: the fields in the order of their names, empty ones and the sign pair left out, as name=value joined
-// by "&".
-std::string alipaySignedText(const std::map<std::string, std::string>& fields) {
-  std::string text;
-  for (const auto& [name, value] : fields) {
-    if (value.empty() || name == "sign" || name == "sign_type") continue;
-    if (!text.empty()) text += "&";
-    text += name + "=" + value;
-  }
-  return text;
-}
-
 bool alipaySignatureVerifies(const std::map<std::string, std::string>& fields) {
   auto sign = fields.find("sign"), type = fields.find("sign_type");
   if (sign == fields.end() || type == fields.end() || type->second != "RSA") return false;
@@ -59,7 +47,7 @@ bool alipaySignatureVerifies(const std::map<std::string, std::string>& fields) {
   auto signature = base64Decode(sign->second);
   if (!der || !signature) return false;
   auto verifier = RsaVerifier::fromDer(*der);
-  return verifier && verifier->verifySha1(alipaySignedText(fields), *signature);
+  return verifier && verifier->verifySha1(alipayNotifySignedText(fields), *signature);
 }
 
 void addAlipayNotify(StandinServer& server) {

@@ -12,6 +12,7 @@
 #include "platform/loop/RunLoop.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/ReturnUrl.h"
+#include "sdk/alipay/NotifySignedText.h"
 #include "sdk/alipay/SignedOrder.h"
 
 namespace selvaro {
@@ -26,18 +27,6 @@ std::string pemOf(std::string key) {
   std::string pem = "-----BEGIN PRIVATE KEY-----\n";
   for (size_t pos = 0; pos < key.size(); pos += 64) pem += key.substr(pos, 64) + "\n";
   return pem + "-----END PRIVATE KEY-----\n";
-}
-
-// Alipay's rule for what it signs: the fields in the order of their names, empty ones and the sign pair left out,
-// as name=value joined by "&".
-std::string signedText(const std::map<std::string, std::string>& fields) {
-  std::string text;
-  for (const auto& [name, value] : fields) {
-    if (value.empty() || name == "sign" || name == "sign_type") continue;
-    if (!text.empty()) text += "&";
-    text += name + "=" + value;
-  }
-  return text;
 }
 
 std::string localTime(const char* format) {
@@ -107,7 +96,7 @@ void SimulatedAlipayClient::notifyMerchant(const Value& order) {
       {"seller_id", getString(order, "seller_id")},
   };
   const std::string tradeNo = fields["out_trade_no"];
-  auto signature = RsaSigner::signSha1(pemOf(Settings::shared().get("alipay_notify_private_key")), signedText(fields));
+  auto signature = RsaSigner::signSha1(pemOf(Settings::shared().get("alipay_notify_private_key")), alipayNotifySignedText(fields));
   if (!signature) {
     log_.append("notifyMerchant", {{"url", url}, {"outTradeNo", tradeNo}, {"answer", ""}, {"error", "no signing key"}});
     return;
