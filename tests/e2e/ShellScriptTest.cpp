@@ -216,6 +216,10 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_NE(pay.find("出发地点: 新宿站", payScreen), std::string::npos) << pay.substr(payScreen, 3000);
   EXPECT_NE(pay.find("成人2人", payScreen), std::string::npos);
   EXPECT_NE(pay.find(std::string("出发时间: ") + day + " 14:00", payScreen), std::string::npos);
+  // The total lies just below the screen's edge until the table is scrolled; then the amount shows before paying.
+  const std::string scrolled = after("scroll table 100");
+  EXPECT_NE(scrolled.substr(0, scrolled.find("> tap 立即支付")).find("￥1800"), std::string::npos)
+      << scrolled.substr(0, 3000);
   // The screen says that the Alipay app waits, and how to answer it; it answered for that order; the tip, then the
   // trips.
   const std::string handedOver = after("tap 立即支付");
