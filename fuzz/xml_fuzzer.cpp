@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "trips/wxpay/WeChatPayFormat.h"
-#include "trips/wxpay/XMLHelper.h"
+#include "pay/wxpay/WeChatPayFormat.h"
+#include "pay/wxpay/XMLHelper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace selvaro;

@@ -3,10 +3,10 @@
 #include "app/session/SessionRecord.h"
 #include "app/util/Selvaro.h"
 #include "booking/SLReserveBaseViewController.h"
+#include "pay/SLPayViewController.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 

@@ -5,6 +5,7 @@
 #include "app/session/SessionRecord.h"
 #include "app/util/Selvaro.h"
 #include "catalogue/SLHomeViewController.h"
+#include "pay/SLPayViewController.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/loop/RunLoop.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
 #include "trips/list/TripScreens.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 

@@ -11,10 +11,10 @@
 #include "crypto/Base64.h"
 #include "crypto/RsaVerifier.h"
 #include "net/HttpBodies.h"
+#include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/foundation/Settings.h"
 #include "sdk/ReturnUrl.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
-#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PromptLog.h"
 #include "sdk/OutsideServices.h"
@@ -15,7 +16,6 @@
 #include "sdk/qq/SimulatedQqClient.h"
 #include "sdk/wechat/SimulatedWeChatClient.h"
 #include "sdk/weibo/SimulatedWeiboClient.h"
-#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro::testing {
 namespace {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "ShellTestSupport.h"
+#include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TableView.h"
@@ -8,7 +9,6 @@
 #include "sdk/OutsideServices.h"
 #include "sdk/im/SimulatedImClient.h"
 #include "sdk/push/SimulatedPushClient.h"
-#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "StandinPayFixture.h"
+#include "pay/SLPayGroupCell.h"
+#include "pay/SLPayGroupController.h"
+#include "pay/TravelDetailsTopView.h"
 #include "platform/ui/Label.h"
-#include "trips/TravelDetailsTopView.h"
-#include "trips/pay/SLPayGroupCell.h"
-#include "trips/pay/SLPayGroupController.h"
 
 namespace selvaro {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "net/HttpTransport.h"
+#include "pay/PayFixture.h"
 #include "platform/foundation/Settings.h"
 #include "standin/StandinServer.h"
 #include "support/StandinInProcess.h"
-#include "trips/pay/PayFixture.h"
 
 namespace selvaro {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "crypto/Digest.h"
+#include "pay/wxpay/XMLHelper.h"
+#include "pay/wxpay/payRequsestHandler.h"
 #include "platform/foundation/Settings.h"
 #include "standin/StandinServer.h"
 #include "support/AppHarness.h"
-#include "trips/wxpay/XMLHelper.h"
-#include "trips/wxpay/payRequsestHandler.h"
 
 namespace selvaro {
 namespace {

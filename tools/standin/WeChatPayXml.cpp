@@ -1,7 +1,7 @@
 #include "standin/WeChatPayXml.h"
 
 #include "crypto/Digest.h"
-#include "trips/wxpay/XMLHelper.h"
+#include "pay/wxpay/XMLHelper.h"
 
 namespace selvaro {
 

@@ -4,13 +4,13 @@
 #include "app/api/services/TripServices.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
+#include "pay/SLPayViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "trips/detail/DetailRows.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 #include "trips/detail/TelephoneNumber.h"
-#include "trips/pay/SLPayViewController.h"
 #include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {

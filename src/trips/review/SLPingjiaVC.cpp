@@ -8,6 +8,7 @@
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
 #include "app/util/Selvaro.h"
+#include "pay/TravelDetailsTopView.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "trips/TravelDetailsTopView.h"
 #include "trips/detail/TelephoneNumber.h"
 
 namespace selvaro {

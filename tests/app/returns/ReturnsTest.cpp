@@ -8,9 +8,9 @@
 #include "app/api/Signature.h"
 #include "app/session/SessionRecord.h"
 #include "net/HttpBodies.h"
+#include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "trips/alipay/AlipayOrderSigner.h"
 
 namespace selvaro {
 namespace {

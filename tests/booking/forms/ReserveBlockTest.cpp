@@ -6,9 +6,9 @@
 #include "FormFixture.h"
 #include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLTravelPersonView.h"
+#include "pay/SLPayViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 
 #include "ServiceFixture.h"
+#include "pay/SLPayViewController.h"
 #include "platform/foundation/Dates.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "ServiceFixture.h"
 #include "booking/OnStandin.h"
-#include "trips/pay/SLPayViewController.h"
+#include "pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

@@ -6,8 +6,8 @@
 #include "TicketFixture.h"
 #include "app/util/Selvaro.h"
 #include "booking/OnStandin.h"
+#include "pay/SLPayViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

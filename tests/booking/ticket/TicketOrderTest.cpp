@@ -5,9 +5,9 @@
 
 #include "TicketFixture.h"
 #include "net/HttpBodies.h"
+#include "pay/SLPayViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "TransferFixture.h"
 #include "booking/cells/SLIconHeadCell.h"
+#include "pay/SLPayViewController.h"
 #include "platform/ui/AlertView.h"
-#include "trips/pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "TransferFixture.h"
 #include "booking/OnStandin.h"
-#include "trips/pay/SLPayViewController.h"
+#include "pay/SLPayViewController.h"
 
 namespace selvaro {
 namespace {

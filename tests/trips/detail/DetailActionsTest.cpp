@@ -5,6 +5,7 @@
 
 #include "app/api/Signature.h"
 #include "app/session/SLThirdSDKModel.h"
+#include "pay/SLPayViewController.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Label.h"
 #include "trips/detail/DetailFixture.h"
 #include "trips/detail/DetailInfoPopup.h"
-#include "trips/pay/SLPayViewController.h"
 #include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {

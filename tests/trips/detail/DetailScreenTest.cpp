@@ -5,12 +5,12 @@
 #include "app/api/Signature.h"
 #include "booking/models/SLReserveBlockModel.h"
 #include "booking/models/SLReserveServiceModel.h"
+#include "pay/TravelDetailsTopView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "sdk/im/ImConversationViewController.h"
-#include "trips/TravelDetailsTopView.h"
 #include "trips/chat/SLChatViewController.h"
 #include "trips/detail/DetailFixture.h"
 

@@ -10,6 +10,7 @@
 #include "app/api/Signature.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "catalogue/SLHomeViewController.h"
+#include "pay/SLPayViewController.h"
 #include "platform/foundation/Dates.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Label.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 #include "trips/list/TripListFixture.h"
-#include "trips/pay/SLPayViewController.h"
 #include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {

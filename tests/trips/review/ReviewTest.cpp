@@ -13,6 +13,7 @@
 #include "app/ui/SLBaseNavController.h"
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
+#include "pay/TravelDetailsTopView.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "support/AppHarness.h"
-#include "trips/TravelDetailsTopView.h"
 #include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
