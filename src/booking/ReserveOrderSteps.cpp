@@ -1,9 +1,9 @@
 #include "booking/ReserveOrderSteps.h"
 
 #include "app/session/SessionRecord.h"
+#include "app/ui/Screens.h"
 #include "app/util/Selvaro.h"
 #include "booking/SLReserveBaseViewController.h"
-#include "pay/SLPayViewController.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -61,9 +61,8 @@ void ReserveOrderSteps::openPayScreen(const Value& reply, bool hidePrompts) {
   RunLoop::main().postAfter(kPayDelay, [this, form, orderId, orderType, hidePrompts] {
     payPending_ = false;
     if (hidePrompts) Selvaro::sharedInstance().hideAllUIPromptMessage(true);
-    auto pay = ViewController::create<SLPayViewController>();
-    pay->setId(orderId, orderType);
-    if (auto nav = form->navigationController()) nav->pushViewController(pay, true);
+    auto pay = Screens::make(screens::Pay{orderId, orderType});
+    if (auto nav = form->navigationController(); nav && pay) nav->pushViewController(pay, true);
   });
 }
 

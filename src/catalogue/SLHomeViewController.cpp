@@ -9,6 +9,7 @@
 #include "app/models/SLHomeHotCarModel.h"
 #include "app/models/SLHomeSpliceModel.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/Screens.h"
 #include "app/ui/login/LoginFlow.h"
 #include "app/util/Selvaro.h"
 #include "catalogue/SLProductListViewController.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "trips/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 
@@ -401,10 +401,10 @@ void SLHomeViewController::homeHeaderViewXingchengActionToTurn(SLHomeHeaderView&
     auto nav = navigationController();
     if (!nav || nav->viewControllers().size() < 2) return;
     auto below = screenBelow();
-    if (std::dynamic_pointer_cast<SLCheckTravelMainViewController>(below))
+    if (Screens::is<screens::TripList>(below))
       nav->popToViewController(below, true);
-    else
-      nav->pushViewController(ViewController::create<SLCheckTravelMainViewController>(), true);
+    else if (auto trips = Screens::make(screens::TripList{}))
+      nav->pushViewController(trips, true);
     return;
   }
   LoginFlow::present(*this, UserDefaults::standard().stringForKey(keys::kForTest).value_or("") == "true");

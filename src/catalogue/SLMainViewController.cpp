@@ -10,6 +10,7 @@
 #include "app/api/CPHTTPRequestManager.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/Screens.h"
 #include "app/ui/login/LoginFlow.h"
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "trips/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 
@@ -151,14 +151,14 @@ void SLMainViewController::viewDidAppear(bool animated) {
     gotoSelectedCity_ = false;
   }
   if (enterTravelMainVC_) {
-    if (nav) nav->pushViewController(ViewController::create<SLCheckTravelMainViewController>(), true);
+    if (auto trips = nav ? Screens::make(screens::TripList{}) : nullptr) nav->pushViewController(trips, true);
     enterTravelMainVC_ = false;
   }
 }
 
 void SLMainViewController::changeToTravel() {
-  if (auto nav = navigationController())
-    nav->pushViewController(ViewController::create<SLCheckTravelMainViewController>(), true);
+  auto nav = navigationController();
+  if (auto trips = nav ? Screens::make(screens::TripList{}) : nullptr) nav->pushViewController(trips, true);
 }
 
 void SLMainViewController::tapPanel(int tag) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ui/SLBaseViewController.h"
+#include "app/ui/StartScreenRequests.h"
 #include "net/HttpTransport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -17,7 +18,7 @@ namespace selvaro {
 class Button;
 class ImageView;
 
-class SLMainViewController : public SLBaseViewController, public AlertViewDelegate {
+class SLMainViewController : public SLBaseViewController, public AlertViewDelegate, public StartScreenRequests {
  public:
   void init() override;
   void viewDidLoad() override;
@@ -25,9 +26,9 @@ class SLMainViewController : public SLBaseViewController, public AlertViewDelega
 
   // Read by the screens that pop back to the root; acted on at the next appearance only.
   bool isEnterTravelMainVC() const { return enterTravelMainVC_; }
-  void setEnterTravelMainVC(bool value) { enterTravelMainVC_ = value; }
+  void setEnterTravelMainVC(bool value) override { enterTravelMainVC_ = value; }
   bool isGotoSelectedCity() const { return gotoSelectedCity_; }
-  void setGotoSelectedCity(bool value) { gotoSelectedCity_ = value; }
+  void setGotoSelectedCity(bool value) override { gotoSelectedCity_ = value; }
 
   // Pushes a new trip list.
   void changeToTravel();

@@ -8,12 +8,12 @@
 #include "app/api/services/OrderServices.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/StartScreenRequests.h"
 #include "app/util/SLTipView.h"
 #include "app/util/Selvaro.h"
 #include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLReserveTextFieldCell.h"
 #include "booking/models/BookingModelChoice.h"
-#include "catalogue/SLMainViewController.h"
 #include "pay/SLPayCountCell.h"
 #include "pay/SLPayGroupController.h"
 #include "pay/SLPayMethodCell.h"
@@ -423,7 +423,7 @@ void SLPayViewController::alert(const std::string& title, const std::string& mes
 void SLPayViewController::leaveToTrips() {
   auto nav = navigationController();
   if (!nav || nav->viewControllers().empty()) return;
-  if (auto start = std::dynamic_pointer_cast<SLMainViewController>(nav->viewControllers().front()))
+  if (auto start = std::dynamic_pointer_cast<StartScreenRequests>(nav->viewControllers().front()))
     start->setEnterTravelMainVC(true);
   nav->popToRootViewControllerAnimated(true);
 }

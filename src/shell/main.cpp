@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "launch/AppScreens.h"
 #include "net/HttpTransport.h"
 #include "net/NetLoaders.h"
 #include "platform/foundation/NamedFile.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
   installNetLoaders();
+  // The screens first: the app's delegate asks for the start screen as it launches.
+  provideAppScreens();
   Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
 
   Shell shell(std::cout);

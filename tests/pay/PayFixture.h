@@ -27,7 +27,7 @@
 #include "support/AppHarness.h"
 #include "support/FakeRequests.h"
 #include "support/StartScreen.h"
-#include "trips/SLCheckTravelMainViewController.h"
+#include "trips/list/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/session/SLThirdSDKModel.h"
+#include "launch/AppScreens.h"
 #include "net/CurlTransport.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Files.h"
@@ -44,6 +45,8 @@ AppHarness::AppHarness(Transport transport) {
     HttpTransport::setShared(std::make_shared<CurlTransport>());
   }
   installNetLoaders();
+  // As the shell does before it launches the app.
+  provideAppScreens();
   window_ = std::make_shared<Window>();
   Application::shared().setKeyWindow(window_);
 }

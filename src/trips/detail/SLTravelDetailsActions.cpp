@@ -4,31 +4,26 @@
 #include "app/api/services/TripServices.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
-#include "pay/SLPayViewController.h"
+#include "app/ui/Screens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "trips/detail/DetailRows.h"
 #include "trips/detail/SLTravelDetailsViewController.h"
 #include "trips/detail/TelephoneNumber.h"
-#include "trips/review/SLPingjiaVC.h"
 
 namespace selvaro {
 
 void SLTravelDetailsViewController::pressBottom(const std::string& title) {
   auto nav = navigationController();
   if (title == detail_rows::kReview) {
-    auto review = ViewController::create<SLPingjiaVC>();
-    review->setStrOrderId(strOrderId);
-    review->setStrType(strType);
-    review->setStrTitle(strTitle);
-    if (nav) nav->pushViewController(review, true);
+    auto review = Screens::make(screens::Review{strOrderId, strType, strTitle, ""});
+    if (nav && review) nav->pushViewController(review, true);
     return;
   }
   if (title == detail_rows::kPayNow) {
-    auto pay = ViewController::create<SLPayViewController>();
-    pay->setId(strOrderId, strType);
-    if (nav) nav->pushViewController(pay, true);
+    auto pay = Screens::make(screens::Pay{strOrderId, strType});
+    if (nav && pay) nav->pushViewController(pay, true);
     return;
   }
   cancel_ = std::make_shared<SLCancelService>();

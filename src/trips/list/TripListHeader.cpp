@@ -4,9 +4,9 @@
 
 #include "app/api/services/TripServices.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/Screens.h"
+#include "app/ui/StartScreenRequests.h"
 #include "app/util/Selvaro.h"
-#include "catalogue/SLHomeViewController.h"
-#include "catalogue/SLMainViewController.h"
 #include "platform/device/ImageCodec.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
@@ -17,8 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
-#include "trips/SLCheckTravelMainViewController.h"
 #include "trips/list/AvatarCompression.h"
+#include "trips/list/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 
@@ -111,14 +111,12 @@ void SLCheckTravelMainViewController::homeAction() {
   if (!nav || nav->viewControllers().size() < 2) return;
   const auto& stack = nav->viewControllers();
   const auto& below = stack[stack.size() - 2];
-  if (auto start = std::dynamic_pointer_cast<SLMainViewController>(below)) {
+  if (auto start = std::dynamic_pointer_cast<StartScreenRequests>(below)) {
     start->setGotoSelectedCity(true);
     nav->popViewControllerAnimated(true);
-  } else if (std::dynamic_pointer_cast<SLHomeViewController>(below)) {
+  } else if (Screens::is<screens::CityHome>(below)) {
     nav->popViewControllerAnimated(true);
-  } else {
-    auto home = ViewController::create<SLHomeViewController>();
-    home->startLocation();
+  } else if (auto home = Screens::make(screens::CityHome{})) {
     nav->pushViewController(home, true);
   }
 }

@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "trips/SLCheckTravelMainViewController.h"
+#include "trips/list/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "trips/SLCheckTravelMainViewController.h"
+#include "trips/list/SLCheckTravelMainViewController.h"
 
 namespace selvaro {
 namespace {

@@ -1,11 +1,10 @@
-#include "trips/SLCheckTravelMainViewController.h"
+#include "trips/list/SLCheckTravelMainViewController.h"
 
 #include "app/api/services/TripServices.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
+#include "app/ui/Screens.h"
 #include "app/util/Selvaro.h"
-#include "catalogue/SLHomeViewController.h"
-#include "pay/SLPayViewController.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/loop/RunLoop.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
-#include "trips/list/TripScreens.h"
 
 namespace selvaro {
 
@@ -282,13 +280,11 @@ void SLCheckTravelMainViewController::pressBottomTap() {
   auto nav = navigationController();
   if (!nav || nav->viewControllers().size() < 2) return;
   const auto& stack = nav->viewControllers();
-  if (std::dynamic_pointer_cast<SLHomeViewController>(stack[stack.size() - 2])) {
+  if (Screens::is<screens::CityHome>(stack[stack.size() - 2])) {
     nav->popViewControllerAnimated(true);
     return;
   }
-  auto home = ViewController::create<SLHomeViewController>();
-  home->startLocation();
-  nav->pushViewController(home, true);
+  if (auto home = Screens::make(screens::CityHome{})) nav->pushViewController(home, true);
 }
 
 // ---- card actions ----
@@ -297,9 +293,8 @@ void SLCheckTravelMainViewController::pressPayFor(OrderPosition position) {
   const Value* order = list_.order(position);
   auto nav = navigationController();
   if (!order || !nav) return;
-  auto pay = ViewController::create<SLPayViewController>();
-  pay->setId(getString(*order, "id"), getString(*order, "type"));
-  nav->pushViewController(pay, true);
+  if (auto pay = Screens::make(screens::Pay{getString(*order, "id"), getString(*order, "type")}))
+    nav->pushViewController(pay, true);
 }
 
 void SLCheckTravelMainViewController::pressCancel(OrderPosition position) { askBeforeSending(position, true); }
@@ -350,9 +345,9 @@ void SLCheckTravelMainViewController::pressPingjia(OrderPosition position) {
   const Value* order = list_.order(position);
   auto nav = navigationController();
   if (!order || !nav) return;
-  nav->pushViewController(makeReviewScreen({getString(*order, "id"), getString(*order, "type"),
-                                            getString(*order, "title"), getString(*order, "service_mobile")}),
-                          true);
+  auto review = Screens::make(screens::Review{getString(*order, "id"), getString(*order, "type"),
+                                              getString(*order, "title"), getString(*order, "service_mobile")});
+  if (review) nav->pushViewController(review, true);
 }
 
 void SLCheckTravelMainViewController::pressChatDriver(OrderPosition position) {
@@ -365,7 +360,7 @@ void SLCheckTravelMainViewController::pressChatDriver(OrderPosition position) {
 void SLCheckTravelMainViewController::pushDetails(const Value& order, const std::string& status, int enterState) {
   auto nav = navigationController();
   if (!nav) return;
-  DetailInputs inputs;
+  screens::TripDetail inputs;
   inputs.orderId = getString(order, "id");
   inputs.type = getString(order, "type");
   // A tapped row shows the card's title; the chat button passes the plain title.
@@ -374,7 +369,7 @@ void SLCheckTravelMainViewController::pushDetails(const Value& order, const std:
   inputs.bidding = travel::biddingFor(order);
   inputs.confirm = getString(order, "confirm");
   inputs.enterState = enterState;
-  nav->pushViewController(makeDetailScreen(inputs), true);
+  if (auto detail = Screens::make(inputs)) nav->pushViewController(detail, true);
 }
 
 }  // namespace selvaro
