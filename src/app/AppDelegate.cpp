@@ -11,9 +11,9 @@
 #include "app/session/SessionRecord.h"
 #include "app/ui/SLBaseNavController.h"
 #include "app/ui/SLNewFeatureViewController.h"
+#include "app/ui/Screens.h"
 #include "app/util/SLCommonUtils.h"
 #include "app/session/OutsideSignIn.h"
-#include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,8 +57,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const Value& launchOptions) {
   window_ = Application::shared().keyWindow();
   if (!window_) window_ = std::make_shared<Window>();
   if (defaults.boolForKey(keys::kIsFirst)) {
-    auto main = ViewController::create<SLMainViewController>();
-    window_->setRootViewController(ViewController::create<SLBaseNavController>(main));
+    // The start screen is the one the launch provided: the core does not know the screens it serves.
+    if (auto start = Screens::make(screens::Start{}))
+      window_->setRootViewController(ViewController::create<SLBaseNavController>(start));
   } else {
     window_->setRootViewController(ViewController::create<SLNewFeatureViewController>());
   }

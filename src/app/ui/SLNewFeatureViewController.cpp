@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/ui/SLBaseNavController.h"
-#include "catalogue/SLMainViewController.h"
+#include "app/ui/Screens.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -44,8 +44,8 @@ void SLNewFeatureViewController::createScrollView() {
 void SLNewFeatureViewController::btnClick() {
   auto window = Application::shared().keyWindow();
   if (!window) return;
-  auto main = ViewController::create<SLMainViewController>();
-  window->setRootViewController(ViewController::create<SLBaseNavController>(main));
+  if (auto start = Screens::make(screens::Start{}))
+    window->setRootViewController(ViewController::create<SLBaseNavController>(start));
 }
 
 }  // namespace selvaro
