@@ -28,6 +28,15 @@ struct CtxFree {
 
 }  // namespace
 
+std::string RsaSigner::pkcs8Pem(std::string_view base64, size_t lineLength) {
+  std::string pem = "-----BEGIN PRIVATE KEY-----\n";
+  for (size_t pos = 0; pos < base64.size(); pos += lineLength) {
+    pem += base64.substr(pos, lineLength);
+    pem += "\n";
+  }
+  return pem + "-----END PRIVATE KEY-----\n";
+}
+
 std::optional<RsaSigner> RsaSigner::fromPem(std::string_view pem, std::string* error) {
   if (pem.size() > INT_MAX) return fail<RsaSigner>(error, "private key text too long");
   std::unique_ptr<BIO, CtxFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));

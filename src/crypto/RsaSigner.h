@@ -19,6 +19,10 @@ class RsaSigner {
   // The raw signature (as long as the key's modulus); nullopt when signing fails.
   std::optional<std::string> sign(std::string_view bytes) const;
 
+  // The PEM text of a PKCS #8 private key given as one line of Base64 (as a setting holds it), in lines of
+  // lineLength characters.
+  static std::string pkcs8Pem(std::string_view base64, size_t lineLength = 64);
+
   // fromPem and sign in one step.
   static std::optional<std::string> signSha1(std::string_view pem, std::string_view bytes,
                                              std::string* error = nullptr);

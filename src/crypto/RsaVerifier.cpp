@@ -4,6 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cctype>
+#include <string>
+
+#include "crypto/Base64.h"
+
 namespace selvaro {
 
 std::optional<RsaVerifier> RsaVerifier::fromDer(std::string_view der) {
@@ -16,6 +21,13 @@ std::optional<RsaVerifier> RsaVerifier::fromDer(std::string_view der) {
     return std::nullopt;
   }
   return RsaVerifier(std::move(key));
+}
+
+std::optional<RsaVerifier> RsaVerifier::fromBase64Der(std::string_view base64) {
+  std::string oneLine(base64);
+  std::erase_if(oneLine, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+  auto der = base64Decode(oneLine);
+  return der ? fromDer(*der) : std::nullopt;
 }
 
 bool RsaVerifier::verifySha1(std::string_view bytes, std::string_view signature) const {

@@ -14,6 +14,8 @@ class RsaVerifier {
  public:
   // nullopt unless der is exactly one RSA public key.
   static std::optional<RsaVerifier> fromDer(std::string_view der);
+  // The same key as Base64 text, as a setting holds it; white space (line breaks of a pasted key) is left out.
+  static std::optional<RsaVerifier> fromBase64Der(std::string_view base64);
   bool verifySha1(std::string_view bytes, std::string_view signature) const;
 
  private:

@@ -1,6 +1,5 @@
 #include "standin/PayNotifyEndpoints.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,12 +40,9 @@ std::string markPaid(StandinServer& server, const std::string& ordid, std::optio
 bool alipaySignatureVerifies(const std::map<std::string, std::string>& fields) {
   auto sign = fields.find("sign"), type = fields.find("sign_type");
   if (sign == fields.end() || type == fields.end() || type->second != "RSA") return false;
-  std::string key = Settings::shared().get("alipay_notify_public_key");
-  std::erase_if(key, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-  auto der = base64Decode(key);
   auto signature = base64Decode(sign->second);
-  if (!der || !signature) return false;
-  auto verifier = RsaVerifier::fromDer(*der);
+  auto verifier = RsaVerifier::fromBase64Der(Settings::shared().get("alipay_notify_public_key"));
+  if (!signature) return false;
   return verifier && verifier->verifySha1(alipayNotifySignedText(fields), *signature);
 }
 

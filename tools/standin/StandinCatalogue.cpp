@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/Dates.h"
+
 namespace selvaro {
 namespace {
 
@@ -58,14 +60,6 @@ StandinCarpool carpoolOf(const Value& entry) {
 
 }  // namespace
 
-std::string standinLocalTime(std::time_t t, const char* format) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
 StandinCalendar::StandinCalendar() {
   const std::time_t now = std::time(nullptr);
   std::tm day{};
@@ -77,7 +71,7 @@ StandinCalendar::StandinCalendar() {
 }
 
 std::string StandinCalendar::date(long long daysFromToday) const {
-  return standinLocalTime(noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60, "%Y-%m-%d");
+  return Dates::systemLocalText(noon_ + static_cast<std::time_t>(daysFromToday) * 24 * 60 * 60, "%Y-%m-%d");
 }
 
 StandinCatalogue::StandinCatalogue(const Value& data) {

@@ -10,9 +10,6 @@
 
 namespace selvaro {
 
-// The local time of `t` written with strftime's `format`.
-std::string standinLocalTime(std::time_t t, const char* format);
-
 // Local dates from today on, as "yyyy-MM-dd": sample dates stay in the future however old the data is.
 class StandinCalendar {
  public:

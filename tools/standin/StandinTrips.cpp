@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/Dates.h"
 #include "standin/StandinAmount.h"
 
 namespace selvaro {
@@ -98,7 +99,7 @@ Value StandinTrips::listEntry(const StandinOrder& order) const {
       if (const Value* v = getMember(d, key)) entry[key] = *v;
   }
   if (status == "0")
-    entry["ltime"] = "请于" + standinLocalTime(order.placedAt + 24 * 60 * 60, "%Y-%m-%d %H:%M") + "前完成付款";
+    entry["ltime"] = "请于" + Dates::systemLocalText(order.placedAt + 24 * 60 * 60, "%Y-%m-%d %H:%M") + "前完成付款";
   return entry;
 }
 
@@ -138,7 +139,7 @@ Value StandinTrips::detail(const StandinOrder& order, const std::string& baseUrl
   const Value bidder = bidderOf(order);
   const bool taken = bidder.is_object();
   d["id"] = order.id;
-  d["time"] = standinLocalTime(order.placedAt, "%Y-%m-%d %H:%M:%S");
+  d["time"] = Dates::systemLocalText(order.placedAt, "%Y-%m-%d %H:%M:%S");
   d["bidder"] = bidder;
   d["bidding"] = taken ? "1" : "0";
   d["allowchat"] = taken ? getInt(order.detail, "allowchat", 1) : 0;

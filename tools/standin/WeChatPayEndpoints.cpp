@@ -10,8 +10,8 @@
 #include <optional>
 #include <random>
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Settings.h"
-#include "standin/StandinCatalogue.h"
 #include "standin/StandinServer.h"
 #include "standin/WeChatPayXml.h"
 
@@ -136,9 +136,9 @@ void addPaidControl(StandinServer& server, const std::shared_ptr<Prepays>& prepa
                          {"total_fee", field("total_fee")},
                          {"cash_fee", field("total_fee")},
                          {"fee_type", "CNY"},
-                         {"transaction_id", "4200" + standinLocalTime(std::time(nullptr), "%Y%m%d") + randomText(16)},
+                         {"transaction_id", "4200" + Dates::systemLocalText(std::time(nullptr), "%Y%m%d") + randomText(16)},
                          {"out_trade_no", field("out_trade_no")},
-                         {"time_end", standinLocalTime(std::time(nullptr), "%Y%m%d%H%M%S")}};
+                         {"time_end", Dates::systemLocalText(std::time(nullptr), "%Y%m%d%H%M%S")}};
         notice["sign"] = weChatPaySign(notice, Settings::shared().get("wechat_pay_api_key"));
         const std::string answer = notifyMerchant(field("notify_url"), notice);
         server.trace("WeChat Pay: " + id + " paid for " + field("out_trade_no") + "; the merchant's server answered " +

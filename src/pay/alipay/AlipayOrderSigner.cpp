@@ -32,10 +32,7 @@ std::optional<std::string> pemOf(const std::string& setting) {
   std::string oneLine = value;
   std::erase_if(oneLine, [](char c) { return c == '\r' || c == '\n'; });
   if (!base64Decode(oneLine)) return std::nullopt;
-  std::string pem = "-----BEGIN PRIVATE KEY-----\n";
-  for (size_t pos = 0; pos < oneLine.size(); pos += kPemLine) pem += oneLine.substr(pos, kPemLine) + "\n";
-  pem += "-----END PRIVATE KEY-----\n";
-  return pem;
+  return RsaSigner::pkcs8Pem(oneLine, kPemLine);
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ void Dates::setDeviceTimeZone(std::shared_ptr<const TimeZone> zone) {
 
 const TimeZone& Dates::deviceTimeZone() { return *zoneSlot(); }
 
+std::string Dates::systemLocalText(std::time_t t, const char* format) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  return std::strftime(text, sizeof text, format, &local) ? text : "";
+}
+
 std::string Dates::format(const Day& day) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", day.year, day.month, day.day);

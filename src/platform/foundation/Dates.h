@@ -3,6 +3,7 @@
 // The zone is injectable so that tests can pin one; by default it is the process's own.
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ class Dates {
   // The device zone every local day below is taken in. Null restores the system zone. Main thread.
   static void setDeviceTimeZone(std::shared_ptr<const TimeZone> zone);
   static const TimeZone& deviceTimeZone();
+
+  // The process's local time of t written with strftime's format (at most 31 characters), as a server or an
+  // outside service stamps its messages; not the device zone above.
+  static std::string systemLocalText(std::time_t t, const char* format);
 
   // "yyyy-MM-dd" with zero padding.
   static std::string format(const Day& day);

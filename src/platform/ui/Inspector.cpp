@@ -198,44 +198,25 @@ bool Inspector::clear(const std::string& field) const {
 
 namespace {
 
-bool overlaps(Rect a, Rect b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// Whether some scroll view around v has moved it out of its frame. Views without a size (frames nobody set)
-// count as in sight.
-bool scrolledAway(const View& v) {
-  Rect r = v.frame();
-  if (r.width <= 0 || r.height <= 0) return false;
-  for (const View* parent = v.superview(); parent; parent = parent->superview()) {
-    Point origin;
-    if (auto* scroll = dynamic_cast<const ScrollView*>(parent)) {
-      origin = scroll->contentOffset();
-      Rect f = scroll->frame();
-      if (f.width > 0 && f.height > 0 && !overlaps(r, {origin.x, origin.y, f.width, f.height})) return true;
+// The first view of kind T in drawing order on the topmost layer that has one, where a tap reaches it: what a
+// person sees and may touch (the hit test leaves out a pager's other page and whatever covers it).
+template <class T>
+std::shared_ptr<T> topmostReachable(const Rendering& r) {
+  std::shared_ptr<T> found;
+  int foundLayer = -1;
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
+    if (auto view = std::dynamic_pointer_cast<T>(e.view)) {
+      found = view;
+      foundLayer = e.layer;
     }
-    Rect f = parent->frame();
-    r.x += f.x - origin.x;
-    r.y += f.y - origin.y;
   }
-  return false;
+  return found;
 }
 
 }  // namespace
 
-std::shared_ptr<TableView> Inspector::table() const {
-  Rendering r = rendering();
-  std::shared_ptr<TableView> found;
-  int foundLayer = -1;
-  for (auto& e : r.elements) {
-    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
-    auto t = std::dynamic_pointer_cast<TableView>(e.view);
-    if (!t || scrolledAway(*t)) continue;
-    found = t;
-    foundLayer = e.layer;
-  }
-  return found;
-}
+std::shared_ptr<TableView> Inspector::table() const { return topmostReachable<TableView>(rendering()); }
 
 std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
   Rendering r = rendering();
@@ -300,19 +281,7 @@ bool Inspector::pressAlertButton(const std::string& title) const {
   return !shown.empty() && shown.back()->pressButtonWithTitle(title);
 }
 
-std::shared_ptr<CalendarView> Inspector::calendar() const {
-  Rendering r = rendering();
-  std::shared_ptr<CalendarView> found;
-  int foundLayer = -1;
-  for (auto& e : r.elements) {
-    if (!e.reachable || !e.interactive || e.layer <= foundLayer) continue;
-    auto c = std::dynamic_pointer_cast<CalendarView>(e.view);
-    if (!c || scrolledAway(*c)) continue;
-    found = c;
-    foundLayer = e.layer;
-  }
-  return found;
-}
+std::shared_ptr<CalendarView> Inspector::calendar() const { return topmostReachable<CalendarView>(rendering()); }
 
 bool Inspector::pickDay(const std::string& day) const {
   auto c = calendar();

@@ -59,8 +59,8 @@ class Inspector {
   bool clear(const std::string& field) const;
   // A button of the newest alert (the only one a person can touch).
   bool pressAlertButton(const std::string& title) const;
-  // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach and that no
-  // scroll view around it has moved out of sight (the other page of a pager). Null when there is none.
+  // The table a person sees: on the topmost layer, the first in drawing order that a tap can reach (not one a
+  // scroll view around it has moved out of sight, such as the other page of a pager). Null when there is none.
   std::shared_ptr<TableView> table() const;
   // A scroll view (tables are ones) a finger can reach, named by "#n" or a visible text of an element inside it
   // (the innermost scroll view around it), its accessibility name, or its kind ("table", "scroll"); "" names the

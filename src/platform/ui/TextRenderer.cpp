@@ -97,18 +97,6 @@ void appendPrintableLine(std::string& out, std::string_view line) {
   }
 }
 
-bool sized(Rect r) { return r.width > 0 && r.height > 0; }
-
-bool overlaps(Rect a, Rect b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-Rect intersection(Rect a, Rect b) {
-  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-  double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-  return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
-}
-
 // What a scroll view (not a table: it draws its own) holds outside its visible rectangle, as the lines drawn
 // before and after its content.
 struct ScrollSummary {
@@ -118,7 +106,7 @@ struct ScrollSummary {
 ScrollSummary summarise(const ScrollView& scroll) {
   Rect f = scroll.frame();
   ScrollSummary out;
-  if (!sized(f)) return out;
+  if (!hasArea(f)) return out;
   Size content = scroll.contentSize();
   if (scroll.pagingEnabled()) {
     bool sideways = content.width > f.width + 0.5 || content.height <= f.height + 0.5;
@@ -134,7 +122,7 @@ ScrollSummary summarise(const ScrollView& scroll) {
   int above = 0, below = 0, left = 0, right = 0;
   for (auto& child : scroll.subviews()) {
     Rect c = child->frame();
-    if (!child->shownSelf() || !sized(c) || overlaps(c, visible)) continue;
+    if (!child->shownSelf() || !hasArea(c) || overlaps(c, visible)) continue;
     if (c.y + c.height <= visible.y)
       ++above;
     else if (c.y >= visible.y + visible.height)
@@ -189,7 +177,7 @@ struct Walker {
   std::optional<size_t> gather(const std::shared_ptr<View>& view, int layer, bool parentInteractive, Rect clip) {
     if (!view->shownSelf()) return std::nullopt;
     Rect f = view->frame();
-    if (sized(f) && !overlaps(f, clip)) return std::nullopt;
+    if (hasArea(f) && !overlaps(f, clip)) return std::nullopt;
     bool interactive = parentInteractive && view->userInteractionEnabled();
     out.elements.push_back(RenderedElement{view, layer, 0, 0, false, interactive});
     size_t index = nodes.size();
@@ -198,7 +186,7 @@ struct Walker {
     Point origin = view->boundsOrigin();
     Rect childClip{clip.x - f.x + origin.x, clip.y - f.y + origin.y, clip.width, clip.height};
     if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
-      if (sized(f)) childClip = intersection(childClip, Rect{origin.x, origin.y, f.width, f.height});
+      if (hasArea(f)) childClip = intersection(childClip, Rect{origin.x, origin.y, f.width, f.height});
       if (!dynamic_cast<const TableView*>(scroll)) nodes[index].summary = summarise(*scroll);
     }
     for (auto& child : view->subviews())

@@ -90,7 +90,7 @@ void View::bringSubviewToFront(View* child) {
 std::shared_ptr<View> View::hitTest(Point point) {
   if (!shownSelf() || !interaction_) return nullptr;
   Point origin = boundsOrigin();
-  bool sized = frame_.width > 0 && frame_.height > 0;
+  const bool sized = hasArea(frame_);
   if (sized && (point.x < origin.x || point.y < origin.y || point.x >= origin.x + frame_.width ||
                 point.y >= origin.y + frame_.height))
     return nullptr;

@@ -2,6 +2,7 @@
 // A node of the view tree: what a person sees and can act on. Frames only matter where a number decides
 // behaviour (tap areas, scroll offsets).
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,18 @@ struct Rect {
   double x = 0, y = 0, width = 0, height = 0;
   bool operator==(const Rect&) const = default;
 };
+
+// Frames nobody set have no area: such a view counts as inside whatever holds it.
+inline bool hasArea(Rect r) { return r.width > 0 && r.height > 0; }
+inline bool overlaps(Rect a, Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+// The common part of a and b; no area when they do not overlap.
+inline Rect intersection(Rect a, Rect b) {
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
+}
 
 struct Point {
   double x = 0, y = 0;

@@ -9,14 +9,6 @@ namespace selvaro {
 
 namespace {
 
-bool sized(Rect r) { return r.width > 0 && r.height > 0; }
-
-Rect intersection(Rect a, Rect b) {
-  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-  double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-  return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
-}
-
 // Whether a is drawn before b, so beneath it where they overlap: an ancestor of b, or in a branch that comes
 // earlier among the subviews of their nearest common ancestor.
 bool drawnBefore(const View* a, const View* b) {
@@ -122,7 +114,7 @@ std::vector<std::shared_ptr<ViewController>> Window::removePresentedFrom(const V
 
 const View* Window::areaOf(const View& view) const {
   const View* area = &view;
-  while (area != this && area->superview() && !sized(area->frame())) area = area->superview();
+  while (area != this && area->superview() && !hasArea(area->frame())) area = area->superview();
   return area;
 }
 
@@ -138,9 +130,9 @@ std::optional<Window::Reach> Window::reach(View& view) {
     shown.y += v->frame().y - inner.y;
     const View* parent = v->superview();
     Rect bounds = parent->frame();
-    if (sized(bounds))
+    if (hasArea(bounds))
       shown = intersection(shown, {parent->boundsOrigin().x, parent->boundsOrigin().y, bounds.width, bounds.height});
-    if (!sized(shown)) return std::nullopt;
+    if (!hasArea(shown)) return std::nullopt;
   }
   for (Point p : samples(shown))
     if (auto touched = touchOn(view, area, p)) return touched;

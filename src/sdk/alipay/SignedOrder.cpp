@@ -94,11 +94,7 @@ std::optional<SignedOrder> SignedOrder::parse(std::string_view text) {
 }
 
 bool SignedOrder::verifies(std::string_view publicKeyBase64) const {
-  std::string oneLine(publicKeyBase64);
-  std::erase_if(oneLine, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-  auto der = base64Decode(oneLine);
-  if (!der) return false;
-  auto verifier = RsaVerifier::fromDer(*der);
+  auto verifier = RsaVerifier::fromBase64Der(publicKeyBase64);
   return verifier && verifier->verifySha1(orderString, signature);
 }
 

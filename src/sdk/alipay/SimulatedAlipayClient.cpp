@@ -8,6 +8,7 @@
 #include "crypto/Random.h"
 #include "crypto/RsaSigner.h"
 #include "net/HttpBodies.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
 #include "sdk/OutsideServices.h"
@@ -24,19 +25,10 @@ constexpr const char* kPaidStatus = "9000";
 std::string pemOf(std::string key) {
   if (key.find("-----BEGIN") != std::string::npos) return key;
   std::erase_if(key, [](char c) { return c == '\r' || c == '\n' || c == ' '; });
-  std::string pem = "-----BEGIN PRIVATE KEY-----\n";
-  for (size_t pos = 0; pos < key.size(); pos += 64) pem += key.substr(pos, 64) + "\n";
-  return pem + "-----END PRIVATE KEY-----\n";
+  return RsaSigner::pkcs8Pem(key);
 }
 
-std::string localTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
+std::string localTime(const char* format) { return Dates::systemLocalText(std::time(nullptr), format); }
 
 }  // namespace
 
@@ -96,7 +88,8 @@ void SimulatedAlipayClient::notifyMerchant(const Value& order) {
       {"seller_id", getString(order, "seller_id")},
   };
   const std::string tradeNo = fields["out_trade_no"];
-  auto signature = RsaSigner::signSha1(pemOf(Settings::shared().get("alipay_notify_private_key")), alipayNotifySignedText(fields));
+  auto signature =
+      RsaSigner::signSha1(pemOf(Settings::shared().get("alipay_notify_private_key")), alipayNotifySignedText(fields));
   if (!signature) {
     log_.append("notifyMerchant", {{"url", url}, {"outTradeNo", tradeNo}, {"answer", ""}, {"error", "no signing key"}});
     return;

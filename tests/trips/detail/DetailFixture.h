@@ -12,6 +12,7 @@
 
 #include "app/session/SessionRecord.h"
 #include "app/ui/SLBaseNavController.h"
+#include "app/ui/Screens.h"
 #include "catalogue/SLMainViewController.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Dates.h"
@@ -64,14 +65,10 @@ class DetailFixture : public ::testing::Test {
   using Inputs = DetailInputs;
 
   void open(const Inputs& in) {
-    detail = ViewController::create<SLTravelDetailsViewController>();
-    detail->strOrderId = in.id;
-    detail->strType = in.type;
-    detail->strTitle = in.title;
-    detail->strStatus = in.status;
-    detail->strBidding = in.bidding;
-    detail->strConfirm = in.confirm;
-    detail->ENTER_STATE = in.enterState;
+    // Opened as the trip list opens it.
+    detail = std::dynamic_pointer_cast<SLTravelDetailsViewController>(
+        Screens::make(screens::TripDetail{in.id, in.type, in.title, in.status, in.bidding, in.confirm, in.enterState}));
+    ASSERT_TRUE(detail);
     nav->pushViewController(detail, false);
     app.runUntilIdle();
   }
