@@ -117,6 +117,49 @@ TEST_F(PayScreen, TotalAndBadgeFromPriceAndDiscount) {
   }
 }
 
+// The server may write price and discount as JSON numbers of any size; the reply is given as text, since a number
+// past 64 bits cannot be put into a reply any other way.
+TEST_F(PayScreen, TotalAndBadgeFromJsonNumbersOfAnySize) {
+  struct Case {
+    const char* price;
+    const char* prfprice;
+    const char* total;
+    const char* badge;  // "" when hidden
+  };
+  const Case kCases[] = {
+      {"1e+20", "0", "￥100000000000000000000", ""},
+      {"100", "1e+20", "￥0.01", "已优惠￥100000000000000000000"},
+      {"1e15", "1", "￥999999999999999", "已优惠￥1"},
+      {"9007199254740993", "1e+0", "￥9007199254740992", "已优惠￥1"},
+      {"100", "-1e16", "￥10000000000000100", "已优惠￥-10000000000000000"},
+      {"1.5e3", "2.5e1", "￥1475", "已优惠￥25"},
+      {"18446744073709551617", "1", "￥18446744073709551615", "已优惠￥1"},
+      {"199.5", "0.5", "￥199", ""},
+      {"100", "1e-5", "￥100", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.price) + " - " + c.prfprice);
+    open("42", "包车畅游");
+    Value data = charterData();
+    data["price"] = "@price@";
+    data["prfprice"] = "@prfprice@";
+    std::string body = Value{{"err_code", "0"}, {"err_msg", ""}, {"data", data}}.dump();
+    body.replace(body.find("\"@price@\""), 9, c.price);
+    body.replace(body.find("\"@prfprice@\""), 12, c.prfprice);
+    app.fake().respond(requestsTo("/order/payment").back(), HttpResponse{200, "application/json", body, ""});
+    app.runUntilIdle();
+    auto total = rowAt<SLPayCountCell>(2, 0);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->priceLabel()->text(), c.total);
+    EXPECT_EQ(total->cutButton()->hidden(), *c.badge == '\0');
+    if (*c.badge) {
+      EXPECT_EQ(total->cutButton()->title(), c.badge);
+    }
+    nav->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
 TEST_F(PayScreen, ConfirmOneDisablesTheButton) {
   struct Case {
     Value confirm;

@@ -4,32 +4,11 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-#include <charconv>
-
 #include "platform/foundation/Dates.h"
 
 namespace selvaro {
 
-std::string SLCommonUtils::emptyString(const Value& value) {
-  switch (value.type()) {
-    case Value::value_t::string:
-      return value.get_ref<const std::string&>();
-    case Value::value_t::boolean:
-      return value.get<bool>() ? "1" : "0";
-    case Value::value_t::number_integer:
-      return std::to_string(value.get<long long>());
-    case Value::value_t::number_unsigned:
-      return std::to_string(value.get<unsigned long long>());
-    case Value::value_t::number_float: {
-      // Shortest text that reads back as the same double, as the platform prints a number.
-      char buf[64];
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.get<double>());
-      return ec == std::errc() ? std::string(buf, end) : std::string();
-    }
-    default:
-      return {};
-  }
-}
+std::string SLCommonUtils::emptyString(const Value& value) { return textOf(value); }
 
 bool SLCommonUtils::isEmptyString(const Value& value) { return emptyString(value).empty(); }
 

@@ -11,8 +11,8 @@ namespace selvaro {
 
 class SLCommonUtils {
  public:
-  // A number as the platform prints it ("%@": 0, 12, 1.5, booleans 1/0), a text as itself,
-  // anything else (null, objects, arrays) as "".
+  // A number as the platform prints it ("%@": 0, 12, 1.5, booleans 1/0; textOf writes whole numbers with all
+  // their digits), a text as itself, anything else (null, objects, arrays) as "".
   static std::string emptyString(const Value& value);
   static bool isEmptyString(const Value& value);
   // Local midnight of the "yyyy-MM-dd" date in the text's first 10 characters, in the device

@@ -67,11 +67,17 @@ long long saturatingTruncate(double d) {
   return static_cast<long long>(d);
 }
 
-std::string shortestDecimal(double d) {
+// Plain decimal without an exponent: texts made from numbers are read again by their leading digits (the pay
+// total takes the integer part of one), and "1e+20" would read as 1. Fixed notation gives the shortest digits that
+// read back as the same double; a whole number past 2^53 has no shorter form, so it comes out with every digit of
+// its exact value, and whole numbers print without ".0", as the platform's description of a number does.
+std::string plainDecimal(double d) {
   if (!std::isfinite(d)) return "";
-  // Whole numbers print without ".0", as the platform's description of a number does.
-  if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-  return Value(d).dump();  // shortest text that reads back as the same double
+  if (d == 0) return "0";  // no "-0"
+  // The longest fixed form is the smallest subnormal's: "0." and 323 zeros before its digit, plus a sign.
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 // One pass over the text before the parser builds anything; texts are skipped, so brackets inside them do not count.
@@ -146,7 +152,7 @@ std::string textOf(const Value& v) {
     case Value::value_t::number_unsigned:
       return std::to_string(v.get<unsigned long long>());
     case Value::value_t::number_float:
-      return shortestDecimal(v.get<double>());
+      return plainDecimal(v.get<double>());
     case Value::value_t::boolean:
       return v.get<bool>() ? "1" : "0";
     default:

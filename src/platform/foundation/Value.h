@@ -31,7 +31,11 @@ bool getBool(const Value& object, std::string_view key, bool fallback = false);
 const Value* getMember(const Value& object, std::string_view key);  // null when absent
 
 // The same conversions for a value itself.
-std::string textOf(const Value& v);  // "" for null, objects and arrays; numbers in their shortest decimal form
+// "" for null, objects and arrays. Numbers in plain decimal, never with an exponent: a whole number with all the
+// digits of its value (1e20 as "100000000000000000000"), a fraction with the fewest digits that read back as it
+// (0.1, 0.0000001). An integer too long for 64 bits was parsed as the nearest double, so it shows that double's
+// exact value: 18446744073709551617 reads as "18446744073709551616".
+std::string textOf(const Value& v);
 std::optional<long long> intOf(const Value& v);
 std::optional<double> doubleOf(const Value& v);
 bool boolOf(const Value& v);  // the platform's boolValue: numbers non-zero, texts "YES"/"true"/non-zero number

@@ -24,6 +24,7 @@ TEST(SLCommonUtils, EmptyString) {
       {1.5, "1.5"},
       {0.1, "0.1"},
       {2.0, "2"},
+      {1e20, "100000000000000000000"},
       {true, "1"},
       {false, "0"},
       {nullptr, ""},

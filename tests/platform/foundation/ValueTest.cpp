@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/foundation/Value.h"
 
@@ -87,7 +89,7 @@ TEST(ValueTest, LenientGetters) {
       {"-1.9", "-1.9", -1, -1.9, true},
       {"0.1", "0.1", 0, 0.1, true},
       {"0", "0", 0, 0, false},
-      {"1e300", "1e+300", LLONG_MAX, 1e300, true},
+      {"1e22", "10000000000000000000000", LLONG_MAX, 1e22, true},
       {"18446744073709551615", "18446744073709551615", LLONG_MAX, 18446744073709551615.0, true},
       {"true", "1", 1, 1, true},
       {"false", "0", 0, 0, false},
@@ -102,6 +104,44 @@ TEST(ValueTest, LenientGetters) {
     EXPECT_EQ(getInt(object, "k", -1), c.integer);
     EXPECT_DOUBLE_EQ(getDouble(object, "k", -1), c.real);
     EXPECT_EQ(getBool(object, "k"), c.boolean);
+  }
+}
+
+// A number read as text is read again by its leading digits (the pay total takes the integer part of one), so it
+// never carries an exponent: "1e+20" would read as 1.
+TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
+  struct Case {
+    const char* json;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"1e15", "1000000000000000"},
+      {"1e+20", "100000000000000000000"},
+      {"-1e16", "-10000000000000000"},
+      {"1.5e3", "1500"},
+      {"9007199254740993", "9007199254740993"},
+      {"9007199254740993.0", "9007199254740992"},   // a double cannot hold it: its own value, every digit
+      {"1e23", "99999999999999991611392"},          // the double's exact value, not a rounded form with zeros
+      {"18446744073709551617", "18446744073709551616"},  // past 64 bits: the nearest double, every digit
+      {"-18446744073709551617", "-18446744073709551616"},
+      {"199.5", "199.5"},
+      {"0.1", "0.1"},
+      {"1e-7", "0.0000001"},
+      {"-2.5e-5", "-0.000025"},
+      {"1234567.891", "1234567.891"},
+      {"-0.0", "0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json);
+    Value object = {{"k", *parseJson(c.json)}};
+    EXPECT_EQ(getString(object, "k"), c.text);
+  }
+  // The longest fixed forms there are still come out whole and read back as the same double.
+  for (double extreme : {DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, -DBL_TRUE_MIN}) {
+    SCOPED_TRACE(extreme);
+    const std::string text = textOf(Value(extreme));
+    EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), extreme);
   }
 }
 
