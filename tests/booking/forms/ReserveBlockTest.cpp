@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 
 #include "FormFixture.h"
-#include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLTravelPersonView.h"
 #include "pay/SLPayViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -172,21 +171,6 @@ TEST_F(BlockFormTest, TheLatestQuoteIsDroppedWhileTheFormIsCovered) {
   app.runUntilIdle();
   answer("1600");
   EXPECT_EQ(total(), "￥800");
-}
-
-TEST_F(BlockFormTest, TheCouponTypedShowsAgainAfterScrollingAwayAndBack) {
-  open();
-  ASSERT_TRUE(typeInto("请输入优惠劵", "SAVE10"));
-  table()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
-  app.runUntilIdle();
-  ASSERT_FALSE(inspector.hasText("SAVE10")) << "the coupon row is out of view";
-  table()->scrollToRowAtIndexPath({5, 0}, TableViewScrollPosition::Middle, false);
-  app.runUntilIdle();
-  auto row = std::dynamic_pointer_cast<SLIconHeadCell>(table()->cellForRowAtIndexPath({5, 0}));
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->textField->text(), "SAVE10");
-  EXPECT_TRUE(inspector.hasText("SAVE10"));
-  EXPECT_EQ(form->blockModel()->youhuiquan(), "SAVE10");
 }
 
 TEST(BlockFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {

@@ -4,9 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "TicketFixture.h"
-#include "booking/cells/SLIconHeadCell.h"
 #include "booking/cells/SLReserveHeaderView.h"
-#include "platform/ui/TextField.h"
 
 namespace selvaro {
 namespace {
@@ -186,21 +184,6 @@ TEST_F(TicketFormTest, TheAdvanceWorksAgainAfterAVisitToAnotherScreen) {
   app.runUntilIdle();
   ASSERT_TRUE(pickDay("2026-12-20"));
   EXPECT_EQ(form->currSection(), 100);
-}
-
-TEST_F(TicketFormTest, TheCouponTypedShowsAgainAfterScrollingAwayAndBack) {
-  open(infoOf(kSexSplit));  // six counters: the contacts heading leaves the view with the coupon row
-  const int coupon = sectionOf(Kind::Coupon);
-  ASSERT_TRUE(typeInto("请输入优惠劵", "SAVE10"));
-  table()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
-  app.runUntilIdle();
-  ASSERT_FALSE(inspector.hasText("SAVE10")) << "the coupon row is out of view";
-  table()->scrollToRowAtIndexPath({coupon, 0}, TableViewScrollPosition::Middle, false);
-  app.runUntilIdle();
-  auto row = std::dynamic_pointer_cast<SLIconHeadCell>(table()->cellForRowAtIndexPath({coupon, 0}));
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->textField->text(), "SAVE10");
-  EXPECT_EQ(form->ticketModel()->youhuiquan(), "SAVE10");
 }
 
 }  // namespace

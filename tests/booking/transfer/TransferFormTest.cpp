@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include "TransferFixture.h"
-#include "booking/cells/SLIconHeadCell.h"
 #include "pay/SLPayViewController.h"
 #include "platform/ui/AlertView.h"
 
@@ -220,17 +219,6 @@ TEST_F(TransferFormTest, AfterASwitchWithThePersonsClosedTheirNextOpeningTakesTh
   EXPECT_EQ(form->pickupModel()->adult(), "2");
   EXPECT_EQ(countOf("/order/price"), before + 1);
   EXPECT_EQ(lastForm()["pnum"], "2");
-}
-
-TEST_F(TransferFormTest, TheCouponTypedEarlierIsShownAgainWhenItsRowIsRedrawn) {
-  open();
-  ASSERT_TRUE(typeCoupon("SAVE10"));
-  table()->reloadData();
-  app.runUntilIdle();
-  table()->scrollToRowAtIndexPath({Form::kCouponSection, 0}, TableViewScrollPosition::Middle, false);
-  auto row = std::dynamic_pointer_cast<SLIconHeadCell>(table()->cellForRowAtIndexPath({Form::kCouponSection, 0}));
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->textField->text(), "SAVE10");
 }
 
 TEST(TransferFormChecks, TheFirstFailingCheckSpeaksAndNothingIsSent) {

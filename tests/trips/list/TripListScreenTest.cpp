@@ -170,6 +170,11 @@ TEST_F(TripList, TheListShownIsAlwaysAWholeFetch) {
                                            Value{{"err_code", "0"}, {"err_msg", ""}, {"data", data}}.dump(), ""});
     app.runUntilIdle();
   };
+  auto shownDates = [&] {
+    std::vector<std::string> shown;
+    for (const auto& g : list->travelList().merged()) shown.push_back(getString(g, "date"));
+    return shown;
+  };
   struct Case {
     const char* name;
     std::function<void()> replies;  // after a pull asked for the current orders again
@@ -228,6 +233,7 @@ TEST_F(TripList, TheListShownIsAlwaysAWholeFetch) {
          list->getTravelListInfo();
          answer("/order/olist", Value::array({group("2026-08-01", orders(1, "f"))}));
          respondTo(firstOlder, newOlder);  // dropped: the second fetch asked anew
+         EXPECT_EQ(shownDates(), before) << "the first fetch's older orders under the second's current";
          answer("/order/clist", Value::array());
        },
        {"2026-08-01"}},
@@ -240,9 +246,7 @@ TEST_F(TripList, TheListShownIsAlwaysAWholeFetch) {
     table->drag(-50);
     app.runUntilIdle();
     c.replies();
-    std::vector<std::string> shown;
-    for (const auto& g : list->travelList().merged()) shown.push_back(getString(g, "date"));
-    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(shownDates(), c.shown);
     // The table's sections are the list's groups and the footer, each with its own rows.
     const int groups = static_cast<int>(c.shown.size());
     EXPECT_EQ(table->numberOfSections(), groups + 1);
