@@ -96,6 +96,7 @@ TEST_F(ScannerTest, WhatOpensIsTheTextAsItStandsOrNothing) {
       {MetadataObjectType::QRCode, "tel:4000000000", {"tel:4000000000"}},
       {MetadataObjectType::QRCode, "mailto:help@example.test", {"mailto:help@example.test"}},
       {MetadataObjectType::QRCode, "coap+tcp://example.test", {"coap+tcp://example.test"}},
+      {MetadataObjectType::QRCode, "com.example-app://p", {"com.example-app://p"}},
       // No scheme: a product number, a bare host or path, a relative reference.
       {MetadataObjectType::EAN13, "4006381333931", {}},
       {MetadataObjectType::EAN8, "96385074", {}},
