@@ -61,7 +61,10 @@ TEST(CouponRow, TheCouponTypedIsShownAgainWheneverItsRowIsBuilt) {
        [](const Check& check) {
          BlockForm f;
          f.open();
-         check({f.app, f.inspector, f.table(), {SLReserveBlockViewController::kCouponSection, 0},
+         check({f.app,
+                f.inspector,
+                f.table(),
+                {SLReserveBlockViewController::kCouponSection, 0},
                 [&](const std::string& t) { return f.typeInto("请输入优惠劵", t); },
                 [&] { return f.form->blockModel()->youhuiquan(); }});
        }},
@@ -69,7 +72,10 @@ TEST(CouponRow, TheCouponTypedIsShownAgainWheneverItsRowIsBuilt) {
        [](const Check& check) {
          TicketForm f;
          f.open(infoOf(kSexSplit));
-         check({f.app, f.inspector, f.table(), {f.sectionOf(TicketForm::Kind::Coupon), 0},
+         check({f.app,
+                f.inspector,
+                f.table(),
+                {f.sectionOf(TicketForm::Kind::Coupon), 0},
                 [&](const std::string& t) { return f.typeInto("请输入优惠劵", t); },
                 [&] { return f.form->ticketModel()->youhuiquan(); }});
        }},
@@ -77,7 +83,10 @@ TEST(CouponRow, TheCouponTypedIsShownAgainWheneverItsRowIsBuilt) {
        [](const Check& check) {
          TransferForm f;
          f.open();
-         check({f.app, f.inspector, f.table(), {TransferForm::Form::kCouponSection, 0},
+         check({f.app,
+                f.inspector,
+                f.table(),
+                {TransferForm::Form::kCouponSection, 0},
                 [&](const std::string& t) { return f.typeCoupon(t); },
                 [&] { return f.form->pickupModel()->youhuiquan(); }});
        }},
@@ -85,7 +94,10 @@ TEST(CouponRow, TheCouponTypedIsShownAgainWheneverItsRowIsBuilt) {
        [](const Check& check) {
          ServiceForm f;
          f.open();
-         check({f.app, f.inspector, f.table(), {f.sectionOf(ServiceForm::Kind::Coupon), 0},
+         check({f.app,
+                f.inspector,
+                f.table(),
+                {f.sectionOf(ServiceForm::Kind::Coupon), 0},
                 [&](const std::string& t) { return f.typeCoupon(t); },
                 [&] { return f.form->reserveModel()->youhuiquan(); }});
        }},

@@ -120,8 +120,8 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
       {"-1e16", "-10000000000000000"},
       {"1.5e3", "1500"},
       {"9007199254740993", "9007199254740993"},
-      {"9007199254740993.0", "9007199254740992"},   // a double cannot hold it: its own value, every digit
-      {"1e23", "99999999999999991611392"},          // the double's exact value, not a rounded form with zeros
+      {"9007199254740993.0", "9007199254740992"},        // a double cannot hold it: its own value, every digit
+      {"1e23", "99999999999999991611392"},               // the double's exact value, not a rounded form with zeros
       {"18446744073709551617", "18446744073709551616"},  // past 64 bits: the nearest double, every digit
       {"-18446744073709551617", "-18446744073709551616"},
       {"199.5", "199.5"},
