@@ -12,11 +12,14 @@ struct Rendering;
 class ScreenNotes {
  public:
   // "(shown and gone) text" for each prompt recorded since the last call that the drawing no longer shows, in the
-  // order they came; forgets them all. Main loop thread.
+  // order they came, the same text come and gone several times in a row once with its count ("(x2)"); forgets
+  // them all. Main loop thread.
   static std::string flashed(const Rendering& drawing);
-  // The badge while the app is in the background ("(app icon badge 3)"), then one "(waiting for ...)" line per
-  // outside service that waits for an answer. Main loop thread.
-  static std::string around();
+  // The badge while the app is in the background ("(app icon badge 3)"), then a "(waiting for ...)" line for the
+  // outside app whose answer the app waits for. The chat server's connect waits in the background: its line comes
+  // with the first drawing after the connect began, then only with the screens that show the chat (the one that
+  // hears its messages, the one that holds a conversation). Main loop thread.
+  static std::string around(const Rendering& drawing);
 };
 
 }  // namespace selvaro

@@ -133,7 +133,7 @@ void Shell::draw(bool always) {
   Rendering drawing = TextRenderer::renderKeyWindow();
   // What came and went is written before what stays, and even when what stays is as it was.
   out_ << ScreenNotes::flashed(drawing);
-  std::string text = drawing.text + ScreenNotes::around();
+  std::string text = drawing.text + ScreenNotes::around(drawing);
   UrlOpener::shared().markShown();
   if (!always && text == lastDrawn_) return;
   out_ << text;

@@ -22,33 +22,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "sdk/OutsideServices.h"
-#include "sdk/alipay/SimulatedAlipayClient.h"
-#include "sdk/im/SimulatedImClient.h"
-#include "sdk/push/SimulatedPushClient.h"
-#include "sdk/qq/SimulatedQqClient.h"
-#include "sdk/wechat/SimulatedWeChatClient.h"
-#include "sdk/weibo/SimulatedWeiboClient.h"
+#include "shell/ShellAnswers.h"
 
 namespace selvaro {
 
 namespace {
 
 constexpr double kLongestWait = 3600;
-
-constexpr const char* kAnswerForms =
-    "  answer wechat auth <code>            WeChat sign-in: agreed, with the code WeChat hands over\n"
-    "  answer wechat authfail <errCode>     WeChat sign-in: refused (-2 cancelled, -4 denied)\n"
-    "  answer wechat pay <errCode>          WeChat Pay: 0 paid, -2 cancelled, other codes failed\n"
-    "  answer qq login <openid>             QQ sign-in: agreed, as that QQ user\n"
-    "  answer qq fail [cancel]              QQ sign-in: failed, or cancelled\n"
-    "  answer weibo auth <uid>              Weibo sign-in: agreed, as that Weibo user\n"
-    "  answer weibo fail <statusCode>       Weibo sign-in: -1 cancelled, -3 denied\n"
-    "  answer alipay <resultStatus> [memo]  Alipay: 9000 paid, 6001 cancelled, 4000 failed\n"
-    "  answer push regid <id>               the push service registers the device\n"
-    "  answer im connect ok|error|badtoken  the chat server answers the connect that waits\n"
-    "  answer im unread <target> <n>        n unread messages in the conversation with target\n"
-    "  answer im message <sender> <text>    a chat message arrives from sender\n";
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
@@ -233,7 +213,7 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
       {"scan",
        {"sc"},
        "scan <png file>",
-       "show the camera a picture: a running code reader reads the codes in it",
+       "show the camera a picture: the scanner on screen reads the codes in it",
        Draw::IfChanged,
        &ShellCommands::scan},
       {"photo",
@@ -533,160 +513,7 @@ CommandOutcome ShellCommands::foreground(const ParsedCommand& c) {
   return CommandOutcome::done("the app is in the foreground");
 }
 
-namespace {
-
-CommandOutcome badAnswer(const std::string& why) { return CommandOutcome::failed(why + "\nusage:\n" + kAnswerForms); }
-
-// An answer nobody asked for still reaches the app, as an outside app may open it at any time; the message says
-// that nothing waited for it.
-CommandOutcome answered(bool waited, const std::string& service, const std::string& what, const std::string& done,
-                        const char* nothing) {
-  if (waited) return CommandOutcome::done(service + ": " + done);
-  return CommandOutcome::done(service + ": answered " + what + ", but no " + nothing + " was waiting");
-}
-
-CommandOutcome notSimulated(const std::string& service) {
-  return CommandOutcome::failed(service + " is not simulated in this run");
-}
-
-std::optional<int> smallInteger(const std::string& text) {
-  auto n = CommandParser::parseInteger(text);
-  if (!n || *n < -1000000 || *n > 1000000) return std::nullopt;
-  return static_cast<int>(*n);
-}
-
-CommandOutcome answerWeChat(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedWeChat();
-  if (!client) return notSimulated("wechat");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
-  const bool signingIn = client->awaitingAuth();
-  if (what == "auth" && c.args.size() == 3) {
-    client->answerAuth(c.args[2]);
-    return answered(signingIn, "wechat", "auth", "authorised", "sign-in");
-  }
-  if (what == "authfail" && c.args.size() == 3) {
-    auto code = smallInteger(c.args[2]);
-    if (!code) return badAnswer("the error code must be a number");
-    client->answerAuthError(*code);
-    return answered(signingIn, "wechat", "authfail " + c.args[2], "authorisation refused with " + c.args[2], "sign-in");
-  }
-  if (what == "pay" && c.args.size() == 3) {
-    auto code = smallInteger(c.args[2]);
-    if (!code) return badAnswer("the error code must be a number (0 paid, -2 cancelled)");
-    const std::string prepayId = client->pendingPrepayId();
-    client->answerPay(*code);
-    if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
-    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2]);
-  }
-  return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
-}
-
-CommandOutcome answerQq(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedQq();
-  if (!client) return notSimulated("qq");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
-  const bool signingIn = client->awaitingLogin();
-  if (what == "login" && c.args.size() == 3) {
-    client->answerLogin(c.args[2]);
-    return answered(signingIn, "qq", "login", "logged in", "sign-in");
-  }
-  if (what == "fail" && (c.args.size() == 2 || (c.args.size() == 3 && lower(c.args[2]) == "cancel"))) {
-    bool cancelled = c.args.size() == 3;
-    client->answerLoginFailed(cancelled);
-    return answered(signingIn, "qq", cancelled ? "fail cancel" : "fail", cancelled ? "cancelled" : "login failed",
-                    "sign-in");
-  }
-  return badAnswer("qq takes login <openid> or fail [cancel]");
-}
-
-CommandOutcome answerWeibo(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedWeibo();
-  if (!client) return notSimulated("weibo");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
-  const bool signingIn = client->awaitingAuth();
-  if (what == "auth" && c.args.size() == 3) {
-    client->answerAuth(c.args[2]);
-    return answered(signingIn, "weibo", "auth", "authorised", "sign-in");
-  }
-  if (what == "fail" && c.args.size() == 3) {
-    auto code = smallInteger(c.args[2]);
-    if (!code) return badAnswer("the status code must be a number (-1 cancelled, -3 denied)");
-    client->answerAuthFailed(*code);
-    return answered(signingIn, "weibo", "fail " + c.args[2], "authorisation failed with " + c.args[2], "sign-in");
-  }
-  return badAnswer("weibo takes auth <uid> or fail <statusCode>");
-}
-
-CommandOutcome answerAlipay(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedAlipay();
-  if (!client) return notSimulated("alipay");
-  if (c.args.size() < 2 || !CommandParser::parseInteger(c.args[1])) {
-    return badAnswer("alipay takes a result status such as 9000 (paid), 6001 (cancelled) or 4000 (failed)");
-  }
-  // Say which order the answer is for, so a person sees what the Alipay app was handed.
-  const bool waiting = client->awaitingAnswer();
-  const std::string tradeNo = getString(client->lastOrder(), "out_trade_no");
-  const std::string fee = getString(client->lastOrder(), "total_fee");
-  client->answerPayment(c.args[1], c.rest(2));
-  if (!waiting) return CommandOutcome::done("alipay: answered " + c.args[1] + ", but no order was waiting");
-  return CommandOutcome::done("alipay: answered " + c.args[1] + " for order " + tradeNo + " (" + fee + " 元)");
-}
-
-CommandOutcome answerPush(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedPush();
-  if (!client) return notSimulated("push");
-  if (c.args.size() == 3 && lower(c.args[1]) == "regid") {
-    client->setRegistrationId(c.args[2]);
-    return CommandOutcome::done("push: registration id set");
-  }
-  return badAnswer("push takes regid <id>");
-}
-
-CommandOutcome answerIm(const ParsedCommand& c) {
-  auto client = OutsideServices::shared().simulatedIm();
-  if (!client) return notSimulated("im");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
-  if (what == "connect" && c.args.size() == 3) {
-    std::string how = lower(c.args[2]);
-    SimulatedImClient::ConnectOutcome outcome;
-    if (how == "ok") {
-      outcome = SimulatedImClient::ConnectOutcome::kSuccess;
-    } else if (how == "error") {
-      outcome = SimulatedImClient::ConnectOutcome::kError;
-    } else if (how == "badtoken") {
-      outcome = SimulatedImClient::ConnectOutcome::kBadToken;
-    } else {
-      return badAnswer("im connect takes ok, error or badtoken");
-    }
-    if (!client->completeConnect(outcome)) return CommandOutcome::failed("im: no connect is waiting");
-    return CommandOutcome::done("im: connect answered " + how);
-  }
-  if (what == "unread" && c.args.size() == 4) {
-    auto n = smallInteger(c.args[3]);
-    if (!n || *n < 0) return badAnswer("the unread count must be a number from 0");
-    client->setUnreadCount(c.args[2], *n);
-    return CommandOutcome::done("im: " + c.args[2] + " has " + c.args[3] + " unread");
-  }
-  if (what == "message" && c.args.size() >= 4) {
-    client->simulateIncomingMessage(c.args[2], c.rest(3));
-    return CommandOutcome::done("im: message from " + c.args[2]);
-  }
-  return badAnswer("im takes connect ok|error|badtoken, unread <target> <n> or message <sender> <text>");
-}
-
-}  // namespace
-
-CommandOutcome ShellCommands::answer(const ParsedCommand& c) {
-  if (c.args.empty()) return badAnswer("answer needs a service");
-  std::string service = lower(c.args[0]);
-  if (service == "wechat") return answerWeChat(c);
-  if (service == "qq") return answerQq(c);
-  if (service == "weibo") return answerWeibo(c);
-  if (service == "alipay") return answerAlipay(c);
-  if (service == "push") return answerPush(c);
-  if (service == "im") return answerIm(c);
-  return badAnswer("no simulated service " + inQuotes(c.args[0]));
-}
+CommandOutcome ShellCommands::answer(const ParsedCommand& c) { return ShellAnswers::run(c, runFor_); }
 
 CommandOutcome ShellCommands::open(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: open <url>");
@@ -714,6 +541,9 @@ std::optional<double> degrees(const std::string& text, double bound) {
 CommandOutcome ShellCommands::scan(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: scan <png file> (quote a name with blanks)");
   if (anyAlertShown()) return alertInTheWay();
+  // With no scanner open the camera hands its picture to nothing in the app: nothing was read.
+  if (CodeReader::cameraAvailable() && CodeReader::runningCount() == 0)
+    return CommandOutcome::failed("no scanner is open: the camera shows the app nothing");
   std::string error;
   auto codes = CodeReader::showImageFileToCamera(c.args[0], &error);
   if (!codes) return CommandOutcome::failed("cannot scan " + inQuotes(c.args[0]) + ": " + error);
@@ -760,7 +590,8 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
       for (const auto& a : command->aliases) out << " " << a;
       out << "\n";
     }
-    if (command->name == "answer") out << "forms (the screen says which one the app waits for):\n" << kAnswerForms;
+    if (command->name == "answer")
+      out << "forms (the screen says which one the app waits for):\n" << ShellAnswers::forms();
     return CommandOutcome::done(out.str());
   }
   out << "commands (a short form after the slash):\n";

@@ -92,10 +92,18 @@ TEST_F(CodeImage, TheShellsCameraReadsThePicture) {
                                             {"SELVARO_MOBILE_WEB_BASE", base},
                                             {"SELVARO_WECHAT_OAUTH_BASE", base},
                                             {"SELVARO_HOME", home}};
-  ChildProcess shell(SELVARO_SHELL_BIN, {}, env, "scan \"" + qr + "\"\nscan " + ean + "\nquit\n");
+  // Shown to the camera before any scanner is open, the picture reaches nothing; the city home's scanner reads both.
+  const std::string openScanner =
+      "swipe left\nswipe left\ntap #1\nlocate 35.6812 139.7671\ntap 我在旅行中\nwait 2\ntap 扫一扫\n";
+  const std::string script =
+      "scan " + ean + "\n" + openScanner + "scan \"" + qr + "\"\nalert 重新扫描\nscan " + ean + "\nquit\n";
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, env, script);
   ASSERT_EQ(shell.waitForExit(60), 0) << shell.output();
-  EXPECT_NE(shell.output().find("QR: https://example.test/tour\n"), std::string::npos) << shell.output();
-  EXPECT_NE(shell.output().find("EAN-13: 4006381333931\n"), std::string::npos) << shell.output();
+  const std::string& out = shell.output();
+  EXPECT_NE(out.find("error: no scanner is open: the camera shows the app nothing\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("QR: https://example.test/tour\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("EAN-13: 4006381333931\n"), out.rfind("EAN-13: 4006381333931\n")) << "read once, by the scanner";
+  EXPECT_NE(out.find("EAN-13: 4006381333931\n", out.find("> tap 扫一扫")), std::string::npos) << out;
 }
 
 }  // namespace

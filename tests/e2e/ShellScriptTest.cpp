@@ -228,9 +228,23 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
       << handedOver.substr(0, 3000);
   std::string paid = after("answer alipay 9000");
   EXPECT_NE(paid.find("alipay: answered 9000 for order"), std::string::npos) << paid.substr(0, 2000);
+  EXPECT_NE(paid.find(" 元); the pay screen took it\n"), std::string::npos) << paid.substr(0, 2000);
   EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
   EXPECT_NE(after("wait 3").find("== 查看我的旅行 =="), std::string::npos) << out.substr(out.size() - 3000);
   EXPECT_EQ(out.find("secret123"), std::string::npos);
+
+  // The chat's connect, never answered here, waits in the background: the trip list the sign-in opens says so (its
+  // two loads flashed by as one line with their count), and so does the one the payment leads to; the screens
+  // between, the booking form and the pay screen among them, do not.
+  const std::string signedIn = after("tap 登录").substr(0, after("tap 登录").find("> wait 2"));
+  EXPECT_NE(signedIn.find("(shown and gone) 加载中... (x2)\n== 查看我的旅行 =="), std::string::npos) << signedIn;
+  EXPECT_NE(signedIn.find("(waiting for the chat server: answer im connect ok|error|badtoken)\n"), std::string::npos)
+      << signedIn;
+  const std::string between = out.substr(out.find("> back"), out.find("> wait 3") - out.find("> back"));
+  EXPECT_NE(between.find("== 订单填写 =="), std::string::npos);
+  EXPECT_NE(between.find("== 支付页面 =="), std::string::npos);
+  EXPECT_EQ(between.find("(waiting for the chat server"), std::string::npos) << between.substr(0, 3000);
+  EXPECT_NE(after("wait 3").find("(waiting for the chat server"), std::string::npos) << after("wait 3");
 }
 
 // A sample order waiting to be paid, paid from the trips with Alipay: Alipay tells the stand-in, so the trip list

@@ -66,7 +66,7 @@ TEST_F(ShellViewScript, WaitsFlashesBadgeAndPictureControlsAreShown) {
   const std::string chooser = step("tap 微信登录");
   EXPECT_NE(chooser.find("(waiting for WeChat sign-in: answer wechat auth <code>"), std::string::npos) << chooser;
   const std::string signedIn = step("answer wechat auth sample-wechat-code", 2);
-  EXPECT_NE(signedIn.find("wechat: authorised"), std::string::npos) << signedIn;
+  EXPECT_NE(signedIn.find("wechat: authorised; the app signed in as traveller\n"), std::string::npos) << signedIn;
   EXPECT_EQ(signedIn.find("(waiting for WeChat"), std::string::npos);
   // The trip list connects the chat once signed in.
   const size_t connecting = out.find("(waiting for the chat server: answer im connect ok|error|badtoken)");

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "e2e/ScriptRun.h"
 #include "support/ChildProcess.h"
@@ -148,6 +149,18 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
   EXPECT_FALSE(std::regex_search(chat, numberedRow)) << "the chat lies over the rows\n" << chat;
   EXPECT_TRUE(std::regex_search(chat, std::regex("#[0-9]+ \\[发送\\]"))) << chat;
   EXPECT_NE(step("tap 聊天", "tap 返回").find("== 查看我的旅行 =="), std::string::npos) << out;
+
+  // The chat's connect is never answered on this road: the detail, which holds the chat, says so with each drawing,
+  // whichever tab shows.
+  const std::pair<const char*, const char*> kDetailDrawings[] = {
+      {"scroll table 500", "tap 东京-富士山结伴拼车一日游"}, {"wait 1", "tap 关闭"}, {"wait 1", "tap 聊天"}};
+  for (const auto& [before, command] : kDetailDrawings) {
+    SCOPED_TRACE(command);
+    const std::string drawn = step(before, command);
+    EXPECT_NE(drawn.find("== 行程详情 =="), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("(waiting for the chat server: answer im connect ok|error|badtoken)"), std::string::npos)
+        << drawn;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/device/CodeReader.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
+#include "platform/ui/Inspector.h"
 
 namespace selvaro::testing {
 namespace {
@@ -26,17 +27,23 @@ class ShellDeviceTest : public ShellTest {
     EXPECT_TRUE(CodeImageWriter::writePng(path, type, text, 0, 0, &error)) << error;
     return path;
   }
+  // The scanner screen pushed over the home screen: its code reader runs.
+  void openScanner() {
+    auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+    ASSERT_NE(nav, nullptr);
+    nav->pushViewController(ViewController::create<SLSaoyiSaoViewController>(), false);
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(CodeReader::runningCount(), 1u);
+  }
 };
 
-TEST_F(ShellDeviceTest, ScanPrintsTheCodesAndTheScannerShowsItsResult) {
+TEST_F(ShellDeviceTest, ScanPrintsTheCodesTheOpenScannerReadAndNoneWithoutOne) {
   std::string path = writeCode(MetadataObjectType::QRCode, "https://example.test/a");
   std::string out = transcript("scan \"" + path + "\"\n");
-  EXPECT_TRUE(inOrder(out, {"> scan", "QR: https://example.test/a\n", "(screen unchanged)"}));
+  EXPECT_TRUE(inOrder(out, {"> scan", "error: no scanner is open: the camera shows the app nothing\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("example.test"))) << "nothing was read";
 
-  auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
-  ASSERT_NE(nav, nullptr);
-  nav->pushViewController(ViewController::create<SLSaoyiSaoViewController>(), false);
-  RunLoop::main().runUntilIdle();
+  openScanner();
   out = transcript("scan \"" + path + "\"\nalert 返回\n");
   EXPECT_TRUE(inOrder(out, {"> scan", "QR: https://example.test/a\n", "(alert)\n  扫描结果\n  https://example.test/a\n",
                             "[重新扫描]", "[进入]", "[返回]", "> alert 返回\n== 首页 =="}));
@@ -58,12 +65,15 @@ TEST_F(ShellDeviceTest, ScanRefusesWhatIsNoPictureAndWorksOnlyWithACamera) {
       {"scan " + harness_.home() + "/pipe.png",
        "error: cannot scan \"" + harness_.home() + "/pipe.png\": not a file"},  // waits for no writer
   };
+  openScanner();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
     std::string out = transcript(c.line + "\n");
     EXPECT_THAT(out, HasSubstr(c.message));
   }
   EXPECT_THAT(transcript("scan \"" + path + "\"\n"), HasSubstr("EAN-13: 4006381333931\n"));
+  ASSERT_TRUE(Inspector().pressAlertButton("返回"));
+  RunLoop::main().runUntilIdle();
   CodeReader::setCameraAvailable(false);
   EXPECT_THAT(transcript("scan \"" + path + "\"\n"), HasSubstr("error: cannot scan \"" + path + "\": no camera"));
 }

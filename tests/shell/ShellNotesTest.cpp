@@ -1,12 +1,13 @@
 // What the shell writes beside its drawing of the app: the prompts that flashed by during a command, the app
-// icon's badge while the app is in the background, and the outside app the app waits for, whose `answer` says
-// whether anything waited for it.
+// icon's badge while the app is in the background, and the outside app or server the app waits for.
 
 #include <gmock/gmock.h>
 
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "app/session/OutsideSignIn.h"
+#include "app/session/SLThirdSDKModel.h"
 #include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PromptLog.h"
@@ -62,69 +63,114 @@ TEST_F(ShellNotesTest, TheBadgeShowsWhileTheAppIsInTheBackground) {
   EXPECT_THAT(transcript("background\nforeground\n"), Not(HasSubstr("badge")));
 }
 
-// Each outside app: what makes the app wait for it, the line the screen then shows, and the answer, which tells
-// the outcome while the app waits and says that nothing waited afterwards.
-TEST_F(ShellNotesTest, TheScreenSaysWhatWaitsAndAnAnswerSaysWhetherAnythingWaited) {
+// Each outside app: what makes the app wait for it (the request handed to the outside app, and the app's flow waiting
+// for its answer), the line the screen then shows, and no line once the app no longer takes that answer, though the
+// outside app still holds the request.
+TEST_F(ShellNotesTest, TheScreenSaysWhatTheAppWaitsFor) {
   auto& services = OutsideServices::shared();
+  auto& flow = SLThirdSDKModel::sharedInstance();
+  auto waiter = std::make_shared<int>(0);
+  auto signIn = [&](int code) {
+    flow.sdkType = code;
+    OutsideSignIn::await(code, waiter, "state-1");
+  };
+  auto pay = [&](int code) {
+    flow.sdkType = code;
+    flow.paymentAwaitedBy = waiter;
+  };
   struct Case {
     const char* what;
     std::function<void()> ask;
     std::string waiting;
-    std::string answer;
-    std::string answered;
-    std::string unasked;
   };
   const Case kCases[] = {
       {"wechat sign-in",
        [&] {
          services.simulatedWeChat()->registerApp("wx-app");
          services.simulatedWeChat()->sendAuthRequest({"snsapi_userinfo", "state-1", "wx-app"});
+         signIn(SLThirdSDKModel::kWeChatLogin);
        },
-       "(waiting for WeChat sign-in: answer wechat auth <code>, or wechat authfail <errCode>)", "answer wechat auth C1",
-       "wechat: authorised", "wechat: answered auth, but no sign-in was waiting"},
-      {"wechat sign-in refused",
+       "(waiting for WeChat sign-in: answer wechat auth <code>, or wechat authfail <errCode>)"},
+      {"qq sign-in",
        [&] {
-         services.simulatedWeChat()->registerApp("wx-app");
-         services.simulatedWeChat()->sendAuthRequest({"snsapi_userinfo", "state-1", "wx-app"});
+         services.simulatedQq()->authorize("qq-app", {"get_user_info"}, false, {});
+         signIn(SLThirdSDKModel::kQQLogin);
        },
-       "(waiting for WeChat sign-in:", "answer wechat authfail -2", "wechat: authorisation refused with -2",
-       "wechat: answered authfail -2, but no sign-in was waiting"},
-      {"qq sign-in", [&] { services.simulatedQq()->authorize("qq-app", {"get_user_info"}, false, {}); },
-       "(waiting for QQ sign-in: answer qq login <openid>, or qq fail [cancel])", "answer qq login OPEN1",
-       "qq: logged in", "qq: answered login, but no sign-in was waiting"},
+       "(waiting for QQ sign-in: answer qq login <openid>, or qq fail [cancel])"},
       {"weibo sign-in",
        [&] {
          services.simulatedWeibo()->registerApp("wb-key");
          services.simulatedWeibo()->sendAuthRequest("https://api.weibo.com/oauth2/default.html", "all");
+         signIn(SLThirdSDKModel::kWeiboLogin);
        },
-       "(waiting for Weibo sign-in: answer weibo auth <uid>, or weibo fail <statusCode>)", "answer weibo fail -1",
-       "weibo: authorisation failed with -1", "weibo: answered fail -1, but no sign-in was waiting"},
+       "(waiting for Weibo sign-in: answer weibo auth <uid>, or weibo fail <statusCode>)"},
       {"alipay",
        [&] {
          Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T77", "接机", "接送机", "99.9"});
          services.alipay()->payOrder(AlipayOrderSigner::fromSettings().signedOrderString(order).value_or(""),
                                      "alisdkdemo0", [](const Value&) {});
+         pay(SLThirdSDKModel::kAlipay);
        },
-       "(waiting for Alipay: answer alipay <resultStatus> (9000 paid, 6001 cancelled))", "answer alipay 9000",
-       "alipay: answered 9000 for order T77 (99.9 元)", "alipay: answered 9000, but no order was waiting"},
-      {"the chat server",
-       [&] {
-         services.simulatedIm()->init("im-key");
-         services.simulatedIm()->connectWithToken(
-             "t", [](const std::string&) {}, [](int) {}, [] {});
-       },
-       "(waiting for the chat server: answer im connect ok|error|badtoken)", "answer im connect ok",
-       "im: connect answered ok", "error: im: no connect is waiting"},
+       "(waiting for Alipay: answer alipay <resultStatus> (9000 paid, 6001 cancelled))"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     OutsideServices::reset();
+    SLThirdSDKModel::resetForTesting();
+    waiter = std::make_shared<int>(0);
     c.ask();
-    std::string out = transcript("show\n" + c.answer + "\n" + c.answer + "\n");
-    EXPECT_TRUE(inOrder(
-        out, {c.waiting, "> " + c.answer + "\n" + c.answered + "\n", "> " + c.answer + "\n" + c.unasked + "\n"}));
-    EXPECT_THAT(out.substr(out.find("> " + c.answer)), Not(HasSubstr("(waiting for")));
+    EXPECT_THAT(transcript("show\n"), HasSubstr(c.waiting + "\n"));
+    waiter.reset();  // the screen that waited is gone
+    EXPECT_THAT(transcript("show\n"), Not(HasSubstr("(waiting for")));
   }
+}
+
+// A screen that hears the chat's messages, as the trip list does for its badges.
+class ChatListScreen : public ViewController, public ImReceiveMessageDelegate {
+ public:
+  ChatListScreen() { setTitle("聊天列表"); }
+  void onReceived(const ImMessage&, int) override {}
+};
+
+// The chat server's connect waits in the background: its line comes once when it begins, on whatever screen, then
+// again only on the screens that show the chat, until it is answered; the next connect is told again.
+TEST_F(ShellNotesTest, TheChatServerWaitIsToldWhenItBeginsAndOnTheChatScreens) {
+  auto im = OutsideServices::shared().simulatedIm();
+  im->init("im-key");
+  auto connect = [&] {
+    im->connectWithToken(
+        "t", [](const std::string&) {}, [](int) {}, [] {});
+  };
+  const std::string kLine = "(waiting for the chat server: answer im connect ok|error|badtoken)\n";
+  connect();
+  std::string out = transcript("show\ntap 下一步\n");
+  EXPECT_TRUE(inOrder(out, {"== 首页 ==\n", kLine, "> show\n== 首页 ==\n", "> tap 下一步\n== 详情 ==\n"}));
+  EXPECT_THAT(out.substr(out.find("> show")), Not(HasSubstr("(waiting for")));
+
+  auto screen = std::make_shared<ChatListScreen>();
+  im->setReceiveMessageDelegate(std::weak_ptr<ImReceiveMessageDelegate>(screen));
+  auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+  ASSERT_NE(nav, nullptr);
+  nav->pushViewController(screen, false);
+  RunLoop::main().runUntilIdle();
+  out = transcript("show\nback\nanswer im connect ok\n");
+  EXPECT_TRUE(inOrder(out, {"> show\n== 聊天列表 ==\n", kLine, "> back\n"}));
+  EXPECT_THAT(out.substr(out.find("> back")), Not(HasSubstr("(waiting for")));
+
+  connect();
+  out = transcript("show\n");
+  EXPECT_TRUE(inOrder(out, {"== 详情 ==\n", kLine, "> show\n== 详情 ==\n"}));
+  EXPECT_THAT(out.substr(out.find("> show")), Not(HasSubstr("(waiting for")));
+}
+
+// The same prompt come and gone several times in a row is written once with its count; apart, each time.
+TEST_F(ShellNotesTest, IdenticalFlashesInARowAreWrittenOnceWithTheirCount) {
+  toastBetween("加载中...", 0.1, 0.2);
+  toastBetween("加载中...", 0.3, 0.4);
+  toastBetween("计算价格", 0.5, 0.6);
+  toastBetween("加载中...", 0.7, 0.8);
+  EXPECT_THAT(transcript("wait 1\n"), HasSubstr("> wait 1\n(shown and gone) 加载中... (x2)\n(shown and gone) 计算价格\n"
+                                                "(shown and gone) 加载中...\n(screen unchanged)\n"));
 }
 
 }  // namespace

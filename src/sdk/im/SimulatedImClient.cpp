@@ -29,6 +29,7 @@ void SimulatedImClient::connectWithToken(const std::string& token, ConnectSucces
     return;
   }
   pending_.push_back({std::move(onSuccess), std::move(onError), std::move(onTokenIncorrect)});
+  ++connectsAsked_;
 }
 
 void SimulatedImClient::disconnect() {

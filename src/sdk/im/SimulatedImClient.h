@@ -33,12 +33,20 @@ class SimulatedImClient : public ImClient {
   // Answers the oldest connect still waiting (disconnect and logout abandon them); false when none waits.
   bool completeConnect(ConnectOutcome outcome, int errorCode = kNetworkUnavailable);
   size_t pendingConnects() const { return pending_.size(); }
+  // Connects the app has asked for that came to wait for an answer, since the client was made: a new one has
+  // begun when this grows.
+  size_t connectsAsked() const { return connectsAsked_; }
   // The user id the service reports for the token on success.
   void setUserId(std::string userId) { userId_ = std::move(userId); }
   // Another user writes to us. While connected the message is counted unread and delivered at once; otherwise
   // it waits on the server until the next successful connect.
   void simulateIncomingMessage(const std::string& senderId, const std::string& text);
   void setUnreadCount(const std::string& targetId, int count);
+  // Messages written to us while not connected, kept on the server until the next successful connect.
+  size_t messagesWaitingOnServer() const { return waitingOnServer_.size(); }
+  // Who hears of received messages now: the delegate, and the listener of the conversation screen.
+  std::shared_ptr<ImReceiveMessageDelegate> receiveDelegate() const { return delegate_.lock(); }
+  std::shared_ptr<ImReceiveMessageDelegate> conversationListener() const { return listener_.lock(); }
 
   CallLog& log() { return log_; }
   bool appKeyIs(const std::string& candidate) const { return initialised_ && appKey_ == candidate; }
@@ -63,6 +71,7 @@ class SimulatedImClient : public ImClient {
   std::string userId_ = "sim-user";
   long long nextMessageId_ = 1;
   std::deque<PendingConnect> pending_;
+  size_t connectsAsked_ = 0;
   std::vector<ImMessage> waitingOnServer_;
   std::map<std::string, std::vector<ImMessage>> conversations_;
   std::map<std::string, int> unread_;

@@ -1,0 +1,167 @@
+// What `answer` says it did, over the real application delegate and login chooser: an outside app's answer counts
+// only while the app waits for that very answer, and the reply tells what the app then did, as the app's own state
+// shows it.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/session/SessionRecord.h"
+#include "app/ui/login/SLLoginViewController.h"
+#include "platform/foundation/Settings.h"
+#include "sdk/OutsideServices.h"
+#include "sdk/im/SimulatedImClient.h"
+#include "sdk/weibo/SimulatedWeiboClient.h"
+
+namespace selvaro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kBound = R"({"err_code":"0","data":{"username":"wanderer","token":"tk","nonce":"nc"}})";
+constexpr const char* kUnbound = R"({"err_code":"0","err_msg":"请绑定手机号","data":""})";
+
+// The launched app with the road back from the outside apps installed as the shell's main installs it, the full
+// login chooser presented over it, and the user API answering "/user/auth" with a reply a moment after each request
+// goes out (while a command lets time pass), unless the reply is empty.
+class SignInRoad {
+ public:
+  explicit SignInRoad(std::string authReply) : authReply_(std::move(authReply)) {
+    Settings::shared().set("user_api_base", "http://api.test");
+    OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
+    delegate_ = std::make_shared<AppDelegate>();
+    Application::shared().launch(delegate_);
+    harness.runUntilIdle();
+    armReplies();
+  }
+  ~SignInRoad() {
+    replies_ = {};
+    for (size_t n = harness.fake().pendingCount(); n > 0; --n) harness.fake().fail("the test is over");
+    harness.runUntilIdle();
+  }
+
+  void openChooser() {
+    auto flow = ViewController::create<NavigationController>(ViewController::create<SLLoginViewController>());
+    flow->setNavigationBarHidden(true);
+    ASSERT_TRUE(delegate_->window()->rootViewController()->presentViewController(flow, false));
+    harness.runUntilIdle();
+  }
+  size_t sent(const std::string& path) {
+    size_t n = 0;
+    for (const auto& r : harness.fake().requests()) n += r.url.find(path) != std::string::npos;
+    return n;
+  }
+  std::string transcript(const std::string& script) {
+    std::ostringstream out;
+    Shell shell(out);
+    std::istringstream in(script);
+    StreamLineSource source(in);
+    EXPECT_EQ(shell.run(source), 0);
+    return out.str();
+  }
+
+  AppHarness harness;
+
+ private:
+  void armReplies() {
+    replies_ = RunLoop::main().postAfter(0.01, [this] {
+      auto all = harness.fake().requests();
+      for (; seen_ < all.size(); ++seen_)
+        if (!authReply_.empty() && all[seen_].url.find("/user/auth") != std::string::npos)
+          harness.fake().respond(seen_, HttpResponse{200, "application/json", authReply_, ""});
+      armReplies();
+    });
+  }
+
+  std::string authReply_;
+  std::shared_ptr<AppDelegate> delegate_;
+  ScopedTask replies_;
+  size_t seen_ = 0;
+};
+
+// Each answer as the app's state stands: the reply the shell gives, whether the app went on to sign in with it,
+// and who is signed in afterwards.
+TEST(ShellAnswersTest, AnAnswerSaysWhatTheAppDidWithIt) {
+  struct Case {
+    const char* name;
+    std::string authReply;  // "" leaves "/user/auth" unanswered
+    bool chooser;
+    std::string steps;  // before the answer
+    std::string answer;
+    std::string reply;
+    size_t auths;          // "/user/auth" requests sent
+    std::string username;  // signed in afterwards ("" nobody)
+  };
+  const Case kCases[] = {
+      {"nothing waits", kBound, false, "", "answer weibo auth 5820194733",
+       "weibo: answered auth, but no sign-in was waiting", 0, ""},
+      {"a later sign-in replaced it", kBound, true, "tap 微博登录\ntap QQ登录\n", "answer weibo auth 5820194733",
+       "weibo: authorised, but the app now waits for QQ sign-in and ignored it", 0, ""},
+      {"the app waits for another kind", kBound, true, "tap 微信登录\n", "answer qq login OPEN1",
+       "qq: logged in, but the app waits for WeChat sign-in and ignored it", 0, ""},
+      {"the chooser was closed", kBound, true, "tap 微博登录\ntap 关闭\n", "answer weibo auth 5820194733",
+       "weibo: answered auth, but no sign-in was waiting", 0, ""},
+      {"awaited: a bound account", kBound, true, "tap 微博登录\n", "answer weibo auth 5820194733",
+       "weibo: authorised; the app signed in as wanderer", 1, "wanderer"},
+      {"awaited: an account bound to nobody", kUnbound, true, "tap QQ登录\n", "answer qq login OPEN1",
+       "qq: logged in; the app asks for a mobile number to bind the account to", 1, ""},
+      {"awaited: no reply comes", "", true, "tap 微博登录\n", "answer weibo auth 5820194733",
+       "weibo: authorised; the app is signing in, no reply yet", 1, ""},
+      {"awaited: refused", kBound, true, "tap 微信登录\n", "answer wechat authfail -2",
+       "wechat: authorisation refused with -2; the app ended its sign-in", 0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SignInRoad road(c.authReply);
+    if (c.chooser) road.openChooser();
+    road.transcript(c.steps);
+    std::string out = road.transcript(c.answer + "\n");
+    EXPECT_THAT(out, HasSubstr("> " + c.answer + "\n" + c.reply + "\n"));
+    EXPECT_EQ(road.sent("/user/auth"), c.auths);
+    EXPECT_EQ(SessionRecord::username(), c.username);
+  }
+}
+
+// The waiting line follows the app: the outside app replaced by a later sign-in keeps its request, but the screen
+// names only the one the app waits for, and after its answer none.
+TEST(ShellAnswersTest, OnlyTheSignInTheAppWaitsForHasAWaitingLine) {
+  SignInRoad road(kBound);
+  road.openChooser();
+  const std::string out = road.transcript("tap 微博登录\ntap QQ登录\nanswer qq fail cancel\n");
+  const std::string replaced = out.substr(out.find("> tap QQ登录"));
+  EXPECT_THAT(replaced, HasSubstr("(waiting for QQ sign-in: answer qq login <openid>, or qq fail [cancel])\n"));
+  EXPECT_THAT(replaced, Not(HasSubstr("(waiting for Weibo")));
+  EXPECT_TRUE(OutsideServices::shared().simulatedWeibo()->awaitingAuth()) << "the Weibo app still holds it";
+  const std::string ended = out.substr(out.find("> answer qq fail cancel"));
+  EXPECT_THAT(ended, HasSubstr("qq: cancelled; the app ended its sign-in\n"));
+  EXPECT_THAT(ended, Not(HasSubstr("(waiting for")));
+}
+
+// A message written while the chat is not connected waits on the server, and the connect hands it over.
+TEST(ShellAnswersTest, AChatMessageArrivesOnlyOverAConnection) {
+  SignInRoad road(kBound);
+  auto im = OutsideServices::shared().simulatedIm();
+  im->init("im-key");
+  std::string out = road.transcript("answer im message guide_tanaka 八点集合\n");
+  EXPECT_THAT(out, HasSubstr("im: the chat is not connected; the message from guide_tanaka waits on the server until "
+                             "the app connects\n"));
+  EXPECT_TRUE(im->messages("guide_tanaka").empty());
+
+  im->connectWithToken(
+      "t", [](const std::string&) {}, [](int) {}, [] {});
+  out = road.transcript(
+      "answer im message guide_tanaka 西口见\nanswer im connect ok\nanswer im message guide_tanaka 好\n");
+  EXPECT_TRUE(inOrder(out, {"waits on the server until the app connects (answer im connect ok)\n",
+                            "im: connect answered ok; 2 messages the server held arrived\n",
+                            "im: message from guide_tanaka arrived (3 unread)\n"}));
+  EXPECT_EQ(im->messages("guide_tanaka").size(), 3u);
+}
+
+}  // namespace
+}  // namespace selvaro::testing
