@@ -1,7 +1,9 @@
 #include "net/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -88,8 +90,6 @@ void setCommonOptions(CURL* e, const CurlTransport::Options& options, const std:
   }
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");  // what the phone platform offers
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 }
 
 // One exchange's curl state and the bytes curl writes into it. Owned by one thread at a time.
@@ -117,19 +117,26 @@ class Exchange {
     // Each hop of a redirect passes onRequestReady before anything of it is sent.
     origin_ = originOf(request_.url.c_str());
     sendsBody_ = request_.method != "GET" || !request_.parts.empty();
+    upload_ = !request_.parts.empty();
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Exchange::onRequestReady);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
 
-    // The phone platform's time-out is an idle time-out: connecting, or no byte moving, for that long.
-    const double timeout = timeoutSeconds();
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
-    // curl judges low speed on a few seconds' average, so the bytes of a request just sent keep a silent server
-    // alive for seconds more; the progress callback watches for the last byte moved itself.
-    idleLimit_ = std::chrono::duration<double>(timeout);
-    lastMove_ = std::chrono::steady_clock::now();
+    // The time-out bounds the whole exchange, so that a server sending a byte now and then cannot hold the caller
+    // for as long as it likes. An upload alone may take longer, as long as its own bytes keep moving: its time-out
+    // runs from the last of them (onProgress).
+    const long timeoutMs = static_cast<long>(std::ceil(timeoutSeconds() * 1000.0));
+    limit_ = std::chrono::duration<double>(timeoutSeconds());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, upload_ ? 0L : timeoutMs);
+    // curl's own low-speed check counts body bytes on a few seconds' average; it stays off (no LOW_SPEED_TIME).
+    // Its limit only has curl call onProgress at least once a second while an upload waits.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 0L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, upload_ ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, upload_ ? 0L : 1L);
+    uploadDue_ =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit_);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
 
@@ -168,10 +175,19 @@ class Exchange {
     return true;
   }
 
-  // A caller that waits for the reply is held no longer than the time-out in all: a server that keeps sending a
-  // byte now and then would otherwise hold it for as long as it likes.
+  // A caller that waits for the reply is held no longer than the time-out in all, an upload too.
   void limitWholeExchange() {
-    if (easy_) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds() * 1000.0)));
+    upload_ = false;
+    if (!easy_) return;
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds() * 1000.0)));
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 1L);
+  }
+
+  // The connection the request goes over, as the multi handle reports it; CURL_SOCKET_BAD once it closed.
+  void setSocket(curl_socket_t fd) { socket_ = fd; }
+  void forgetSocket(curl_socket_t fd) {
+    if (socket_ == fd) socket_ = CURL_SOCKET_BAD;
   }
 
   // The easy handle back for another request, once the transfer is over; null when it must not be reused
@@ -268,17 +284,24 @@ CURL* easy() const { return easy_; }
 
   double timeoutSeconds() const { return request_.timeoutSeconds > 0 ? request_.timeoutSeconds : 60.0; }
 
-  static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  // Uploads only: the time-out starts again with every byte of the upload that moves. The reply's bytes do not
+  // count, or a server trickling its answer would hold the upload for ever. curl's count is of what it handed to
+  // the system, which may take megabytes at once and send them for long after; the connection's queue of bytes
+  // not yet received by the server shows those moving.
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t up) {
     auto* self = static_cast<Exchange*>(user);
+    if (!self->upload_) return 0;
     auto now = std::chrono::steady_clock::now();
-    if (down != self->lastDown_ || up != self->lastUp_) {
-      self->lastDown_ = down;
+    int unsent = -1;
+    if (self->socket_ != CURL_SOCKET_BAD && ioctl(self->socket_, SIOCOUTQ, &unsent) != 0) unsent = -1;
+    if (up != self->lastUp_ || unsent != self->lastUnsent_) {
       self->lastUp_ = up;
-      self->lastMove_ = now;
+      self->lastUnsent_ = unsent;
+      self->uploadDue_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(self->limit_);
       return 0;
     }
-    if (now - self->lastMove_ < self->idleLimit_) return 0;
-    self->idle_ = true;
+    if (now < self->uploadDue_) return 0;
+    self->uploadStalled_ = true;
     return 1;  // aborts the transfer
   }
 
@@ -287,14 +310,18 @@ CURL* easy() const { return easy_; }
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
       return "reply larger than " + std::to_string(cap_) + " bytes";
     }
-    if (idle_) {
-      char text[64];
-      snprintf(text, sizeof(text), "timed out (nothing moved for %g s)", idleLimit_.count());
+    char text[80];
+    if (uploadStalled_) {
+      snprintf(text, sizeof(text), "timed out (nothing of the upload moved for %g s)", limit_.count());
       return text;
     }
-    std::string text = code == CURLE_OPERATION_TIMEDOUT ? "timed out" : curl_easy_strerror(code);
-    if (errorText_[0] != '\0') text += std::string(" (") + errorText_ + ")";
-    return text;
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+      snprintf(text, sizeof(text), "timed out after %g s", limit_.count());
+      return text;
+    }
+    std::string described = curl_easy_strerror(code);
+    if (errorText_[0] != '\0') described += std::string(" (") + errorText_ + ")";
+    return described;
   }
 
   HttpRequest request_;
@@ -304,11 +331,13 @@ CURL* easy() const { return easy_; }
   curl_mime* mime_ = nullptr;
   std::string body_;
   bool tooLarge_ = false;
-  std::chrono::duration<double> idleLimit_{60.0};
-  std::chrono::steady_clock::time_point lastMove_;
-  curl_off_t lastDown_ = 0;
+  std::chrono::duration<double> limit_{60.0};
+  bool upload_ = false;                              // a multipart body: the time-out runs from its last byte
+  std::chrono::steady_clock::time_point uploadDue_;  // when an upload that no longer moves is cut
   curl_off_t lastUp_ = 0;
-  bool idle_ = false;
+  curl_socket_t socket_ = CURL_SOCKET_BAD;
+  int lastUnsent_ = -1;  // bytes of the connection the server has not received yet; -1 unknown
+  bool uploadStalled_ = false;
   std::optional<Origin> origin_;
   bool sendsBody_ = false;
   bool wentOverHttps_ = false;  // some hop so far went over https
@@ -477,8 +506,12 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     });
   }
 
-  static int onSocket(CURL*, curl_socket_t fd, int what, void* user, void*) {
+  static int onSocket(CURL* easy, curl_socket_t fd, int what, void* user, void*) {
     auto* self = static_cast<Core*>(user);
+    if (what != CURL_POLL_REMOVE) {
+      if (auto transfer = self->active_.find(easy); transfer != self->active_.end())
+        transfer->second.exchange->setSocket(fd);
+    }
     auto it = self->sockets_.find(fd);
     if (what == CURL_POLL_REMOVE) {
       if (it == self->sockets_.end()) return 0;
@@ -517,6 +550,7 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
     auto* self = static_cast<Core*>(user);
     self->sockets_.erase(fd);  // out of the epoll set while the number is still this socket's
     self->connections_.erase(fd);
+    for (auto& [easy, transfer] : self->active_) transfer.exchange->forgetSocket(fd);
     return close(fd);
   }
 

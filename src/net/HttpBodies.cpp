@@ -92,6 +92,7 @@ FormFields formDecode(const std::string& body) {
 
 HttpRequest makeGet(const std::string& url) {
   HttpRequest request;
+  request.timeoutSeconds = requestTimeoutSeconds();
   request.method = "GET";
   request.url = url;
   return request;
@@ -99,6 +100,7 @@ HttpRequest makeGet(const std::string& url) {
 
 HttpRequest makeFormPost(const std::string& url, const FormFields& fields) {
   HttpRequest request;
+  request.timeoutSeconds = requestTimeoutSeconds();
   request.method = "POST";
   request.url = url;
   request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
@@ -108,6 +110,7 @@ HttpRequest makeFormPost(const std::string& url, const FormFields& fields) {
 
 HttpRequest makeJsonPost(const std::string& url, const std::string& jsonText) {
   HttpRequest request;
+  request.timeoutSeconds = requestTimeoutSeconds();
   request.method = "POST";
   request.url = url;
   request.headers.emplace_back("Content-Type", "application/json");
@@ -118,6 +121,7 @@ HttpRequest makeJsonPost(const std::string& url, const std::string& jsonText) {
 HttpRequest makeMultipartPost(const std::string& url, std::vector<MultipartPart> parts) {
   // No Content-Type header here: the transport writes it with the boundary it chooses.
   HttpRequest request;
+  request.timeoutSeconds = requestTimeoutSeconds();
   request.method = "POST";
   request.url = url;
   request.parts = std::move(parts);

@@ -18,6 +18,7 @@ FormFields formDecode(const std::string& body);
 std::string percentEncode(const std::string& text);  // RFC 3986 unreserved characters stay as they are
 std::string percentDecode(const std::string& text);
 
+// Each with the app's time-out, requestTimeoutSeconds().
 HttpRequest makeFormPost(const std::string& url, const FormFields& fields);
 HttpRequest makeJsonPost(const std::string& url, const std::string& jsonText);
 HttpRequest makeMultipartPost(const std::string& url, std::vector<MultipartPart> parts);

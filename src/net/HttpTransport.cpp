@@ -1,5 +1,6 @@
 #include "net/HttpTransport.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "net/CurlTransport.h"
@@ -11,6 +12,13 @@ namespace {
 std::mutex g_sharedMutex;
 std::shared_ptr<HttpTransport> g_shared;
 }  // namespace
+
+double requestTimeoutSeconds() {
+  std::string text = Settings::shared().get("http_timeout_seconds", "60");
+  char* end = nullptr;
+  double seconds = std::strtod(text.c_str(), &end);
+  return (end != text.c_str() && seconds > 0) ? seconds : 60.0;
+}
 
 std::shared_ptr<HttpTransport> HttpTransport::shared() {
   std::lock_guard<std::mutex> lock(g_sharedMutex);

@@ -24,8 +24,9 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;                  // sent as is, with the Content-Type header the builder set
   std::vector<MultipartPart> parts;  // when not empty: a multipart/form-data body in this order
-  // Idle time-out as on the phone platform: connecting, or no byte moving, for this long fails the request. A
-  // caller of sendSync waits no longer than this in all, however the server sends.
+  // Bounds the whole exchange (connecting, sending, the whole reply), however slowly the server sends. An upload (a
+  // body of parts) alone may take longer while its own bytes still move: its time-out then runs from the last of
+  // them. A caller of sendSync waits no longer than this in all, an upload too.
   double timeoutSeconds = 60.0;
   // For a request that changes something on the server: it reaches the server at most once. A connection that
   // dies before any reply fails the request rather than sending it again on a new connection.
@@ -42,6 +43,10 @@ struct HttpResponse {
   std::string effectiveUrl = {};
   bool transportOk() const { return error.empty() && status != 0; }
 };
+
+// The time-out of the app's requests: the setting "http_timeout_seconds", 60 seconds when it is unset or not a
+// positive number. Any thread.
+double requestTimeoutSeconds();
 
 // Replies above this size fail instead of filling memory.
 inline constexpr size_t kMaxReplyBytes = 32u * 1024u * 1024u;

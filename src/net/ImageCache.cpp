@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/Digest.h"
+#include "net/HttpBodies.h"
 #include "platform/foundation/Files.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/PageLoader.h"
@@ -173,8 +174,7 @@ std::unique_ptr<ImageLoader::Request> ImageCache::load(const std::string& url, C
   auto download = std::make_shared<Download>();
   download->waiters.push_back(waiter);
   state_->downloads[url] = download;
-  HttpRequest get;
-  get.url = url.substr(0, url.find('#'));
+  HttpRequest get = makeGet(url.substr(0, url.find('#')));
   get.headers = {{"Accept", "image/*,*/*;q=0.8"}};
   auto transport = state_->transport ? state_->transport : HttpTransport::shared();
   std::weak_ptr<State> weakState = state_;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "net/HttpBodies.h"
 #include "platform/loop/RunLoop.h"
 
 namespace selvaro {
@@ -67,8 +68,7 @@ TransportPageLoader::TransportPageLoader(std::shared_ptr<HttpTransport> transpor
 
 std::unique_ptr<PageLoader::Request> TransportPageLoader::load(const std::string& url, Callback callback) {
   if (!isHttpUrl(url)) return std::make_unique<RefusedRequest>("unsupported URL", std::move(callback));
-  HttpRequest request;
-  request.url = withoutFragment(url);
+  HttpRequest request = makeGet(withoutFragment(url));
   request.headers = {{"Accept", "text/html,application/xhtml+xml,*/*;q=0.8"}};
   auto transport = transport_ ? transport_ : HttpTransport::shared();
   auto handle = transport->send(std::move(request), [url, callback = std::move(callback)](HttpResponse response) {

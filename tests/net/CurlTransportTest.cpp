@@ -297,7 +297,7 @@ TEST_F(CurlTransportTest, BrokenRepliesFailWithoutAStatus) {
   }
 }
 
-TEST_F(CurlTransportTest, SilentServerTimesOutAfterTheIdleTimeOut) {
+TEST_F(CurlTransportTest, SilentServerTimesOutAfterTheTimeOut) {
   RawSocketServer silent(RawSocketServer::Script().readRequest().hold());
   auto request = makeFormPost(silent.url("/order/pay"), {{"a", "1"}});
   request.timeoutSeconds = 1;
@@ -310,20 +310,93 @@ TEST_F(CurlTransportTest, SilentServerTimesOutAfterTheIdleTimeOut) {
   EXPECT_NE(silent.received().find("POST /order/pay"), std::string::npos);
 }
 
-TEST_F(CurlTransportTest, SlowButMovingReplyIsNoTimeOut) {
-  // The time-out is for idleness, not for the whole exchange.
-  RawSocketServer slow(RawSocketServer::Script()
-                           .readRequest()
-                           .write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n\r\na")
-                           .pause(0.6)
-                           .write("b")
-                           .pause(0.6)
-                           .write("c"));
-  auto request = makeGet(slow.url("/"));
-  request.timeoutSeconds = 1;
+// Wall-clock seconds since start.
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(CurlTransportTest, ARequestEndsWithinItsTimeOutHoweverTheServerSends) {
+  // Every byte, headers included, moves well within the time-out; the whole reply would take four times as long.
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 40\r\n\r\n";
+  const std::string body(40, 'x');
+  using Script = RawSocketServer::Script;
+  struct Case {
+    const char* name;
+    Script script;
+    HttpRequest (*make)(const std::string& url);
+  };
+  const Case cases[] = {
+      {"a GET whose body trickles", Script().readRequest().write(head).trickle(body, 0.1), &makeGet},
+      {"a form post whose headers trickle", Script().readRequest().trickle(head + body, 0.1),
+       [](const std::string& url) {
+         return makeFormPost(url, {{"a", "1"}});
+       }},
+      {"a JSON post whose reply stops after the headers", Script().readRequest().write(head).hold(),
+       [](const std::string& url) { return makeJsonPost(url, "{}"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawSocketServer server(c.script);
+    HttpRequest request = c.make(server.url("/r"));
+    request.timeoutSeconds = 1;
+    auto start = std::chrono::steady_clock::now();
+    HttpResponse reply = roundTrip(transport_, request);
+    double elapsed = secondsSince(start);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_TRUE(reply.body.empty());
+    // Cut because its time ran out, not for idleness while bytes were moving.
+    EXPECT_NE(reply.error.find("timed out after 1 s"), std::string::npos) << reply.error;
+    EXPECT_GE(elapsed, 0.95);
+    EXPECT_LT(elapsed, 2.0);
+  }
+
+  SCOPED_TRACE("a reply that moves slowly but whole within the time-out arrives");
+  RawSocketServer slow(
+      Script().readRequest().write(head.substr(0, 20)).pause(0.3).write(head.substr(20)).pause(0.3).write(body));
+  HttpRequest request = makeGet(slow.url("/"));
+  request.timeoutSeconds = 2;
   HttpResponse reply = roundTrip(transport_, request);
   EXPECT_TRUE(reply.transportOk()) << reply.error;
-  EXPECT_EQ(reply.body, "abc");
+  EXPECT_EQ(reply.body, body);
+}
+
+TEST_F(CurlTransportTest, AnUploadRunsPastItsTimeOutOnlyWhileItsBytesMove) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+  using Script = RawSocketServer::Script;
+  struct Case {
+    const char* name;
+    Script script;
+    bool arrives;
+    double atLeast, below;  // seconds the exchange takes
+  };
+  const Case cases[] = {
+      // About three seconds of reading: the upload keeps moving all along.
+      {"read slowly, then answered at once", Script().receiveBuffer(16384).readRequestSlowly(16384, 0.04).write(ok),
+       true, 1.2, 10},
+      // The server stops reading after the first bytes: nothing of the upload moves any more.
+      {"no longer read", Script().receiveBuffer(16384).readRequestSlowly(16384, 30), false, 0.95, 2.8},
+      // Sent at once; the time-out then runs from its last byte, however the reply moves.
+      {"read at once, the reply trickles", Script().readRequest().trickle(ok, 0.3), false, 0.95, 2.8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawSocketServer server(c.script);
+    HttpRequest request =
+        makeMultipartPost(server.url("/upload/done"),
+                          {{"avatar", "avatar.png", "image/png", std::string(1 << 20, 'p')}, {"token", "", "", "t1"}});
+    request.timeoutSeconds = 1;
+    auto start = std::chrono::steady_clock::now();
+    HttpResponse reply = roundTrip(transport_, request);
+    double elapsed = secondsSince(start);
+    EXPECT_EQ(reply.transportOk(), c.arrives) << reply.error;
+    if (c.arrives) {
+      EXPECT_EQ(reply.body, "ok");
+    } else {
+      EXPECT_NE(reply.error.find("timed out"), std::string::npos) << reply.error;
+    }
+    EXPECT_GE(elapsed, c.atLeast);
+    EXPECT_LT(elapsed, c.below);
+  }
 }
 
 TEST_F(CurlTransportTest, ReplyAboveTheCapFails) {

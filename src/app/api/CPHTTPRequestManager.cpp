@@ -1,17 +1,8 @@
 #include "app/api/CPHTTPRequestManager.h"
 
-#include "platform/foundation/Settings.h"
-
 namespace selvaro {
 
 namespace {
-
-double requestTimeout() {
-  std::string text = Settings::shared().get("http_timeout_seconds", "60");
-  char* end = nullptr;
-  double t = std::strtod(text.c_str(), &end);
-  return (end != text.c_str() && t > 0) ? t : 60.0;
-}
 
 // Only these read as no object; any other white space is a body that does not parse.
 bool isNoObject(const std::string& body) { return body.empty() || body == " "; }
@@ -62,7 +53,6 @@ bool CPHTTPRequestManager::read(const HttpResponse& response, Value& out, Servic
 
 std::unique_ptr<HttpRequestHandle> CPHTTPRequestManager::start(HttpRequest request, Success success,
                                                                Failure failure) const {
-  request.timeoutSeconds = requestTimeout();
   request.atMostOnce = atMostOnce_;
   auto self = *this;  // the reply may outlive this manager
   return HttpTransport::shared()->send(std::move(request), [self, success = std::move(success),

@@ -99,10 +99,14 @@ void RawSocketServer::play(int fd, const Script& script) {
         for (;;) {
           if (headEnd != std::string::npos && data.size() >= wanted) break;
           if (!waitReadable(fd, 10000)) return;
-          char buf[4096];
-          ssize_t n = recv(fd, buf, sizeof(buf), 0);
+          char buf[65536];
+          ssize_t n = recv(fd, buf, std::min(sizeof(buf), step.size), 0);
           if (n <= 0) return;
           data.append(buf, static_cast<size_t>(n));
+          if (step.seconds > 0) {
+            pollfd stop = {stopFds_[0], POLLIN, 0};
+            if (poll(&stop, 1, static_cast<int>(step.seconds * 1000)) > 0) return;  // the server stops
+          }
           if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
             wanted = headEnd + 4;
             std::string head = data.substr(0, headEnd);
@@ -133,6 +137,11 @@ void RawSocketServer::play(int fd, const Script& script) {
       case Step::Kind::kPause: {
         pollfd stop = {stopFds_[0], POLLIN, 0};
         if (poll(&stop, 1, static_cast<int>(step.seconds * 1000)) > 0) return;  // the server stops
+        break;
+      }
+      case Step::Kind::kReceiveBuffer: {
+        int size = static_cast<int>(step.size);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
         break;
       }
       case Step::Kind::kReset: {

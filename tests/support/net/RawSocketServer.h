@@ -3,6 +3,7 @@
 // sends: malformed, cut short, too slow, or nothing at all.
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,14 +14,22 @@ namespace selvaro {
 class RawSocketServer {
  public:
   struct Step {
-    enum class Kind { kReadRequest, kWrite, kPause, kHold, kReset };
+    enum class Kind { kReadRequest, kWrite, kPause, kHold, kReset, kReceiveBuffer };
     Kind kind;
     std::string bytes;
-    double seconds = 0;
+    double seconds = 0;  // a pause; for kReadRequest, the pause after each read
+    size_t size = 4096;  // for kReadRequest, the most one read takes; for kReceiveBuffer, the buffer's size
   };
   // Steps run in order; the connection closes after the last one.
   struct Script {
     Script& readRequest() { return add({Step::Kind::kReadRequest, "", 0}); }  // head and Content-Length body
+    // The same, a slow reader: at most bytesEach a read, with a pause after each.
+    Script& readRequestSlowly(size_t bytesEach, double secondsEach) {
+      return add({Step::Kind::kReadRequest, "", secondsEach, bytesEach});
+    }
+    // Shrinks the connection's receive buffer, so that a server that reads slowly or not at all holds the client's
+    // upload back instead of taking it into the kernel's buffer.
+    Script& receiveBuffer(size_t bytes) { return add({Step::Kind::kReceiveBuffer, "", 0, bytes}); }
     Script& write(std::string bytes) { return add({Step::Kind::kWrite, std::move(bytes), 0}); }
     Script& pause(double seconds) { return add({Step::Kind::kPause, "", seconds}); }
     // Stays silent with the connection open until the client goes away or the server stops.
