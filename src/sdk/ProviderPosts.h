@@ -1,7 +1,7 @@
 #pragma once
-// The requests a simulated payment provider sends on its own, as the real one does from its servers (a paid order's
-// notification to the merchant's server, the WeChat app's word to WeChat Pay): sent through the app's transport from
-// the main run loop, so nothing waits for them, and kept until answered. Releasing the owner drops the answers.
+// The requests a simulated payment app sends on its own, as the real one does to its provider's servers (the Alipay
+// app's word to Alipay, the WeChat app's to WeChat Pay, that an order was paid): sent through the app's transport
+// from the main run loop, so nothing waits for them, and kept until answered. Releasing the owner drops the answers.
 // Main thread.
 
 #include <functional>

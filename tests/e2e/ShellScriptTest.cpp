@@ -18,9 +18,13 @@ using e2e::road;
 using e2e::startStandin;
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
-  return {{"SELVARO_USER_API_BASE", base},       {"SELVARO_OPS_API_BASE", base},
-          {"SELVARO_MOBILE_WEB_BASE", base},     {"SELVARO_WECHAT_OAUTH_BASE", base},
-          {"SELVARO_WECHAT_PAY_API_BASE", base}, {"SELVARO_HOME", home},
+  return {{"SELVARO_USER_API_BASE", base},
+          {"SELVARO_OPS_API_BASE", base},
+          {"SELVARO_MOBILE_WEB_BASE", base},
+          {"SELVARO_WECHAT_OAUTH_BASE", base},
+          {"SELVARO_WECHAT_PAY_API_BASE", base},
+          {"SELVARO_ALIPAY_API_BASE", base},
+          {"SELVARO_HOME", home},
           {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
@@ -277,7 +281,7 @@ TEST_F(ShellScript, PayAWaitingOrderFromTheTripsAndFindItPaid) {
 // Two bookings and one WeChat payment: a two-day park ticket (on the second page of service types; the date opens the
 // first day's parks, that pick the second day's) booked and left unpaid, then an airport pick-up with its flight and
 // hotel, paid with WeChat Pay (prepay id from the stand-in, the signed payment handed to the WeChat stand-in, which
-// answers 0), and the trips.
+// answers 0), and the trips, fetched afresh, with the pick-up paid.
 TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0"});
   std::string base = startStandin(standin);
@@ -322,6 +326,14 @@ TEST_F(ShellScript, BookATwoDayParkTicketAndAPickUpAndPayThePickUpWithWeChatPay)
   EXPECT_NE(paid.find("支付成功  即将跳转[我的行程]"), std::string::npos) << paid.substr(0, 3000);
   EXPECT_NE(after("wait 3", out.find("> answer wechat pay 0")).find("== 查看我的旅行 =="), std::string::npos)
       << out.substr(out.size() - 3000);
+
+  // The trips show the pick-up paid, and the ticket still waiting.
+  const std::string trips = after("scroll table 900");
+  const size_t pickUpCard = trips.find("NH920"), ticketCard = trips.find("东京迪士尼二日门票");
+  ASSERT_NE(pickUpCard, std::string::npos) << trips.substr(0, 3000);
+  EXPECT_NE(trips.substr(pickUpCard, 40).find("已付款"), std::string::npos) << trips.substr(pickUpCard, 200);
+  ASSERT_NE(ticketCard, std::string::npos) << trips.substr(0, 3000);
+  EXPECT_NE(trips.substr(ticketCard, 60).find("待付款"), std::string::npos) << trips.substr(ticketCard, 200);
 
   // The stand-in gave the prepay id for the pick-up's order at its price in fen.
   EXPECT_NE(standin.waitForLine(" (45000 fen): prepay id wx", 10), "") << standin.output();

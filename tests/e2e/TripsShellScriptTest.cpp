@@ -17,8 +17,9 @@ using e2e::road;
 using e2e::startStandin;
 
 std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
-  return {{"SELVARO_USER_API_BASE", base},     {"SELVARO_OPS_API_BASE", base}, {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base}, {"SELVARO_HOME", home},         {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+  return {{"SELVARO_USER_API_BASE", base},       {"SELVARO_OPS_API_BASE", base},    {"SELVARO_MOBILE_WEB_BASE", base},
+          {"SELVARO_WECHAT_OAUTH_BASE", base},   {"SELVARO_ALIPAY_API_BASE", base}, {"SELVARO_HOME", home},
+          {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
 class TripsShellScript : public e2e::ScriptRun {};

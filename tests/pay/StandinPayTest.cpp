@@ -32,6 +32,7 @@ class PayOnStandin : public PayFixture {
     ASSERT_TRUE(server);
     Settings::shared().set("user_api_base", server->baseUrl());
     Settings::shared().set("wechat_pay_api_base", server->baseUrl());
+    Settings::shared().set("alipay_api_base", server->baseUrl());
     PayFixture::SetUp();
     standin_in_process::signInTraveller(*server);
   }

@@ -2,14 +2,12 @@
 #include <openssl/x509.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SdkFixture.h"
 #include "crypto/Base64.h"
-#include "crypto/RsaVerifier.h"
 #include "net/HttpBodies.h"
 #include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/foundation/Settings.h"
@@ -150,45 +148,24 @@ TEST_F(AlipayClientTest, OrderWhoseSignatureDoesNotVerifyIsRefusedAtOnce) {
   }
 }
 
-// What Alipay signs in a notification: the fields by name, empty ones and the sign pair left out.
-bool notificationVerifies(const FormFields& form, const std::string& publicKeySetting) {
-  std::map<std::string, std::string> fields(form.begin(), form.end());
-  std::string text;
-  for (const auto& [name, value] : fields) {
-    if (value.empty() || name == "sign" || name == "sign_type") continue;
-    text += (text.empty() ? "" : "&") + name + "=" + value;
-  }
-  auto der = base64Decode(Settings::shared().get(publicKeySetting));
-  auto signature = base64Decode(fields["sign"]);
-  auto verifier = der ? RsaVerifier::fromDer(*der) : std::nullopt;
-  return verifier && signature && fields["sign_type"] == "RSA" && verifier->verifySha1(text, *signature);
-}
-
-TEST_F(AlipayClientTest, APaidOrderIsToldToTheMerchantsServerSignedWithAlipaysOwnKey) {
+TEST_F(AlipayClientTest, APaidOrderIsToldToAlipaysServer) {
   pay();
   alipay->answerPayment("9000");
   ASSERT_EQ(transport->requestCount(), 1u);
-  const HttpRequest notice = transport->lastRequest();
-  EXPECT_EQ(notice.method, "POST");
-  EXPECT_EQ(notice.url, "http://m.test/alipay/notifyurlapp.html") << "the order's notify_url";
-  const FormFields form = transport->lastForm();
-  std::map<std::string, std::string> fields(form.begin(), form.end());
-  EXPECT_EQ(fields["out_trade_no"], "T20261212001");
-  EXPECT_EQ(fields["total_fee"], "120.50");
-  EXPECT_EQ(fields["subject"], "成田机场接机");
-  EXPECT_EQ(fields["trade_status"], "TRADE_SUCCESS");
-  EXPECT_EQ(fields["notify_type"], "trade_status_sync");
-  EXPECT_FALSE(fields["trade_no"].empty());
-  EXPECT_TRUE(notificationVerifies(form, "alipay_notify_public_key"));
-  EXPECT_FALSE(notificationVerifies(form, "alipay_public_key")) << "not the merchant's key, which the app holds";
+  const HttpRequest report = transport->lastRequest();
+  EXPECT_EQ(report.method, "POST");
+  EXPECT_EQ(report.url, Settings::shared().get("alipay_api_base") + SimulatedAlipayClient::kPaidPath);
+  // The order as it was handed over, signed by the merchant: Alipay's server takes nothing else, and it, not the
+  // app, signs the notification to the merchant's server.
+  EXPECT_EQ(transport->lastForm(), (FormFields{{"order", signedOrder()}}));
 
-  // Logged once the merchant's server answered.
-  EXPECT_EQ(alipay->log().count("notifyMerchant"), 0u);
-  transport->respond({200, "text/plain", "success", ""});
+  // Logged once Alipay's server answered.
+  EXPECT_EQ(alipay->log().count("reportPayment"), 0u);
+  transport->respondJson(R"({"merchant_answer":"success"})");
   run();
-  ASSERT_EQ(alipay->log().count("notifyMerchant"), 1u);
-  EXPECT_EQ(alipay->log().last("notifyMerchant")->args["answer"], "success");
-  EXPECT_EQ(logText(alipay->log()).find(Settings::shared().get("alipay_notify_private_key")), std::string::npos);
+  ASSERT_EQ(alipay->log().count("reportPayment"), 1u);
+  EXPECT_EQ(alipay->log().last("reportPayment")->args["outTradeNo"], "T20261212001");
+  EXPECT_EQ(alipay->log().last("reportPayment")->args["status"], 200);
 }
 
 TEST_F(AlipayClientTest, NothingIsToldUnlessAWaitingVerifiedOrderIsPaid) {

@@ -1,6 +1,7 @@
-// A payment reaches the stand-in the way the providers tell a merchant's server: the simulated Alipay posts a
-// signed notification to the order's notify_url, the simulated WeChat tells WeChat Pay (the stand-in), which posts
-// its own. The stand-in marks the order paid only for a notification that verifies and fits the order.
+// A payment reaches the stand-in the way the providers tell a merchant's server: the simulated Alipay and WeChat apps
+// tell their providers' servers (the stand-in), which post signed notifications to the order's notify_url. The
+// stand-in marks the order paid only for a notification that verifies, names this merchant and reports a payment it
+// saw made for that order and amount, once.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,13 +9,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "StandinClient.h"
 #include "StandinPayFixture.h"
 #include "crypto/Base64.h"
 #include "crypto/Digest.h"
 #include "crypto/RsaSigner.h"
+#include "pay/alipay/AlipayOrderSigner.h"
+#include "standin/StandinAmount.h"
 
 namespace selvaro {
 namespace {
@@ -55,7 +60,7 @@ TEST_F(PaidOnStandin, APaymentAnsweredAsPaidMarksTheOrderPaid) {
   };
   const Case kCases[] = {
       {"Alipay", 0, [this] { alipay().answerPayment("9000"); },
-       [this] { return alipay().log().count("notifyMerchant") > 0; }},
+       [this] { return alipay().log().count("reportPayment") > 0; }},
       {"WeChat Pay", 1, [this] { wechat().answerPay(0); },
        [this] { return wechat().log().count("reportPayment") > 0; }},
   };
@@ -68,9 +73,6 @@ TEST_F(PaidOnStandin, APaymentAnsweredAsPaidMarksTheOrderPaid) {
     c.answerPaid();
     ASSERT_TRUE(app.runUntil(c.providerDone, 10));
     EXPECT_EQ(statusOf(*server, "900019"), "1");
-    if (c.methodRow == 0) {
-      EXPECT_EQ(alipay().log().last("notifyMerchant")->args["answer"], "success");
-    }
     app.advance(2.0);
     EXPECT_TRUE(onTrips());
     nav->popToRootViewControllerAnimated(false);
@@ -90,14 +92,14 @@ TEST_F(PaidOnStandin, ACancelledPaymentLeavesTheOrderWaiting) {
     app.runUntilIdle();
     ASSERT_TRUE(inspector.pressAlertButton("留在该页"));
     app.runUntilIdle();
-    EXPECT_EQ(alipay().log().count("notifyMerchant") + wechat().log().count("reportPayment"), 0u);
+    EXPECT_EQ(alipay().log().count("reportPayment") + wechat().log().count("reportPayment"), 0u);
     EXPECT_EQ(statusOf(*server, "900019"), "0");
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
 }
 
-// Notifications posted straight at the stand-in, as anyone on this machine could.
+// Notifications posted straight at the stand-in, as anyone on this machine could, with the providers' keys at hand.
 class PayNotifyEndpointsTest : public StandinClientTest {
  protected:
   using Fields = std::map<std::string, std::string>;
@@ -107,26 +109,31 @@ class PayNotifyEndpointsTest : public StandinClientTest {
     for (size_t pos = 0; pos < base64.size(); pos += 64) pem += base64.substr(pos, 64) + "\n";
     return pem + "-----END PRIVATE KEY-----\n";
   }
-  // Signed as Alipay signs: the fields by name, empty ones and the sign pair left out, with the key of `keySetting`.
-  static Fields alipaySigned(Fields fields, const std::string& keySetting = "alipay_notify_private_key") {
+  // Signed as Alipay signs: the fields by name, empty ones and the sign pair left out, with a Base64 PKCS #8 key.
+  static Fields alipaySignedWith(Fields fields, const std::string& privateKey) {
     std::string text;
     for (const auto& [name, value] : fields)
       if (!value.empty()) text += (text.empty() ? "" : "&") + name + "=" + value;
-    auto signature = RsaSigner::signSha1(pemOf(Settings::shared().get(keySetting)), text);
+    auto signature = RsaSigner::signSha1(pemOf(privateKey), text);
     EXPECT_TRUE(signature);
     fields["sign"] = base64Encode(signature.value_or(""));
     fields["sign_type"] = "RSA";
     return fields;
   }
-  static Fields alipayNotice(const std::string& ordid = "SL2026900019", const std::string& fee = "1500") {
+  // With Alipay's own key, which the stand-in holds.
+  Fields alipaySigned(Fields fields) const {
+    return alipaySignedWith(std::move(fields), server_->settings().get("alipay_notify_private_key"));
+  }
+  static Fields alipayNotice(const std::string& ordid = "SL2026900019", const std::string& fee = "1500",
+                             const std::string& tradeNo = "2026T1") {
     return {{"notify_type", "trade_status_sync"},
-            {"notify_id", "n1"},
+            {"notify_id", "n-" + tradeNo},
             {"out_trade_no", ordid},
-            {"trade_no", "2026T1"},
+            {"trade_no", tradeNo},
             {"total_fee", fee},
             {"trade_status", "TRADE_SUCCESS"},
             {"subject", "东京市区包车8小时"},
-            {"seller_id", "pay@qingcong-travel.com"}};
+            {"seller_id", Settings::shared().get("alipay_seller")}};
   }
   std::string postAlipay(const Fields& fields) {
     auto res = client_->Post("/alipay/notifyurlapp.html", formEncode(FormFields(fields.begin(), fields.end())),
@@ -140,11 +147,13 @@ class PayNotifyEndpointsTest : public StandinClientTest {
       if (!value.empty() && name != "sign") text += name + "=" + value + "&";
     return md5HexUpper(text + "key=" + key);
   }
-  static Fields weChatSigned(Fields fields, const std::string& key = Settings::shared().get("wechat_pay_api_key")) {
-    fields["sign"] = weChatSign(fields, key);
+  // With the merchant key the stand-in holds, unless another is given.
+  Fields weChatSigned(Fields fields, std::optional<std::string> key = std::nullopt) const {
+    fields["sign"] = weChatSign(fields, key.value_or(server_->settings().get("wechat_pay_api_key")));
     return fields;
   }
-  static Fields weChatNotice(const std::string& ordid = "SL2026900001", const std::string& fen = "300000") {
+  static Fields weChatNotice(const std::string& ordid = "SL2026900001", const std::string& fen = "300000",
+                             const std::string& transactionId = "4200T1") {
     return {{"return_code", "SUCCESS"},
             {"result_code", "SUCCESS"},
             {"appid", Settings::shared().get("wechat_app_id")},
@@ -152,7 +161,7 @@ class PayNotifyEndpointsTest : public StandinClientTest {
             {"nonce_str", "n1"},
             {"out_trade_no", ordid},
             {"total_fee", fen},
-            {"transaction_id", "4200T1"},
+            {"transaction_id", transactionId},
             {"trade_type", "APP"}};
   }
   // The merchant's return_code.
@@ -164,9 +173,20 @@ class PayNotifyEndpointsTest : public StandinClientTest {
     const auto at = res->body.find("<return_code><![CDATA[");
     return at == std::string::npos ? res->body : res->body.substr(at + 22, res->body.find(']', at) - at - 22);
   }
+
+  // A payment the stand-in saw made while it played the provider, as the provider's side records it.
+  void seen(const std::string& provider, const std::string& transactionId, const std::string& ordid, long long cents) {
+    server_->payments().record(
+        {provider, transactionId, provider == "Alipay" ? "n-" + transactionId : "", ordid, cents});
+  }
+  void setStatus(const std::string& id, const std::string& status) {
+    server_->orders().update(id, "", [&](StandinOrder& o) { o.detail["status"] = status; });
+  }
 };
 
 TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
+  // The payment was made: each case fails on what it changes, not for want of a payment.
+  seen("Alipay", "2026T1", "SL2026900019", 150000);
   struct Case {
     const char* name;
     Fields fields;
@@ -179,11 +199,11 @@ TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
   Fields waiting = alipayNotice();
   waiting["trade_status"] = "WAIT_BUYER_PAY";
   const Case kCases[] = {
-      {"signed with the merchant's key, which every app holds", alipaySigned(alipayNotice(), "alipay_private_key")},
+      {"signed with the merchant's key, which every app holds",
+       alipaySignedWith(alipayNotice(), Settings::shared().get("alipay_private_key"))},
       {"the amount changed after signing", tampered},
       {"no signature", unsigned_},
       {"another sign type", otherType},
-      {"signed, but for another amount", alipaySigned(alipayNotice("SL2026900019", "0.01"))},
       {"signed, but the trade is not paid", alipaySigned(waiting)},
       {"signed, but for no order of ours", alipaySigned(alipayNotice("SL2026000000"))},
       {"empty", {}},
@@ -201,6 +221,7 @@ TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
 }
 
 TEST_F(PayNotifyEndpointsTest, AForgedWeChatPayNotificationChangesNothing) {
+  seen("WeChat Pay", "4200T1", "SL2026900001", 300000);
   struct Case {
     const char* name;
     Fields fields;
@@ -209,15 +230,11 @@ TEST_F(PayNotifyEndpointsTest, AForgedWeChatPayNotificationChangesNothing) {
   tampered["total_fee"] = "1";
   Fields failed = weChatNotice();
   failed["result_code"] = "FAIL";
-  Fields otherApp = weChatNotice();
-  otherApp["appid"] = "wx0000000000000000";
   const Case kCases[] = {
       {"signed with another key", weChatSigned(weChatNotice(), "Vq3LmT8xNc2RbZ7pKw5FjH9dYs4GtE6v")},
       {"the amount changed after signing", tampered},
       {"no sign", weChatNotice()},
-      {"signed, but for another amount", weChatSigned(weChatNotice("SL2026900001", "1"))},
       {"signed, but the payment failed", weChatSigned(failed)},
-      {"signed, but another merchant's", weChatSigned(otherApp)},
       {"signed, but for no order of ours", weChatSigned(weChatNotice("SL2026000000"))},
       {"empty", {}},
   };
@@ -228,6 +245,138 @@ TEST_F(PayNotifyEndpointsTest, AForgedWeChatPayNotificationChangesNothing) {
   }
   EXPECT_EQ(postWeChat(weChatSigned(weChatNotice())), "SUCCESS");
   EXPECT_EQ(statusOf(*server_, "900001"), "1");
+}
+
+// Validly signed notifications, as anyone holding the providers' keys could sign them: only one that names this
+// merchant and a payment the stand-in saw made, for that order and amount, may mark an order paid.
+TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMade) {
+  struct Provider {
+    const char* name;
+    const char* keySetting;  // what checks its notifications in the stand-in's settings
+    std::function<Fields(const std::string& ordid, long long cents, const std::string& id)> notice;  // signed
+    std::function<bool(const Fields&)> acknowledged;
+  };
+  const Provider kProviders[] = {
+      {"Alipay", "alipay_notify_public_key",
+       [this](const std::string& ordid, long long cents, const std::string& id) {
+         return alipayNotice(ordid, amountText(cents), id);
+       },
+       [this](const Fields& f) { return postAlipay(alipaySigned(f)) == "success"; }},
+      {"WeChat Pay", "wechat_pay_api_key",
+       [](const std::string& ordid, long long cents, const std::string& id) {
+         return weChatNotice(ordid, std::to_string(cents), id);
+       },
+       [this](const Fields& f) { return postWeChat(weChatSigned(f)) == "SUCCESS"; }},
+  };
+  struct Case {
+    const char* name;
+    const char* provider;  // nullptr: both
+    const char* orderId;   // the sample order the notification names
+    long long cents;       // the amount it names
+    const char* paidFor;   // the order a payment was seen made for, with the same id; nullptr: none
+    long long paidCents;
+    bool acknowledged;
+    const char* status;                            // the order's status afterwards
+    std::pair<const char*, const char*> set = {};  // a field set before signing, if any
+  };
+  const Case kCases[] = {
+      {"a payment the stand-in saw", nullptr, "900019", 150000, "900019", 150000, true, "1"},
+      {"no payment made", nullptr, "900002", 260000, nullptr, 0, false, "0"},
+      {"no payment made, another traveller's order", nullptr, "900003", 30000, nullptr, 0, false, "0"},
+      {"no payment made, nor prepay asked for", nullptr, "900006", 108000, nullptr, 0, false, "0"},
+      {"the payment of another order, of as much", nullptr, "900002", 260000, "900019", 260000, false, "0"},
+      {"another amount than was paid", nullptr, "900019", 1, "900019", 150000, false, "0"},
+      {"paid, but less than the order costs", nullptr, "900019", 1, "900019", 1, false, "0"},
+      {"another seller's", "Alipay", "900019", 150000, "900019", 150000, false, "0", {"seller_id", "pay@example.com"}},
+      {"a notify_id Alipay never sent", "Alipay", "900019", 150000, "900019", 150000, false, "0", {"notify_id", "n-x"}},
+      {"another merchant's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"mch_id", "1000000001"}},
+      {"another app's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"appid", "wx0000000000000000"}},
+      // Taken, so that the provider stops repeating it, and refunded by hand.
+      {"an order no longer waiting (cancelled)", nullptr, "900014", 39900, "900014", 39900, true, "5"},
+  };
+  int serial = 0;
+  for (const auto& p : kProviders) {
+    for (const auto& c : kCases) {
+      if (c.provider && std::string(c.provider) != p.name) continue;
+      SCOPED_TRACE(std::string(p.name) + ": " + c.name);
+      // Each case on the sample statuses, whatever the one before did.
+      for (const char* id : {"900002", "900003", "900006", "900019"}) setStatus(id, "0");
+      setStatus("900014", "5");
+      const std::string id = "T" + std::to_string(++serial);
+      if (c.paidFor) seen(p.name, id, std::string("SL2026") + c.paidFor, c.paidCents);
+      Fields notice = p.notice(std::string("SL2026") + c.orderId, c.cents, id);
+      if (c.set.first) notice[c.set.first] = c.set.second;
+      EXPECT_EQ(p.acknowledged(notice), c.acknowledged);
+      EXPECT_EQ(statusOf(*server_, c.orderId), c.status);
+    }
+    // An empty key in the stand-in's settings verifies nothing, not even a notification signed with that key.
+    SCOPED_TRACE(std::string(p.name) + ": an empty key");
+    setStatus("900019", "0");
+    server_->settings().set(p.keySetting, "");
+    const std::string id = "T" + std::to_string(++serial);
+    seen(p.name, id, "SL2026900019", 150000);
+    EXPECT_FALSE(p.acknowledged(p.notice("SL2026900019", 150000, id)));
+    EXPECT_EQ(statusOf(*server_, "900019"), "0");
+  }
+}
+
+TEST_F(PayNotifyEndpointsTest, ANotificationActedOnChangesNothingAgain) {
+  struct Case {
+    const char* provider;
+    std::function<std::string()> post;  // the same notification each time
+    const char* acknowledged;
+  };
+  seen("Alipay", "2026T1", "SL2026900019", 150000);
+  seen("WeChat Pay", "4200T1", "SL2026900019", 150000);
+  const Fields alipay = alipaySigned(alipayNotice()), wechat = weChatSigned(weChatNotice("SL2026900019", "150000"));
+  const Case kCases[] = {
+      {"Alipay", [&] { return postAlipay(alipay); }, "success"},
+      {"WeChat Pay", [&] { return postWeChat(wechat); }, "SUCCESS"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.provider);
+    setStatus("900019", "0");
+    EXPECT_EQ(c.post(), c.acknowledged);
+    EXPECT_EQ(statusOf(*server_, "900019"), "1");
+    // Set back (as the control path can) before the provider repeats its notification: it is acknowledged again,
+    // as a merchant answers a duplicate, and the payment is not taken twice.
+    setStatus("900019", "0");
+    EXPECT_EQ(c.post(), c.acknowledged);
+    EXPECT_EQ(statusOf(*server_, "900019"), "0");
+  }
+  // The same WeChat Pay transaction in a notification of its own.
+  Fields again = weChatNotice("SL2026900019", "150000");
+  again["nonce_str"] = "n2";
+  EXPECT_EQ(postWeChat(weChatSigned(again)), "SUCCESS");
+  EXPECT_EQ(statusOf(*server_, "900019"), "0");
+}
+
+// The simulated Alipay app tells the stand-in, as Alipay's server, of an order paid in it: only an order the
+// merchant signed is taken, and Alipay then notifies the merchant's server, which finds the payment it was told.
+TEST_F(PayNotifyEndpointsTest, AlipayTakesOnlyAnOrderTheMerchantSigned) {
+  AlipayMerchant merchant = AlipayMerchant::fromSettings();
+  merchant.notifyUrl = server_->baseUrl() + "/alipay/notifyurlapp.html";
+  const Order order = makeAlipayOrder(merchant, {"SL2026900019", "东京市区包车8小时", "包车畅游", "1500"});
+  const std::string good = AlipayOrderSigner::fromSettings().signedOrderString(order).value_or("");
+  ASSERT_FALSE(good.empty());
+  const std::string forged =
+      AlipayOrderSigner(server_->settings().get("alipay_notify_private_key")).signedOrderString(order).value_or("");
+  const auto paid = [this](const std::string& orderString) {
+    return client_->Post("/_standin/alipay/paid", formEncode({{"order", orderString}}),
+                         "application/x-www-form-urlencoded");
+  };
+  for (const std::string& text : {forged, good.substr(0, good.rfind("&sign=")), std::string()}) {
+    auto res = paid(text);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << text;
+    EXPECT_EQ(statusOf(*server_, "900019"), "0");
+  }
+  auto res = paid(good);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  const Value reply = parseJson(res->body).value_or(nullptr);
+  EXPECT_EQ(getString(reply, "merchant_answer"), "success") << res->body;
+  EXPECT_EQ(statusOf(*server_, "900019"), "1");
 }
 
 TEST_F(PayNotifyEndpointsTest, OnlyAPrepayIdWeChatPayIssuedCanBePaid) {

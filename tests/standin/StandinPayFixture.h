@@ -22,8 +22,8 @@ class StandinPayFixture : public PayFixture {
   void SetUp() override {
     server = standin_in_process::start();
     ASSERT_TRUE(server);
-    // The payment orders' notify URLs lie on the mobile web host.
-    for (const char* host : {"user_api_base", "wechat_pay_api_base", "mobile_web_base"})
+    // The payment orders' notify URLs lie on the mobile web host; the stand-in plays both payment providers' servers.
+    for (const char* host : {"user_api_base", "wechat_pay_api_base", "alipay_api_base", "mobile_web_base"})
       Settings::shared().set(host, server->baseUrl());
     PayFixture::SetUp();
   }

@@ -11,8 +11,8 @@
 #include "app/api/Signature.h"
 #include "net/HttpBodies.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Settings.h"
 #include "standin/AccountEndpoints.h"
+#include "standin/AlipayEndpoints.h"
 #include "standin/AvatarEndpoints.h"
 #include "standin/CatalogueEndpoints.h"
 #include "standin/OrderEndpoints.h"
@@ -172,7 +172,11 @@ void defaultLog(const std::string& line) {
 }  // namespace
 
 StandinServer::StandinServer(Value data, Options options)
-    : data_(std::move(data)), options_(std::move(options)), state_(data_), orders_(data_) {
+    : data_(std::move(data)),
+      options_(std::move(options)),
+      settings_(options_.settingsPath),
+      state_(data_),
+      orders_(data_) {
   // The WeChat Pay messages are parsed on the connection threads, and libxml2 must have set itself up once before
   // threads use it; the threads start after this.
   xmlInitParser();
@@ -206,6 +210,7 @@ StandinServer::StandinServer(Value data, Options options)
   addVersionEndpoints(*this);
   addWeChatEndpoints(*this);
   addWeChatPayEndpoints(*this);
+  addAlipayEndpoints(*this);
   addCatalogueEndpoints(*this);
   addOrderEndpoints(*this);
   addTripEndpoints(*this);
@@ -350,7 +355,7 @@ void StandinServer::serveForm(const std::string& path, const StandinFormEndpoint
     call.session = state_.findSession(call.field("username"), call.field("token"));
     if (call.session) secret = call.session->nonce;
   } else {
-    secret = Settings::shared().get("signing_salt");
+    secret = settings_.get("signing_salt");
   }
   if (endpoint.access == StandinAccess::kSession && !call.session) {
     reply = StandinReply::error("102", "登录已过期,请重新登录");

@@ -19,6 +19,8 @@
 #include "platform/foundation/Value.h"
 #include "standin/OrderStore.h"
 #include "standin/StandinEndpoint.h"
+#include "standin/StandinPayments.h"
+#include "standin/StandinSettings.h"
 #include "standin/StandinState.h"
 
 namespace selvaro {
@@ -27,6 +29,7 @@ struct StandinOptions {
   std::optional<StandinUpdate> update;          // overrides the data's "version.update"
   bool quiet = false;                           // only the lines a person needs (SMS codes, mode changes)
   std::function<void(const std::string&)> log;  // one line each; default: standard output
+  std::string settingsPath;                     // the stand-in's own settings; default: config/standin.json
 };
 
 class StandinServer {
@@ -69,6 +72,9 @@ class StandinServer {
 
   StandinState& state() { return state_; }
   OrderStore& orders() { return orders_; }
+  StandinPayments& payments() { return payments_; }
+  StandinSettings& settings() { return settings_; }
+  const StandinSettings& settings() const { return settings_; }
   const Value& data() const { return data_; }
 
   // Never give these a salt, secret, nonce, token or password.
@@ -83,8 +89,10 @@ class StandinServer {
 
   const Value data_;
   Options options_;
+  StandinSettings settings_;
   StandinState state_;
   OrderStore orders_;
+  StandinPayments payments_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -1,7 +1,6 @@
 #include "standin/VersionEndpoints.h"
 
 #include "crypto/Digest.h"
-#include "platform/foundation/Settings.h"
 #include "standin/StandinServer.h"
 
 namespace selvaro {
@@ -17,8 +16,8 @@ void writeJson(httplib::Response& res, const Value& body, int status = 200) {
 Value operationsError(int code, const std::string& message) { return {{"err_code", code}, {"err_msg", message}}; }
 
 // The operations API signs only its four common fields, in key order, after the app secret.
-std::string operationsSign(const Value& body) {
-  std::string text = Settings::shared().get("ops_app_secret");
+std::string operationsSign(const StandinServer& server, const Value& body) {
+  std::string text = server.settings().get("ops_app_secret");
   for (const char* key : {"AppKey", "ExecutorID", "TimeStamp", "Version"}) text += key + getString(body, key);
   return md5HexUpper(text);
 }
@@ -40,10 +39,10 @@ void addVersionEndpoints(StandinServer& server) {
   server.addRoute("POST", "/api/appversion/validate", [&server](const httplib::Request& req, httplib::Response& res) {
     auto body = parseJson(req.body);
     if (!body || !body->is_object()) return writeJson(res, operationsError(1000, "参数丢失"));
-    if (getString(*body, "AppKey") != Settings::shared().get("ops_app_key"))
+    if (getString(*body, "AppKey") != server.settings().get("ops_app_key"))
       return writeJson(res, operationsError(1002, "AppKey无效"));
     const std::string sign = getString(*body, "sign");
-    if (sign.empty() || sign != operationsSign(*body)) return writeJson(res, operationsError(1001, "签名错误"));
+    if (sign.empty() || sign != operationsSign(server, *body)) return writeJson(res, operationsError(1001, "签名错误"));
     const StandinUpdate update = server.state().update();
     const bool offered = update != StandinUpdate::kNone;
     writeJson(res, {{"err_code", 0},

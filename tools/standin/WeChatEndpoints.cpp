@@ -1,7 +1,6 @@
 #include "standin/WeChatEndpoints.h"
 
 #include "crypto/Digest.h"
-#include "platform/foundation/Settings.h"
 #include "standin/StandinServer.h"
 
 namespace selvaro {
@@ -17,9 +16,9 @@ Value weChatError(int code, const std::string& message) { return {{"errcode", co
 void addWeChatEndpoints(StandinServer& server) {
   server.addRoute("GET", "/sns/oauth2/access_token", [&server](const httplib::Request& req, httplib::Response& res) {
     const std::string code = req.get_param_value("code");
-    if (req.get_param_value("appid") != Settings::shared().get("wechat_app_id"))
+    if (req.get_param_value("appid") != server.settings().get("wechat_app_id"))
       return writeReply(res, weChatError(40013, "invalid appid"));
-    if (req.get_param_value("secret") != Settings::shared().get("wechat_app_secret"))
+    if (req.get_param_value("secret") != server.settings().get("wechat_app_secret"))
       return writeReply(res, weChatError(40125, "invalid appsecret"));
     if (req.get_param_value("grant_type") != "authorization_code")
       return writeReply(res, weChatError(40002, "invalid grant_type"));

@@ -4,14 +4,13 @@
 #include <atomic>
 #include <ctime>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 
 #include "platform/foundation/Dates.h"
-#include "platform/foundation/Settings.h"
+#include "standin/MerchantNotify.h"
 #include "standin/StandinServer.h"
 #include "standin/WeChatPayXml.h"
 
@@ -92,23 +91,11 @@ class Prepays {
 
 // Posts the notification to the merchant's notify_url and returns the merchant's return_code, or why none came.
 std::string notifyMerchant(const std::string& notifyUrl, const Fields& notice) {
-  const bool web = notifyUrl.starts_with("http://") || notifyUrl.starts_with("https://");
-  const size_t path = web ? notifyUrl.find('/', notifyUrl.find("://") + 3) : std::string::npos;
-  if (path == std::string::npos) return "no usable notify_url";
-  std::optional<httplib::Client> client;
-  try {
-    client.emplace(notifyUrl.substr(0, path));
-  } catch (const std::exception&) {  // the library throws for a scheme it was built without
-    return "no usable notify_url";
-  }
-  client->set_connection_timeout(2, 0);
-  client->set_read_timeout(5, 0);
-  client->set_write_timeout(5, 0);
-  auto res = client->Post(notifyUrl.substr(path).c_str(), weChatPayXml(notice), kXmlType);
-  if (!res) return "no answer (" + httplib::to_string(res.error()) + ")";
-  const Fields answer = weChatPayFieldsOf(res->body);
-  auto code = answer.find("return_code");
-  return code == answer.end() ? "HTTP " + std::to_string(res->status) : code->second;
+  const MerchantAnswer answer = postToNotifyUrl(notifyUrl, weChatPayXml(notice), kXmlType);
+  if (!answer.error.empty()) return answer.error;
+  const Fields fields = weChatPayFieldsOf(answer.body);
+  auto code = fields.find("return_code");
+  return code == fields.end() ? "HTTP " + std::to_string(answer.status) : code->second;
 }
 
 // The traveller paid the prepay in the WeChat app: WeChat Pay tells the merchant's server, signed with the key.
@@ -123,6 +110,11 @@ void addPaidControl(StandinServer& server, const std::shared_ptr<Prepays>& prepa
           auto it = prepay->order.find(name);
           return it == prepay->order.end() ? std::string() : it->second;
         };
+        const std::string transactionId =
+            "4200" + Dates::systemLocalText(std::time(nullptr), "%Y%m%d") + randomText(16);
+        // Recorded before the notification leaves, so that the merchant's server finds it when it comes.
+        server.payments().record(
+            {"WeChat Pay", transactionId, "", field("out_trade_no"), std::stoll(field("total_fee"))});
         Fields notice = {{"return_code", "SUCCESS"},
                          {"result_code", "SUCCESS"},
                          {"appid", field("appid")},
@@ -136,10 +128,10 @@ void addPaidControl(StandinServer& server, const std::shared_ptr<Prepays>& prepa
                          {"total_fee", field("total_fee")},
                          {"cash_fee", field("total_fee")},
                          {"fee_type", "CNY"},
-                         {"transaction_id", "4200" + Dates::systemLocalText(std::time(nullptr), "%Y%m%d") + randomText(16)},
+                         {"transaction_id", transactionId},
                          {"out_trade_no", field("out_trade_no")},
                          {"time_end", Dates::systemLocalText(std::time(nullptr), "%Y%m%d%H%M%S")}};
-        notice["sign"] = weChatPaySign(notice, Settings::shared().get("wechat_pay_api_key"));
+        notice["sign"] = weChatPaySign(notice, server.settings().get("wechat_pay_api_key"));
         const std::string answer = notifyMerchant(field("notify_url"), notice);
         server.trace("WeChat Pay: " + id + " paid for " + field("out_trade_no") + "; the merchant's server answered " +
                      answer);
@@ -180,12 +172,12 @@ void addWeChatPayEndpoints(StandinServer& server) {
           auto it = request.find(name);
           return it == request.end() ? std::string() : it->second;
         };
-        const std::string key = Settings::shared().get("wechat_pay_api_key");
+        const std::string key = server.settings().get("wechat_pay_api_key");
         for (const char* name : {"appid", "mch_id", "nonce_str", "body", "out_trade_no", "total_fee",
                                  "spbill_create_ip", "notify_url", "trade_type", "sign"})
           if (field(name).empty()) return returnFail(res, std::string("缺少参数") + name);
-        if (field("appid") != Settings::shared().get("wechat_app_id")) return returnFail(res, "appid不存在");
-        if (field("mch_id") != Settings::shared().get("wechat_pay_mch_id"))
+        if (field("appid") != server.settings().get("wechat_app_id")) return returnFail(res, "appid不存在");
+        if (field("mch_id") != server.settings().get("wechat_pay_mch_id"))
           return returnFail(res, "商户号mch_id与appid不匹配");
         if (field("sign") != weChatPaySign(request, key)) {
           server.trace("unified order for " + field("out_trade_no") + ": sign does not verify");

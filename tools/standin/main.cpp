@@ -12,12 +12,14 @@ namespace {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: selvaro-standin [--port N] [--data FILE] [--update none|optional|forced] [--quiet]\n"
-               "  --port N       port on 127.0.0.1 (default 8610; 0 picks a free one)\n"
-               "  --data FILE    sample data (default %s)\n"
-               "  --update MODE  what the version checks offer (default: the data file's version.update)\n"
-               "  --quiet        log only SMS codes and mode changes, not every request\n",
-               SELVARO_STANDIN_DATA);
+               "usage: selvaro-standin [--port N] [--data FILE] [--settings FILE] [--update none|optional|forced]"
+               " [--quiet]\n"
+               "  --port N         port on 127.0.0.1 (default 8610; 0 picks a free one)\n"
+               "  --data FILE      sample data (default %s)\n"
+               "  --settings FILE  the stand-in's own settings (default %s)\n"
+               "  --update MODE    what the version checks offer (default: the data file's version.update)\n"
+               "  --quiet          log only SMS codes and mode changes, not every request\n",
+               SELVARO_STANDIN_DATA, SELVARO_STANDIN_CONFIG);
 }
 
 bool parsePort(const std::string& text, int* port) {
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--data" && hasValue) {
       dataPath = argv[++i];
+    } else if (arg == "--settings" && hasValue) {
+      options.settingsPath = argv[++i];
     } else if (arg == "--update" && hasValue) {
       options.update = selvaro::parseStandinUpdate(argv[++i]);
       if (!options.update) {
@@ -76,6 +80,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   selvaro::StandinServer server(std::move(*data), options);
+  if (const std::string settingsError = server.settings().loadError(); !settingsError.empty()) {
+    std::fprintf(stderr, "selvaro-standin: %s\n", settingsError.c_str());
+    return 1;
+  }
   if (!server.start(port)) {
     std::fprintf(stderr, "selvaro-standin: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

@@ -3,8 +3,8 @@
 // "alipay_public_key"), records the orders and plays the Alipay app's answer as the "safepay" URL with which it
 // returns (handed to OutsideServices::returnToApp and returned). An order whose signature does not verify is
 // answered at once with kRejectedStatus, as Alipay refuses it before the user sees it. A paid order is also told to
-// the merchant's server as Alipay tells it: a form post to the order's notify_url, signed with Alipay's own key
-// (setting "alipay_notify_private_key"), logged as "notifyMerchant" once answered.
+// Alipay's server (the stand-in at "alipay_api_base", kPaidPath), which then notifies the merchant's server as
+// Alipay does; logged as "reportPayment" once answered.
 
 #include "sdk/CallLog.h"
 #include "sdk/ProviderPosts.h"
@@ -14,6 +14,10 @@ namespace selvaro {
 
 class SimulatedAlipayClient : public AlipayClient {
  public:
+  // Where the simulated Alipay app tells the simulated Alipay server that an order was paid (form field order: the
+  // signed order string).
+  static constexpr const char* kPaidPath = "/_standin/alipay/paid";
+
   void payOrder(const std::string& orderString, const std::string& fromScheme, ResultCallback callback) override;
   void processOrderWithPaymentResult(const std::string& url, ResultCallback fallback) override;
 
@@ -30,12 +34,13 @@ class SimulatedAlipayClient : public AlipayClient {
   CallLog& log() { return log_; }
 
  private:
-  void notifyMerchant(const Value& order);
+  void reportPayment(const std::string& orderString, const std::string& outTradeNo);
 
   CallLog log_;
   std::string fromScheme_ = "selvaro-alipay";
   ResultCallback pending_;
-  Value pendingOrder_;  // the verified order of the payment in progress; null while there is none
+  Value pendingOrder_;              // the verified order of the payment in progress; null while there is none
+  std::string pendingOrderString_;  // as it was handed over, signed
   Value lastOrder_ = Value::object();
   ProviderPosts posts_;
 };

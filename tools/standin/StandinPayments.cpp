@@ -1,0 +1,31 @@
+#include "standin/StandinPayments.h"
+
+#include <algorithm>
+
+namespace selvaro {
+
+void StandinPayments::record(StandinPayment payment) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  payments_.push_back(std::move(payment));
+  if (payments_.size() > kMaxPayments) payments_.pop_front();
+}
+
+std::optional<StandinPayment> StandinPayments::find(const std::string& provider,
+                                                    const std::string& transactionId) const {
+  if (transactionId.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& p : payments_)
+    if (p.provider == provider && p.transactionId == transactionId) return p;
+  return std::nullopt;
+}
+
+bool StandinPayments::settle(const std::string& provider, const std::string& transactionId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = std::find_if(payments_.begin(), payments_.end(),
+                         [&](const auto& p) { return p.provider == provider && p.transactionId == transactionId; });
+  if (transactionId.empty() || it == payments_.end() || it->settled) return false;
+  it->settled = true;
+  return true;
+}
+
+}  // namespace selvaro

@@ -1,0 +1,31 @@
+#pragma once
+// The stand-in's own settings (config/standin.json, or the file given with --settings): the keys of the providers it
+// plays, which the app never holds, such as the simulated Alipay's notification key pair; each may be overridden by
+// $SELVARO_STANDIN_<KEY in upper case>. A key it does not hold comes from the app's settings: the values the
+// company's servers share with the app (ids, the WeChat Pay merchant key, the signing salt). Any thread.
+
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace selvaro {
+
+class StandinSettings {
+ public:
+  // Reads the file ("": the default one). One that cannot be read leaves only what the environment sets, and
+  // loadError() says why.
+  explicit StandinSettings(const std::string& path = "");
+
+  std::string get(const std::string& key) const;
+  // Tests: set one key in memory, over the app's.
+  void set(const std::string& key, const std::string& value);
+  std::string loadError() const;
+
+ private:
+  mutable std::mutex mutex_;
+  Value values_ = Value::object();
+  std::string loadError_;
+};
+
+}  // namespace selvaro
