@@ -784,6 +784,8 @@ std::unique_ptr<HttpRequestHandle> CurlTransport::send(HttpRequest request, Call
   return handle;
 }
 
+const std::string& CurlTransport::caError() const { return core_->caError(); }
+
 HttpResponse CurlTransport::sendSync(HttpRequest request) {
   // A handle of its own, outside the loop's multi handle and its share: this may run on any thread.
   if (!core_->caError().empty()) return HttpResponse{0, "", "", core_->caError()};

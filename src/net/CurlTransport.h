@@ -31,6 +31,8 @@ class CurlTransport : public HttpTransport {
   std::unique_ptr<HttpRequestHandle> send(HttpRequest request, Callback callback) override;
   // Any thread; a transfer of its own, outside the main loop.
   HttpResponse sendSync(HttpRequest request) override;
+  // Any thread. Why the CA file of the options cannot be used (every request then fails with it); empty when it can.
+  const std::string& caError() const;
 
   class Core;
 

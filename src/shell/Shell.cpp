@@ -79,12 +79,14 @@ bool Shell::execute(const std::string& line, bool echo) {
   if (parsed && parsed->empty()) return true;  // blank or comment
   if (echo) echoLine(line, parsed ? &*parsed : nullptr);
   if (!parsed) {
-    out_ << "error: " << error << "\n" << std::flush;
+    out_.line("error: " + error);
+    out_.flush();
     return true;
   }
   const auto* command = commands_.find(parsed->name);
   if (!command) {
-    out_ << "unknown command: " << parsed->name << " (type help for the list)\n" << std::flush;
+    out_.line("unknown command: " + parsed->name + " (type help for the list)");
+    out_.flush();
     return true;
   }
 
@@ -95,12 +97,7 @@ bool Shell::execute(const std::string& line, bool echo) {
     // A fault in the app must not end the session of the person driving it.
     outcome = CommandOutcome::failed(std::string("the command stopped with an internal error: ") + e.what());
   }
-  if (!outcome.message.empty()) {
-    // Messages carry outside text too (a scanned code, a stored value): never raw control sequences.
-    std::string message = TextRenderer::printable(outcome.message);
-    out_ << (outcome.ok() ? "" : "error: ") << message;
-    if (message.back() != '\n') out_ << "\n";
-  }
+  if (!outcome.message.empty()) out_.line((outcome.ok() ? "" : "error: ") + outcome.message);
   if (outcome.status == CommandOutcome::Status::Quit) {
     out_.flush();
     return false;
@@ -110,33 +107,32 @@ bool Shell::execute(const std::string& line, bool echo) {
     bool always = command->draw == ShellCommands::Draw::Always;
     std::string before = lastDrawn_;
     draw(always);
-    if (!always && lastDrawn_ == before) out_ << "(screen unchanged)\n";
+    if (!always && lastDrawn_ == before) out_.line("(screen unchanged)");
   }
   out_.flush();
   return true;
 }
 
 void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
-  // The echo reaches the terminal as the screen does: control characters escaped, never acted on.
   // What is typed into a password field stays off the transcript.
   const auto* command = parsed ? commands_.find(parsed->name) : nullptr;
   if (command && command->name == "type" && parsed->args.size() >= 2 && hooks_.isSecureField &&
       hooks_.isSecureField(parsed->args[0])) {
-    out_ << "> " << TextRenderer::printable(parsed->name + " " + retyped(parsed->args[0])) << " ***\n";
+    out_.line("> " + parsed->name + " " + retyped(parsed->args[0]) + " ***");
     return;
   }
   size_t start = line.find_first_not_of(" \t");
-  out_ << "> " << TextRenderer::printable(start == std::string::npos ? "" : line.substr(start)) << "\n";
+  out_.line("> " + (start == std::string::npos ? "" : line.substr(start)));
 }
 
 void Shell::draw(bool always) {
   Rendering drawing = TextRenderer::renderKeyWindow();
   // What came and went is written before what stays, and even when what stays is as it was.
-  out_ << ScreenNotes::flashed(drawing);
+  out_.drawn(ScreenNotes::flashed(drawing));
   std::string text = drawing.text + ScreenNotes::around(drawing);
   UrlOpener::shared().markShown();
   if (!always && text == lastDrawn_) return;
-  out_ << text;
+  out_.drawn(text);
   lastDrawn_ = std::move(text);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/LineSource.h"
 #include "shell/ShellCommands.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellOutput.h"
 
 namespace selvaro {
 
@@ -44,7 +45,7 @@ class Shell {
   // from the last one drawn (or always).
   void draw(bool always);
 
-  std::ostream& out_;
+  ShellOutput out_;
   Options options_;
   ShellHooks hooks_;
   ShellCommands commands_;

@@ -14,8 +14,10 @@
 
 #include "app/AppDelegate.h"
 #include "launch/AppScreens.h"
+#include "net/CurlTransport.h"
 #include "net/HttpTransport.h"
 #include "net/NetLoaders.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
 #include "platform/loop/RunLoop.h"
@@ -28,6 +30,7 @@
 #include "shell/FdLineSource.h"
 #include "shell/PrivateMemory.h"
 #include "shell/Shell.h"
+#include "shell/ShellOutput.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ void usage(FILE* out) {
 
 int main(int argc, char** argv) {
   selvaro::keepMemoryPrivate();
+  // Paths and settings come from outside: what is said about them reaches the terminal escaped.
+  selvaro::ShellOutput err(std::cerr);
   std::string scriptPath;
   std::string configPath;
   bool verbose = false;
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto text = selvaro::NamedFile::read(scriptPath, kMaxScriptBytes, &error);
     if (!text) {
-      std::fprintf(stderr, "selvaro: cannot use the script: %s\n", error.c_str());
+      err.line("selvaro: cannot use the script: " + error);
       return 2;
     }
     script.emplace(std::move(*text));
@@ -81,8 +86,12 @@ int main(int argc, char** argv) {
   // A settings file a person names must be read; only the default one may be missing.
   const char* namedConfig = std::getenv("SELVARO_CONFIG");
   if (namedConfig && *namedConfig && !selvaro::Settings::shared().loadError().empty()) {
-    std::fprintf(stderr, "selvaro: cannot use the settings file: %s\n",
-                 selvaro::Settings::shared().loadError().c_str());
+    err.line("selvaro: cannot use the settings file: " + selvaro::Settings::shared().loadError());
+    return 2;
+  }
+  // The session and keys go to the data folder: one that others control is refused before anything is written.
+  if (std::string why; !selvaro::Files::checkPrivateDataDir(&why)) {
+    err.line("selvaro: " + why);
     return 2;
   }
   // Typed Chinese needs the terminal's character set in the line editor.
@@ -91,8 +100,12 @@ int main(int argc, char** argv) {
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.
   RunLoop::main();
-  if (verbose) UiDiagnostics::setSink([](const std::string& message) { std::cerr << "[ui] " << message << "\n"; });
+  if (verbose)
+    UiDiagnostics::setSink([](const std::string& message) { ShellOutput(std::cerr).line("[ui] " + message); });
   Settings::shared();
+  // Requests fail later with nothing but the network's message: a CA file that cannot be used is said here, once.
+  if (auto curl = std::dynamic_pointer_cast<CurlTransport>(HttpTransport::shared()); curl && !curl->caError().empty())
+    err.line("selvaro: setting ca_file: " + curl->caError() + "; every request fails until it is mended");
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
   installNetLoaders();

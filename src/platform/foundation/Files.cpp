@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -55,9 +56,10 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The data folder holds the session and keys, but one that already existed (made by hand, or by a person's umask)
-// may be open to the group or others: it is made the user's alone. The change goes through the folder's own
-// descriptor, and only to a folder the user owns, so a link put in its place never tightens someone else's.
+// The data folder and its subfolders hold the session, keys and the avatar, but one that already existed (made by
+// hand, or by a person's umask) may be open to the group or others: it is made the user's alone. The change goes
+// through the folder's own descriptor, and only to a folder the user owns, so a link put in its place never
+// tightens someone else's.
 void makePrivate(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -65,6 +67,26 @@ void makePrivate(const std::string& dir) {
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
     ::fchmod(fd, 0700);
   ::close(fd);
+}
+
+// $SELVARO_HOME, $XDG_DATA_HOME/selvaro or ~/.local/share/selvaro, under the testing root when one is set.
+std::string dataDirPath() {
+  std::string dir;
+  {
+    std::lock_guard<std::mutex> lock(g_rootMutex);
+    dir = g_root;
+  }
+  if (dir.empty()) dir = selvaroHome();
+  if (dir.empty()) {
+    std::string xdg = envDir("XDG_DATA_HOME");
+    dir = xdg.empty() ? homeDir() + "/.local/share/selvaro" : xdg + "/selvaro";
+  }
+  return dir;
+}
+
+bool fail(std::string* why, std::string message) {
+  if (why) *why = std::move(message);
+  return false;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -83,16 +105,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string Files::privateDataDir() {
-  std::string dir;
-  {
-    std::lock_guard<std::mutex> lock(g_rootMutex);
-    dir = g_root;
-  }
-  if (dir.empty()) dir = selvaroHome();
-  if (dir.empty()) {
-    std::string xdg = envDir("XDG_DATA_HOME");
-    dir = xdg.empty() ? homeDir() + "/.local/share/selvaro" : xdg + "/selvaro";
-  }
+  std::string dir = dataDirPath();
   ensureDir(dir);
   makePrivate(dir);
   return dir;
@@ -101,13 +114,42 @@ std::string Files::privateDataDir() {
 std::string Files::documentsDir() {
   std::string dir = privateDataDir() + "/Documents";
   ensureDir(dir);
+  makePrivate(dir);
   return dir;
 }
 
 std::string Files::temporaryDir() {
   std::string dir = privateDataDir() + "/tmp";
   ensureDir(dir);
+  makePrivate(dir);
   return dir;
+}
+
+bool Files::checkPrivateDataDir(std::string* why) {
+  // A folder another user controls (one a link leads to, say) could read every secret written into it, or swap
+  // what is read back: such a folder is refused rather than used, as ssh and gpg refuse theirs.
+  const std::string dir = dataDirPath();
+  if (!ensureDir(dir)) {
+    const int err = errno;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      return fail(why, "the data folder " + dir + " is no folder");
+    return fail(why, "cannot make the data folder " + dir + ": " + std::strerror(err));
+  }
+  for (const std::string& folder : {dir, dir + "/Documents", dir + "/tmp"}) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && folder != dir && errno == ENOENT) continue;
+    if (fd < 0) return fail(why, "cannot open the data folder " + folder + ": " + std::strerror(errno));
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!known) return fail(why, "cannot open the data folder " + folder + ": " + std::strerror(err));
+    if (st.st_uid != ::geteuid())
+      return fail(why, "the data folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) +
+                           "); set SELVARO_HOME to a folder of your own");
+  }
+  return true;
 }
 
 void Files::setRootForTesting(const std::string& root) {

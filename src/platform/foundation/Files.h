@@ -13,6 +13,9 @@ class Files {
   static std::string privateDataDir();
   static std::string documentsDir();  // privateDataDir()/Documents
   static std::string temporaryDir();  // privateDataDir()/tmp
+  // Whether the data folder, made when missing, and its Documents and tmp where they exist are folders of the user
+  // and nobody else; when not, *why says which and why. Checked before anything is written there.
+  static bool checkPrivateDataDir(std::string* why);
   // Harness hook: every folder above lives under this root from now on.
   static void setRootForTesting(const std::string& root);
 

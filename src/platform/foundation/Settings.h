@@ -25,8 +25,8 @@ class Settings {
   bool isSecret(const std::string& key) const;
   // Every key with secrets shown as "***": for the shell's settings listing.
   Value listing() const;
-  // Why the settings file could not be read at the last load (missing, no regular file, too large); empty when
-  // it was read.
+  // Why the settings file could not be used at the last load (missing, no regular file, too large, not JSON and
+  // where, not an object, or which keys hold a value of the wrong type); empty when it was read whole.
   std::string loadError() const;
 
  private:

@@ -102,13 +102,49 @@ bool nestsDeeperThan(std::string_view text, size_t limit) {
   return false;
 }
 
+// Walks a text without building anything, for the one thing the parser knows and its result does not: where the
+// text stops being JSON.
+class SyntaxErrorFinder : public nlohmann::json_sax<Value> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error ...": from "line" on.
+    message = error.what();
+    if (auto at = message.find("parse error at "); at != std::string::npos) message.erase(0, at + 15);
+    return false;
+  }
+
+  std::string message;
+};
+
 }  // namespace
 
-std::optional<Value> parseJson(std::string_view text) {
-  if (nestsDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
+std::optional<Value> parseJson(std::string_view text) { return parseJson(text, nullptr); }
+
+std::optional<Value> parseJson(std::string_view text, std::string* why) {
+  if (nestsDeeperThan(text, kMaxJsonDepth)) {
+    if (why) *why = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded()) return std::nullopt;
-  return v;
+  if (!v.is_discarded()) return v;
+  if (why) {
+    SyntaxErrorFinder finder;
+    Value::sax_parse(text.begin(), text.end(), &finder);
+    *why = finder.message.empty() ? "it is not JSON" : finder.message;
+  }
+  return std::nullopt;
 }
 
 std::string toJsonText(const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); }

@@ -18,6 +18,9 @@ inline constexpr size_t kMaxJsonDepth = 512;
 // Parses without throwing; nullopt when the text is not one JSON value (surrounding white space allowed) or nests
 // deeper than kMaxJsonDepth. Every parse of outside bytes goes through here.
 std::optional<Value> parseJson(std::string_view text);
+// The same, with *why saying where the text stops being JSON when it does not parse ("line 2, column 5: syntax error
+// while parsing object - ..."), for a person to mend a file.
+std::optional<Value> parseJson(std::string_view text, std::string* why);
 // Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
 std::string toJsonText(const Value& v);
 

@@ -84,14 +84,54 @@ TEST(FilesTest, AnExistingDataFolderOpenToOthersBecomesTheUsersAlone) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string home = dir / c.name;
-    ASSERT_TRUE(Files::ensureDir(home));
-    ASSERT_EQ(::chmod(home.c_str(), c.mode), 0);
+    for (const std::string& folder : {home, home + "/Documents", home + "/tmp"}) {
+      ASSERT_TRUE(Files::ensureDir(folder));
+      ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    }
     ASSERT_TRUE(Files::writeAtomic(home + "/kept", "x"));
     ScopedEnv sel("SELVARO_HOME", home.c_str());
-    EXPECT_EQ(Files::privateDataDir(), home);
-    EXPECT_EQ(modeOf(home), 0700u);
+    EXPECT_EQ(Files::documentsDir(), home + "/Documents");
+    EXPECT_EQ(Files::temporaryDir(), home + "/tmp");
+    for (const std::string& folder : {home, home + "/Documents", home + "/tmp"})
+      EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(home + "/kept"), 0600u);
   }
+}
+
+TEST(FilesTest, ADataFolderOthersControlIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  ASSERT_TRUE(Files::ensureDir(dir / "theirs"));
+  ASSERT_TRUE(Files::ensureDir(dir / "mine/Documents"));
+  ASSERT_TRUE(Files::writeAtomic(dir / "a-file", "x"));
+  // Only the superuser can give a folder away; anyone else could not change another's folder in the first place.
+  if (::chown((dir / "theirs").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  std::filesystem::create_directory_symlink(dir / "theirs", dir / "link");
+  ASSERT_TRUE(Files::ensureDir(dir / "lent/tmp"));
+  ASSERT_EQ(::chown((dir / "lent/tmp").c_str(), 65534, 65534), 0);
+  struct Case {
+    const char* home;
+    std::string why;  // empty: the folder may be used
+  };
+  const Case kCases[] = {
+      {"mine", ""},
+      {"new/deeper", ""},
+      {"theirs", "the data folder " + dir / "theirs" + " belongs to another user (uid 65534)"},
+      {"link", "the data folder " + dir / "link" + " belongs to another user (uid 65534)"},
+      {"lent", "the data folder " + dir / "lent/tmp" + " belongs to another user (uid 65534)"},
+      {"a-file", "the data folder " + dir / "a-file" + " is no folder"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.home);
+    ScopedEnv sel("SELVARO_HOME", (dir / c.home).c_str());
+    std::string why;
+    EXPECT_EQ(Files::checkPrivateDataDir(&why), c.why.empty());
+    if (c.why.empty()) {
+      EXPECT_EQ(modeOf(dir / c.home), 0700u);
+    } else {
+      EXPECT_EQ(why.substr(0, c.why.size()), c.why);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "theirs"));
 }
 
 TEST(FilesTest, AFolderOfSomeoneElseBehindALinkIsLeftAsItIs) {

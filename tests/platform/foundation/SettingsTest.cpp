@@ -14,12 +14,10 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Files::writeAtomic(file_, R"({
       "_about": "notes",
-      "secret_keys": ["app_secret", "env_only_secret", 7],
+      "secret_keys": ["app_secret", "env_only_secret"],
       "user_api_base": "http://127.0.0.1:1",
       "timeout_seconds": 60,
       "ratio": 0.5,
-      "flag": true,
-      "nested": {"a": 1},
       "app_secret": "s3cr3t-value"
     })"));
   }
@@ -36,7 +34,7 @@ TEST_F(SettingsTest, ReadsTextAndNumbersAndHidesSecrets) {
   EXPECT_EQ(s.userApiBase(), "http://127.0.0.1:1");
   EXPECT_EQ(s.get("timeout_seconds"), "60");
   EXPECT_EQ(s.get("ratio"), "0.5");
-  for (const char* notAKey : {"_about", "secret_keys", "flag", "nested", "missing"}) {
+  for (const char* notAKey : {"_about", "secret_keys", "missing"}) {
     EXPECT_EQ(s.get(notAKey, "fb"), "fb") << notAKey;
   }
   EXPECT_EQ(s.get("app_secret"), "s3cr3t-value");
@@ -87,7 +85,9 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
   };
   const Case kCases[] = {
       {dir_ / "missing.json", "cannot read " + dir_ / "missing.json" + ": No such file or directory"},
-      {dir_ / "corrupt.json", ""},
+      {dir_ / "corrupt.json", dir_ / "corrupt.json" +
+                                  " is not JSON: line 1, column 19: syntax error while parsing value - unexpected "
+                                  "end of input; expected '[', '{', or a literal"},
       {dir_.path(), "not a file: " + dir_.path()},
       {dir_ / "fifo.json", "not a file: " + dir_ / "fifo.json"},
   };
@@ -101,6 +101,49 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
   }
   Settings::reload(file_);
   EXPECT_EQ(Settings::shared().loadError(), "");
+}
+
+// A file that reads but is not settings must not pass for settings of nothing: every host, id and key would be empty.
+TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSettingsSaysWhereItIsWrong) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string loadError;  // after the path
+    Value kept;             // what loads all the same
+  };
+  const Case kCases[] = {
+      {"prose", "this is { not json",
+       " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'",
+       Value::object()},
+      {"wrong further down",
+       "{\n  \"user_api_base\": \"http://127.0.0.1:1\",\n  \"ops_api_base\" \"http://127.0.0.1:2\"\n}",
+       " is not JSON: line 3, column 37: syntax error while parsing object separator - unexpected string literal; "
+       "expected ':'",
+       Value::object()},
+      {"empty", "",
+       " is not JSON: line 1, column 1: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal",
+       Value::object()},
+      {"an array", "[\"user_api_base\"]", " holds an array, not an object of settings", Value::object()},
+      {"a host as a number", R"({"user_api_base": 8610, "ops_app_key": 7302865})",
+       ": \"user_api_base\" is a number, where a text (an address or file name) is expected",
+       Value{{"ops_app_key", "7302865"}}},
+      {"values that are no setting",
+       R"({"ca_file": false, "nested": {"a": 1}, "secret_keys": ["app_secret", 7], "app_secret": "s"})",
+       ": \"ca_file\" is false, where a text (an address or file name) is expected; \"nested\" is an object, where a "
+       "text or a number is expected; \"secret_keys\" holds a number, where only key names are expected",
+       Value{{"app_secret", "***"}}},
+      {"secret keys not a list", R"({"secret_keys": "app_secret"})",
+       ": \"secret_keys\" is a text, where an array of key names is expected", Value::object()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ / "settings-case.json";
+    ASSERT_TRUE(Files::writeAtomic(path, c.text));
+    Settings::reload(path);
+    EXPECT_EQ(Settings::shared().loadError(), path + c.loadError);
+    EXPECT_EQ(Settings::shared().listing(), c.kept);
+  }
 }
 
 }  // namespace
