@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "catalogue/SLSaoyiSaoViewController.h"
+#include "platform/device/CodeReader.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PromptLog.h"
 
@@ -25,6 +28,7 @@ class ShellOutputTest : public ShellTest {
     PromptLog::reset();
     ShellTest::SetUp();
   }
+  void TearDown() override { CodeReader::reset(); }
 };
 
 TEST_F(ShellOutputTest, EveryOutsideTextReachesTheTerminalEscaped) {
@@ -56,7 +60,14 @@ TEST_F(ShellOutputTest, EveryOutsideTextReachesTheTerminalEscaped) {
        },
        "wait 1\n", "(shown and gone) " + kShownTitleAndRed + "已保存\n"},
       {"an error naming a file",
-       {},
+       // The scanner screen pushed over the home screen, so the camera has a reader to show the file to.
+       [] {
+         auto nav =
+             std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+         ASSERT_NE(nav, nullptr);
+         nav->pushViewController(ViewController::create<SLSaoyiSaoViewController>(), false);
+         RunLoop::main().runUntilIdle();
+       },
        "scan \"/nowhere/" + kTitleAndRed + ".png\"\n",
        "error: cannot scan \"/nowhere/" + kShownTitleAndRed + ".png\": cannot read /nowhere/" + kShownTitleAndRed +
            ".png: No such file or directory\n"},
