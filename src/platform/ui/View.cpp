@@ -136,10 +136,6 @@ bool hexDigits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-}  // namespace
-
-namespace {
-
 // The parts of r outside the covers from `from` on, checked piece by piece; budget bounds the work of a rectangle
 // cut by many covers, which then counts as not covered.
 bool piecesCovered(Rect r, const std::vector<Rect>& covers, size_t from, int& budget) {
@@ -195,6 +191,7 @@ bool View::opaque() const { return shownSelf() && alpha_ >= 1 && opaqueColor(bac
 
 void View::addPart(const std::shared_ptr<View>& part) {
   if (!part || part.get() == this) return;
+  if (part->partOf_ == this) return;
   part->partOf_ = this;
   parts_.push_back(part);
 }
