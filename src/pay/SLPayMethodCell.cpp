@@ -25,6 +25,10 @@ SLPayMethodCell::SLPayMethodCell(TableViewCellStyle style, std::string reuseIden
   selectBtn_->setUserInteractionEnabled(false);
   selectBtn_->setImage(kSelectedImage);
   contentView()->addSubview(selectBtn_);
+  // A person reads the row as one choice: its picture, its name and its mark.
+  addPart(payImageView_);
+  addPart(rightLabel_);
+  addPart(selectBtn_);
 }
 
 std::shared_ptr<SLPayMethodCell> SLPayMethodCell::cellWithTableView(TableView& tableView) {

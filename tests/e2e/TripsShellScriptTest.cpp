@@ -53,6 +53,40 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
     return at == std::string::npos ? std::string() : out.substr(at);
   };
 
+  // Each control a person sees is drawn once, with the word the road's commands reach it by, and each command
+  // with such a word went through.
+  struct Drawn {
+    const char* command;  // the step, the first of its kind after `after`
+    const char* after;
+    std::vector<std::string> once;  // each drawn exactly once in that step
+  };
+  const Drawn kDrawn[] = {
+      {"tap 查看我的旅行",
+       "",
+       {"[微信登录] <weixin>\n", "[微博登录] <weibo>\n", "[QQ登录] <QQ>\n", "微信登录", "weixin"}},
+      {"wait 1", "> pick +1", {"(row 1.0) 14:00 <xuan2>\n", "(row 1.1) 15:00 <xuan2>\n", "14:00"}},
+      {"tap +", "", {"#6 [-] <jian1>\n", "#7 [+] <jia1>\n"}},
+      {"wait 1",
+       "> type 请输入联系人手机号码",
+       {"(row 1.0) <alipay> 使用支付宝 <xuan1>\n", "(row 1.1) <weixinpay> 使用微信支付 <xuan2>\n"}},
+      {"wait 1", "> tap 聊天", {"(chat) 田中健\n", "(text view 消息)\n"}},
+      {"type 消息 几点集合?", "", {"(text view 消息) 几点集合? (editing)\n"}},
+      {"tap 好评", "", {"(text view 评价内容) 在此输入您对本次服务的评价\n", "(stars 导游是否准时 星级) 0/5\n"}},
+      {"type 评价内容 司机准时又热情", "", {"(text view 评价内容) 司机准时又热情 (editing)\n"}},
+      {"touch \"导游是否准时 星级\" 240 15", "", {"(stars 导游是否准时 星级) 5/5\n"}},
+      {"touch \"行程是否熟悉 星级\" 160 15", "", {"(stars 行程是否熟悉 星级) 4/5\n"}},
+  };
+  for (const auto& d : kDrawn) {
+    SCOPED_TRACE(d.command);
+    const std::string drawn = e2e::step(out, d.command, d.after);
+    ASSERT_FALSE(drawn.empty()) << out.substr(0, 3000);
+    EXPECT_EQ(drawn.find("\nerror: "), std::string::npos) << drawn;
+    for (const auto& line : d.once) {
+      const size_t at = drawn.find(line);
+      EXPECT_TRUE(at != std::string::npos && drawn.find(line, at + 1) == std::string::npos) << line << "\n" << drawn;
+    }
+  }
+
   // Located: the city home's toast came and went; its picture controls are drawn by their names.
   const std::string cityHome = after("tap 我在旅行中").substr(0, after("tap 我在旅行中").find("> tap 包车畅游"));
   EXPECT_NE(cityHome.find("(shown and gone) 定位完成\n"), std::string::npos) << cityHome;
@@ -108,8 +142,9 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   EXPECT_EQ(out.find("secret123"), std::string::npos);
 }
 
-// A finger reaches only what lies on top: the fee pop-up over the order detail leaves its close image the only
-// control, and the chat laid over the detail's rows leaves them drawn but out of reach.
+// A finger reaches only what lies on top, and an eye sees only that: the dimmed fee pop-up over the order detail
+// leaves its close image the only control with the rows still drawn beneath it, and the opaque chat laid over the
+// detail's rows hides them.
 TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatTheyCover) {
   const std::string out = replay(
       "detail-pop-up-and-chat-cover-the-screen", [this](const std::string& base) { return appEnv(base, home); }, 120);
@@ -120,12 +155,15 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
   ASSERT_FALSE(out.empty());
   const std::regex numberedRow("#[0-9]+ \\(row");
 
-  // A row cut by the table's top edge is drawn with the part of it that shows.
+  // A row cut by the table's top edge and the strip pinned over it is drawn with the part of it that shows.
   const std::string scrolled = step("wait 1", "scroll table 400");
   const size_t cut = scrolled.find("(row 0.3)");
   ASSERT_NE(cut, std::string::npos) << scrolled;
-  EXPECT_NE(scrolled.find("司机驾龄", cut), std::string::npos) << scrolled;
+  EXPECT_NE(scrolled.find("服务时间", cut), std::string::npos) << scrolled;
+  EXPECT_EQ(scrolled.find("司机驾龄"), std::string::npos) << "beneath the strip\n" << scrolled;
   EXPECT_EQ(scrolled.find("服务人员"), std::string::npos) << scrolled;
+  EXPECT_EQ(scrolled.find("出发地点: 新宿站西口"), std::string::npos) << "the header lies beneath the bar\n"
+                                                                      << scrolled;
 
   const std::string open = step("tap 费用说明", "wait 1");
   ASSERT_NE(open.find("(live blur"), std::string::npos) << out.substr(out.find("> scroll table 400"), 6000);
@@ -146,8 +184,8 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
   EXPECT_TRUE(std::regex_search(closed, numberedRow)) << closed;
 
   const std::string chat = step("wait 1", "tap 聊天");
-  EXPECT_NE(chat.find("(row 0.5)"), std::string::npos) << chat;
-  EXPECT_FALSE(std::regex_search(chat, numberedRow)) << "the chat lies over the rows\n" << chat;
+  EXPECT_NE(chat.find("(chat) 田中健\n"), std::string::npos) << chat;
+  EXPECT_EQ(chat.find("(row "), std::string::npos) << "the chat lies over the rows\n" << chat;
   EXPECT_TRUE(std::regex_search(chat, std::regex("#[0-9]+ \\[发送\\]"))) << chat;
   EXPECT_NE(step("tap 聊天", "tap 返回").find("== 查看我的旅行 =="), std::string::npos) << out;
 

@@ -40,7 +40,6 @@ SLPersonNumberCell::SLPersonNumberCell(std::string reuseIdentifier)
 
   downBtn = std::make_shared<Button>();
   downBtn->setFrame({width - 120, 12.5, 25, 25});
-  downBtn->setAccessibilityName("减少");
   contentView()->addSubview(downBtn);
 
   numberLabel = std::make_shared<Label>("0");
@@ -51,10 +50,10 @@ SLPersonNumberCell::SLPersonNumberCell(std::string reuseIdentifier)
 
   upBtn = std::make_shared<Button>();
   upBtn->setFrame({width - 55, 12.5, 25, 25});
-  upBtn->setAccessibilityName("增加");
   contentView()->addSubview(upBtn);
 
-  // The larger touch areas take the finger; the drawn buttons beneath only show the state.
+  // The larger touch areas take the finger; the drawn buttons beneath only show the state, so a person sees each
+  // pair as one button.
   downButtonReal = std::make_shared<Button>();
   downButtonReal->setFrame({width - 130, 0, 45, kHeight});
   downButtonReal->setAccessibilityName("-");
@@ -69,6 +68,8 @@ SLPersonNumberCell::SLPersonNumberCell(std::string reuseIdentifier)
 
   downBtn->setUserInteractionEnabled(false);
   upBtn->setUserInteractionEnabled(false);
+  downButtonReal->addPart(downBtn);
+  upButtonReal->addPart(upBtn);
   setDownEnabled(false);
   setUpEnabled(true);
 

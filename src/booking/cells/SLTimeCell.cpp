@@ -19,7 +19,6 @@ SLTimeCell::SLTimeCell(std::string reuseIdentifier)
   // Both the row and its mark toggle; the actions hold the cell weakly through the buttons it owns.
   frontBtn = std::make_shared<Button>();
   frontBtn->setFrame({0, 0, width, kHeight});
-  frontBtn->setAccessibilityName("选择");
   frontBtn->addAction([this] { stateChanged(); });
   contentView()->addSubview(frontBtn);
   // The text lies under the finger inside the row's button, so a tap on the text is a tap on the button.
@@ -33,6 +32,10 @@ SLTimeCell::SLTimeCell(std::string reuseIdentifier)
   stateImage->setImage(kImageOff);
   stateImage->addAction([this] { stateChanged(); });
   contentView()->addSubview(stateImage);
+  // Row, button, text and mark are one choice to a person: the row with its text and its mark.
+  addPart(titleLabel);
+  addPart(stateImage);
+  addPart(frontBtn);
 
   choiceObserver_ = NotificationCenter::defaultCenter().addObserver(
       kNotificationTimeCellChangeValue, [this](const Notification& n) { refreshState_IS_NO(n); });

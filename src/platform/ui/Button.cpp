@@ -15,18 +15,29 @@ ControlState Button::state() const {
   return ControlState::Normal;
 }
 
-std::string Button::renderLine() const {
-  const std::string title = currentTitle();
+std::string Button::picture() const {
   std::string image = currentImageName();
   if (image.empty()) image = backgroundImageName(state());
+  return image.empty() ? "" : "<" + image + ">";
+}
+
+std::string Button::renderLine() const {
+  const std::string title = currentTitle();
+  const bool blank = title.find_first_not_of(" \t\n") == std::string::npos;
+  std::string shown = picture();
+  if (!userInteractionEnabled()) return blank ? shown : title;
+  for (const auto& part : parts()) {
+    if (!shown.empty()) break;
+    shown = part->picture();
+  }
   const std::string& name = accessibilityName();
   std::string line;
-  if (title.find_first_not_of(" \t\n") == std::string::npos && !name.empty()) {
+  if (blank && !name.empty()) {
     // Nothing to read on it: the name that taps it, then the picture it shows.
     line = "[" + name + "]";
-    if (!image.empty() && image != name) line += " <" + image + ">";
-  } else if (title.empty() && !image.empty()) {
-    line = "[<" + image + ">]";
+    if (!shown.empty() && shown != "<" + name + ">") line += " " + shown;
+  } else if (title.empty() && !shown.empty()) {
+    line = "[" + shown + "]";
   } else {
     line = "[" + title + "]";
   }

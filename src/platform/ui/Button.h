@@ -62,8 +62,12 @@ class Button : public View {
   std::string displayText() const override { return currentTitle(); }
   std::string kind() const override { return "button"; }
   // "[title]"; a button without a title to read draws its accessibility name and its picture ("[关闭] <guanbi>"),
-  // or without a name "[<image>]". Marked when disabled or selected.
+  // or without a name "[<image>]". A transparent touch area shows the picture of its part beneath it
+  // ("[-] <jian1>"). Marked when disabled or selected. A button that takes no touches is no control: it draws as
+  // what it shows, its title or its picture.
   std::string renderLine() const override;
+  // "<image>" (or the background image), "" when it shows none.
+  std::string picture() const override;
   bool acceptsTap() const override { return enabled_; }
   // Runs the actions when enabled, visible and taking touches.
   bool tap() override;

@@ -44,15 +44,22 @@ const std::string& ImageView::loadedImageBytes() const {
   return loadedBytes_ ? *loadedBytes_ : kNone;
 }
 
+bool ImageView::opaque() const {
+  if (View::opaque()) return true;
+  const std::string& image = currentImageName();
+  return shownSelf() && alpha() >= 1 && !loadedBytes_ && !picture_ && !image.empty() && image[0] == '#' &&
+         opaqueColor(image);
+}
+
+std::string ImageView::picture() const {
+  if (loadedBytes_) return "<image " + url_ + ">";
+  if (picture_) return "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
+  const auto& image = currentImageName();
+  return image.empty() ? "" : "<" + image + ">";
+}
+
 std::string ImageView::renderLine() const {
-  std::string shown;
-  if (loadedBytes_) {
-    shown = "<image " + url_ + ">";
-  } else if (picture_) {
-    shown = "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
-  } else if (const auto& image = currentImageName(); !image.empty()) {
-    shown = "<" + image + ">";
-  }
+  const std::string shown = picture();
   // A picture a finger can tap is a control: drawn by the name that taps it, then what it shows.
   const std::string& name = accessibilityName();
   if (name.empty() || !userInteractionEnabled() || !acceptsTap()) return shown;

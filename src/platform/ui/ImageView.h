@@ -44,6 +44,9 @@ class ImageView : public View {
   bool imageLoading() const { return loading_; }
 
   std::string kind() const override { return "image"; }
+  // The image named by a colour code ("#F18434") is a plain swatch of that colour, so it hides what lies beneath.
+  bool opaque() const override;
+  std::string picture() const override;
   // "<name>", "<image URL>" once a URL's image has loaded, or "<picture WxH>" for a picture in memory; a tappable
   // image with an accessibility name draws that name first ("[头像] <picture 64x4>").
   std::string renderLine() const override;

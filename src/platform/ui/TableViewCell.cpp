@@ -74,6 +74,9 @@ std::string TableViewCell::renderLine() const {
   if (shows(*imageView_)) add(static_cast<const CellImageView&>(*imageView_).shownImage());
   if (shows(*textLabel_)) add(textLabel_->text());
   if (shows(*detailTextLabel_) && !detailTextLabel_->text().empty()) add("| " + detailTextLabel_->text());
+  // The row's own pieces (its text, its mark) read as the row.
+  for (const auto& part : parts())
+    if (part->visible() && part->isDescendantOf(this)) add(part->partLine());
   if (!accessoryView_) {
     switch (accessoryType_) {
       case TableViewCellAccessoryType::DisclosureIndicator:

@@ -1,7 +1,8 @@
 #pragma once
 // One row of a table: a content view for the row's own subviews, the ready-made text, detail and image, an
 // accessory, and the selection look. A table hands a cell out again for another row through its reuse pool,
-// after prepareForReuse. Drawn as one line, "(row s.r) <image> text | detail >", then the row's own subviews.
+// after prepareForReuse. Drawn as one line, "(row s.r) <image> text | detail >" with the row's parts (View::addPart)
+// after the detail, then the row's own subviews.
 
 #include <memory>
 #include <optional>

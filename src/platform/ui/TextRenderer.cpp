@@ -144,7 +144,8 @@ ScrollSummary summarise(const ScrollView& scroll) {
 }
 
 // Draws in two steps: the walk gathers what shows, laying tables out as it meets them; then, with the whole tree in
-// place, the window's hit test decides what a finger reaches, and the numbers follow in drawing order.
+// place, what opaque views drawn later hide is left out, the window's hit test decides what a finger reaches, and
+// the numbers follow in drawing order.
 struct Walker {
   Rendering& out;
   Window& window;
@@ -155,8 +156,14 @@ struct Walker {
     std::string own;     // the view's line; may be empty
     ScrollSummary summary;
     std::vector<size_t> children;  // into nodes
+    Rect shown;                    // the part of the screen it stands on and a person may see
+    size_t end = 0;                // one past its last descendant in nodes (drawing order)
+    bool part = false;             // drawn in the line of the control it is part of
+    bool hidden = false;           // wholly beneath opaque views drawn after it
   };
   std::vector<Node> nodes;
+  // What opaque views hide, in screen points, each with the node it belongs to.
+  std::vector<std::pair<size_t, Rect>> covers;
 
   void line(int depth, const std::string& content, int number) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
@@ -171,35 +178,75 @@ struct Walker {
     }
   }
 
-  // clip: the part of the screen and of the enclosing scroll views a person sees, in the coordinates of view's
-  // superview; what lies outside it is not drawn. Views without a size (frames nobody set) count as inside.
-  // Returns the node drawn for view, if any.
-  std::optional<size_t> gather(const std::shared_ptr<View>& view, int layer, bool parentInteractive, Rect clip) {
+  // Where the view lies, from its superview's: clip is the part of the screen and of the enclosing scroll views a
+  // person sees, in the superview's coordinates, whose origin lies at `base` on the screen; `area` is the part of
+  // the screen the superview stands on; `solid` says no view around it lets what lies beneath show through.
+  struct Place {
+    Rect clip;
+    Point base;
+    Rect area;
+    bool solid = true;
+  };
+
+  // What lies outside the clip is not drawn, nor a view given a frame of no area (an invisible web view placing a
+  // call); views whose frame nobody set stand on the area of the nearest sized view around them. Returns the node
+  // drawn for view, if any.
+  std::optional<size_t> gather(const std::shared_ptr<View>& view, int layer, bool parentInteractive, const Place& at) {
     if (!view->shownSelf()) return std::nullopt;
     Rect f = view->frame();
-    if (hasArea(f) && !overlaps(f, clip)) return std::nullopt;
+    const bool sized = hasArea(f);
+    if (!sized && view->frameGiven()) return std::nullopt;
+    if (sized && !overlaps(f, at.clip)) return std::nullopt;
     bool interactive = parentInteractive && view->userInteractionEnabled();
     out.elements.push_back(RenderedElement{view, layer, 0, 0, false, interactive});
     size_t index = nodes.size();
-    nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}});
+    nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}, {}, 0, false, false});
+    const Rect screenClip{at.clip.x + at.base.x, at.clip.y + at.base.y, at.clip.width, at.clip.height};
+    const Rect shown =
+        sized ? intersection({at.base.x + f.x, at.base.y + f.y, f.width, f.height}, screenClip) : at.area;
+    nodes[index].shown = shown;
+    const bool solid = at.solid && view->alpha() >= 1;
+    if (sized && solid && view->opaque()) covers.emplace_back(index, shown);
+    if (View* control = view->partOf(); control && control->visible()) {
+      nodes[index].part = true;
+      nodes[index].own.clear();
+    }
 
     Point origin = view->boundsOrigin();
-    Rect childClip{clip.x - f.x + origin.x, clip.y - f.y + origin.y, clip.width, clip.height};
+    Place inner{{at.clip.x - f.x + origin.x, at.clip.y - f.y + origin.y, at.clip.width, at.clip.height},
+                {at.base.x + f.x - origin.x, at.base.y + f.y - origin.y},
+                shown,
+                solid};
     if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
-      if (hasArea(f)) childClip = intersection(childClip, Rect{origin.x, origin.y, f.width, f.height});
+      if (sized) inner.clip = intersection(inner.clip, Rect{origin.x, origin.y, f.width, f.height});
       if (!dynamic_cast<const TableView*>(scroll)) nodes[index].summary = summarise(*scroll);
     }
     for (auto& child : view->subviews())
-      if (auto drawn = gather(child, layer, interactive, childClip)) nodes[index].children.push_back(*drawn);
+      if (auto drawn = gather(child, layer, interactive, inner)) nodes[index].children.push_back(*drawn);
+    nodes[index].end = nodes.size();
     return index;
   }
 
-  // What a tap can reach now gets a number.
+  // A view whose whole shown area lies beneath opaque views drawn after it (not inside it) is left out; what a dimmed
+  // or see-through cover lies over stays.
+  void hide() {
+    std::vector<Rect> above;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      above.clear();
+      for (const auto& [owner, rect] : covers)
+        if (owner >= nodes[n].end) above.push_back(rect);
+      nodes[n].hidden = !above.empty() && coveredBy(nodes[n].shown, above);
+    }
+  }
+
+  // What a tap can reach now gets a number; a part is reached as its control.
   void number() {
     int counter = 0;
-    for (auto& e : out.elements) {
+    for (const Node& node : nodes) {
+      RenderedElement& e = out.elements[node.element];
+      if (node.hidden) continue;
       e.reachable = window.reach(*e.view).has_value();
-      if (e.reachable && e.interactive && e.view->acceptsTap()) e.number = ++counter;
+      if (e.reachable && e.interactive && !node.part && e.view->acceptsTap()) e.number = ++counter;
     }
   }
 
@@ -207,16 +254,25 @@ struct Walker {
     const Node& node = nodes[n];
     RenderedElement& e = out.elements[node.element];
     e.depth = depth;
-    std::string own = node.own;
+    std::string own = node.hidden ? "" : node.own;
     if (own.empty() && e.number) own = "(" + e.view->kind() + ")";
     int childDepth = depth;
     if (!own.empty()) {
       line(depth, own, e.number);
       childDepth = depth + 1;
     }
-    if (!node.summary.before.empty()) line(childDepth, node.summary.before, 0);
+    if (!node.hidden && !node.summary.before.empty()) line(childDepth, node.summary.before, 0);
     for (size_t child : node.children) emit(child, childDepth);
-    if (!node.summary.after.empty()) line(childDepth, node.summary.after, 0);
+    if (!node.hidden && !node.summary.after.empty()) line(childDepth, node.summary.after, 0);
+  }
+
+  // Only what is drawn stays an element.
+  void dropHidden() {
+    std::vector<RenderedElement> shown;
+    shown.reserve(out.elements.size());
+    for (const Node& node : nodes)
+      if (!node.hidden) shown.push_back(std::move(out.elements[node.element]));
+    out.elements = std::move(shown);
   }
 };
 
@@ -277,15 +333,18 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     bool coveredScreen = window->isScreenView(subs[i].get()) && (!top || subs[i] != top->viewIfLoaded());
     if (!coveredScreen) layers.push_back(subs[i]);
   }
-  Walker walker{out, *window, {}, {}};
+  Walker walker{out, *window, {}, {}, {}};
   walker.text << "== " << (out.title.empty() ? "(untitled)" : printable(out.title)) << " ==\n";
   bool windowInteractive = window->userInteractionEnabled();
   Rect bounds{0, 0, window->frame().width, window->frame().height};
   std::vector<size_t> drawn;
   for (size_t i = 0; i < layers.size(); ++i)
-    if (auto node = walker.gather(layers[i], static_cast<int>(i), windowInteractive, bounds)) drawn.push_back(*node);
+    if (auto node = walker.gather(layers[i], static_cast<int>(i), windowInteractive, {bounds, {}, bounds, true}))
+      drawn.push_back(*node);
+  walker.hide();
   walker.number();
   for (size_t node : drawn) walker.emit(node, 0);
+  walker.dropHidden();
   // The other app an address opens comes up over this one until the next drawing.
   for (const auto& url : UrlOpener::shared().openedSinceShown()) walker.text << printable("(opened) " + url) << "\n";
   out.text = walker.text.str();

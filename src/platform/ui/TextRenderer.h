@@ -4,7 +4,9 @@
 // Whatever a tap can reach (the window's hit test: nothing covered, beneath an alert, or off the screen) gets a
 // number "#n". What lies outside the screen is not drawn, nor is content a scroll view holds outside its visible
 // rectangle: "(page 2 of 3)" or "(N more above)" stands for that; a view partly in sight is drawn with the parts
-// of it that show.
+// of it that show. Nor is what lies wholly beneath opaque views drawn above it (View::opaque; what a dimmed or
+// see-through cover lies over stays, without numbers), nor a view given a frame of no area. A control's parts
+// (View::addPart) are drawn in its line, not as lines or numbers of their own.
 
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ struct Rendering {
   std::string text;
   std::string title;                       // of the innermost visible screen
   std::shared_ptr<ViewController> screen;  // that screen (a navigation stack's top, not the stack)
-  std::vector<RenderedElement> elements;   // every visible view, in drawing order
+  std::vector<RenderedElement> elements;   // every view drawn, in drawing order
   // The view numbered n, or null.
   std::shared_ptr<View> numbered(int n) const;
 };

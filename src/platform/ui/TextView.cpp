@@ -50,12 +50,14 @@ std::string TextView::renderLine() const {
   std::string suffix;
   if (isFirstResponder()) suffix += " (editing)";
   if (!enabled()) suffix += " (disabled)";
-  if (text().empty()) return "(text view)" + suffix;
+  // Named by the word that reaches it, as a field is by its placeholder.
+  const std::string head = accessibilityName().empty() ? "(text view)" : "(text view " + accessibilityName() + ")";
+  if (text().empty()) return head + suffix;
   std::istringstream lines(text());
   std::string line, out;
   bool first = true;
   while (std::getline(lines, line)) {
-    out += first ? "(text view) " + line + suffix : "\n  " + line;
+    out += first ? head + " " + line + suffix : "\n  " + line;
     first = false;
   }
   return out;

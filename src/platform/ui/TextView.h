@@ -43,7 +43,8 @@ class TextView : public TextField {
 
   std::string displayText() const override { return text(); }
   std::string kind() const override { return "textview"; }
-  // "(text view) " and the text, one drawn line per line of text, marked while it has the focus.
+  // "(text view) " and the text, one drawn line per line of text, marked while it has the focus; with an
+  // accessibility name, "(text view 消息) ".
   std::string renderLine() const override;
 
  private:

@@ -1,6 +1,8 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -10,6 +12,8 @@ namespace selvaro {
 View::~View() {
   // Children may outlive their parent (a screen keeps its bar buttons); they must not point at it afterwards.
   for (auto& child : subviews_) child->superview_ = nullptr;
+  for (auto& weak : parts_)
+    if (auto part = weak.lock(); part && part->partOf_ == this) part->partOf_ = nullptr;
   // A screen may keep a recognizer longer than the view it was on.
   for (auto& r : recognizers_) r->view_ = nullptr;
 }
@@ -124,6 +128,84 @@ bool View::interactionEnabledInTree() const {
   for (const View* v = this; v; v = v->superview_)
     if (!v->interaction_) return false;
   return true;
+}
+
+namespace {
+
+bool hexDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The parts of r outside the covers from `from` on, checked piece by piece; budget bounds the work of a rectangle
+// cut by many covers, which then counts as not covered.
+bool piecesCovered(Rect r, const std::vector<Rect>& covers, size_t from, int& budget) {
+  constexpr double kNone = 1e-6;
+  if (r.width <= kNone || r.height <= kNone) return true;
+  if (--budget < 0) return false;
+  for (size_t i = from; i < covers.size(); ++i) {
+    const Rect c = covers[i];
+    if (!overlaps(r, c)) continue;
+    const double top = std::max(r.y, c.y), bottom = std::min(r.y + r.height, c.y + c.height);
+    const Rect rest[] = {{r.x, r.y, r.width, top - r.y},
+                         {r.x, bottom, r.width, r.y + r.height - bottom},
+                         {r.x, top, c.x - r.x, bottom - top},
+                         {c.x + c.width, top, r.x + r.width - (c.x + c.width), bottom - top}};
+    for (const Rect& piece : rest)
+      if (!piecesCovered(piece, covers, i + 1, budget)) return false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool coveredBy(Rect r, const std::vector<Rect>& covers) {
+  if (!hasArea(r)) return false;
+  int budget = 10000;
+  return piecesCovered(r, covers, 0, budget);
+}
+
+bool opaqueColor(std::string_view color) {
+  if (color.empty() || color == "clear" || color == "transparent") return false;
+  if (color[0] == '#') {
+    std::string_view digits = color.substr(1);
+    if (!hexDigits(digits)) return false;
+    if (digits.size() == 6 || digits.size() == 3) return true;
+    if (digits.size() == 8) return digits.substr(6) == "FF" || digits.substr(6) == "ff";
+    return false;
+  }
+  if (color.rfind("rgba(", 0) == 0) {
+    const size_t comma = color.rfind(',');
+    if (comma == std::string_view::npos || color.back() != ')') return false;
+    const std::string alpha(color.substr(comma + 1, color.size() - comma - 2));
+    char* end = nullptr;
+    const double a = std::strtod(alpha.c_str(), &end);
+    return end != alpha.c_str() && a >= 1;
+  }
+  if (color.rfind("rgb(", 0) == 0) return true;
+  // The platform's named colours ("white", "lightGray"): letters only.
+  return std::all_of(color.begin(), color.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+bool View::opaque() const { return shownSelf() && alpha_ >= 1 && opaqueColor(background_); }
+
+void View::addPart(const std::shared_ptr<View>& part) {
+  if (!part || part.get() == this) return;
+  if (part->partOf_ == this) return;
+  part->partOf_ = this;
+  parts_.push_back(part);
+}
+
+std::vector<std::shared_ptr<View>> View::parts() const {
+  std::vector<std::shared_ptr<View>> alive;
+  for (auto& weak : parts_)
+    if (auto part = weak.lock(); part && part->partOf_ == this) alive.push_back(std::move(part));
+  return alive;
+}
+
+std::string View::partLine() const {
+  std::string shown = picture();
+  return shown.empty() ? displayText() : shown;
 }
 
 std::string View::renderLine() const {

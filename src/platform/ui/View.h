@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/TargetActions.h"
@@ -17,7 +18,8 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// Frames nobody set have no area: such a view counts as inside whatever holds it.
+// Frames nobody set have no area: such a view counts as inside whatever holds it (View::frameGiven tells the two
+// apart).
 inline bool hasArea(Rect r) { return r.width > 0 && r.height > 0; }
 inline bool overlaps(Rect a, Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -28,6 +30,13 @@ inline Rect intersection(Rect a, Rect b) {
   double right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
   return {x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
 }
+
+// Whether every point of r lies in one of the rectangles; false for a rectangle of no area.
+bool coveredBy(Rect r, const std::vector<Rect>& covers);
+
+// Whether a background colour hides what lies beneath it: a colour name ("white"), "#RRGGBB", "#RRGGBBFF" or
+// "rgba(r,g,b,1)"; "", "clear", a colour with an alpha below 1 and anything unreadable do not.
+bool opaqueColor(std::string_view color);
 
 struct Point {
   double x = 0, y = 0;
@@ -49,7 +58,7 @@ class TapGestureRecognizer;
 class View : public std::enable_shared_from_this<View> {
  public:
   View() = default;
-  explicit View(Rect frame) : frame_(frame) {}
+  explicit View(Rect frame) : frame_(frame), frameGiven_(true) {}
   virtual ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
@@ -62,7 +71,13 @@ class View : public std::enable_shared_from_this<View> {
   void bringSubviewToFront(View* child);
 
   Rect frame() const { return frame_; }
-  void setFrame(Rect r) { frame_ = r; }
+  void setFrame(Rect r) {
+    frame_ = r;
+    frameGiven_ = true;
+  }
+  // Someone gave this view a frame (at construction or since). One never given stands on the area of the nearest
+  // sized view around it; one given a frame of no area shows nothing.
+  bool frameGiven() const { return frameGiven_; }
   bool hidden() const { return hidden_; }
   void setHidden(bool h) { hidden_ = h; }
   double alpha() const { return alpha_; }
@@ -75,6 +90,21 @@ class View : public std::enable_shared_from_this<View> {
   void setAccessibilityName(std::string n) { accessibilityName_ = std::move(n); }
   std::string backgroundColor() const { return background_; }
   void setBackgroundColor(std::string c) { background_ = std::move(c); }
+  // Hides whatever lies beneath its frame: shown, alpha 1 and an opaque background colour (opaqueColor).
+  virtual bool opaque() const;
+
+  // Makes part a piece of this control as a person sees it (the picture under a transparent touch area, an icon's
+  // caption, a row's mark): the part is drawn inside this control's line, never numbered nor drawn as a control of
+  // its own. The part keeps its own touches.
+  void addPart(const std::shared_ptr<View>& part);
+  // The parts still alive, in the order added.
+  std::vector<std::shared_ptr<View>> parts() const;
+  // The control this view is part of, or null.
+  View* partOf() const { return partOf_; }
+  // What this view adds to the line of the control it is part of: its picture when it shows one, else its text.
+  std::string partLine() const;
+  // The picture it shows ("<name>"), "" when none.
+  virtual std::string picture() const { return ""; }
 
   // Shown to a person (TextRenderer) and matched by the Inspector: a label's text, a button's title.
   virtual std::string displayText() const { return ""; }
@@ -138,7 +168,10 @@ class View : public std::enable_shared_from_this<View> {
  private:
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;
+  View* partOf_ = nullptr;
+  std::vector<std::weak_ptr<View>> parts_;
   Rect frame_;
+  bool frameGiven_ = false;
   bool hidden_ = false;
   double alpha_ = 1.0;
   int tag_ = 0;

@@ -16,6 +16,25 @@ namespace {
 constexpr double kMessageHeight = 40;
 constexpr double kBoardHeight = 110;
 
+class ConversationView : public View {
+ public:
+  ConversationView(Rect frame, std::weak_ptr<const ImConversationViewController> owner)
+      : View(frame), owner_(std::move(owner)) {
+    setBackgroundColor("white");
+  }
+  std::string kind() const override { return "chat"; }
+  // Whom the conversation is with: the screen's title, else the other user's name.
+  std::string renderLine() const override {
+    auto owner = owner_.lock();
+    std::string heading = owner ? owner->title() : "";
+    if (heading.empty() && owner) heading = owner->userName();
+    return heading.empty() ? "(chat)" : "(chat) " + heading;
+  }
+
+ private:
+  std::weak_ptr<const ImConversationViewController> owner_;
+};
+
 }  // namespace
 
 ImInputBar::ImInputBar()
@@ -96,6 +115,11 @@ std::shared_ptr<ImInputBar> ImConversationViewController::chatSessionInputBarCon
 std::shared_ptr<ImPluginBoard> ImConversationViewController::pluginBoardView() {
   view();
   return board_;
+}
+
+void ImConversationViewController::loadView() {
+  setView(std::make_shared<ConversationView>(
+      Window::screenBounds(), std::static_pointer_cast<const ImConversationViewController>(weak_from_this().lock())));
 }
 
 void ImConversationViewController::viewDidLoad() {

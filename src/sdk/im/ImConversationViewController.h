@@ -51,6 +51,9 @@ class ImConversationViewController : public ViewController, public ImReceiveMess
   // nothing. False when nothing was sent.
   bool sendText(const std::string& text);
 
+  // The conversation's own view, opaque like the library's and headed "(chat) <title>", since an app may show it
+  // without the bar that would carry its title.
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void onReceived(const ImMessage& message, int left) override;

@@ -46,18 +46,18 @@ class ReviewPost : public SLPingjiaService {
   }
 };
 
-// A row of five stars, drawn with its question and its rating so a person in the shell knows which row to touch.
+// A row of five stars, drawn with the name a touch reaches it by and its rating, so a person in the shell knows
+// which row to touch. The name is not the question's caption, which lies beside the row and takes no touch.
 class StarRow : public View {
  public:
-  StarRow(Rect frame, std::string question) : View(frame), question_(std::move(question)) {
-    setAccessibilityName(question_ + " 星级");
-  }
+  StarRow(Rect frame, const std::string& question) : View(frame) { setAccessibilityName(question + " 星级"); }
   void setStars(int stars) { stars_ = stars; }
   std::string kind() const override { return "stars"; }
-  std::string renderLine() const override { return "(stars) " + question_ + " " + std::to_string(stars_) + "/5"; }
+  std::string renderLine() const override {
+    return "(stars " + accessibilityName() + ") " + std::to_string(stars_) + "/5";
+  }
 
  private:
-  std::string question_;
   int stars_ = 0;
 };
 

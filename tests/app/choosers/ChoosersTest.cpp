@@ -123,8 +123,15 @@ TEST(LoginChooser, WeChatAndWeiboButtonsHandTheirRequestsToTheOutsideApps) {
   EXPECT_EQ(weibo->args["redirectUri"], "https://api.weibo.com/oauth2/default.html");
   EXPECT_EQ(weibo->args["scope"], "all");
 
-  // The image buttons above the captions do the same.
-  ASSERT_TRUE(s.inspector.tap("weixin"));
+  // Each image and its caption are one control, drawn once by the caption, and its number taps the image.
+  const std::string drawn = s.inspector.render();
+  const size_t shown = drawn.find("[微信登录] <weixin>\n");
+  ASSERT_NE(shown, std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("微信登录"), drawn.rfind("微信登录")) << drawn;
+  EXPECT_EQ(drawn.find("weixin"), drawn.rfind("weixin")) << drawn;
+  const size_t hash = drawn.rfind('#', shown);
+  ASSERT_NE(hash, std::string::npos);
+  ASSERT_TRUE(s.inspector.tap(drawn.substr(hash, shown - 1 - hash)));
   EXPECT_EQ(flowState.sdkType, SLThirdSDKModel::kWeChatLogin);
   EXPECT_EQ(wechat->log().count("sendAuthRequest"), 3u);
   EXPECT_TRUE(s.flowShown()) << "the chooser waits for the outside app";

@@ -107,6 +107,7 @@ TEST(Prompts, TheDrawingLearnsWhichPromptsCameAndWent) {
   // A tip that faded out is gone while its label still lingers; the load-more footer's text went with the page.
   SLTipView::ShowTipViewWithText("已加入", *app.window());
   auto footer = std::make_shared<LoadMoreFooter>();
+  footer->setFrame({0, 600, 375, footer->frame().height});  // as wide as the table it would end
   app.window()->addSubview(footer);
   footer->beginRefreshing();
   footer->endRefreshing();

@@ -1,5 +1,6 @@
 // Controls drawn only as pictures: the drawing names them by the accessibility name that taps them, then the
-// picture they show; a control with a text to read, or a picture nobody can tap, is drawn as before.
+// picture they show; a control with a text to read is drawn by it, and a picture or a button nobody can tap as
+// what it shows.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,20 @@ TEST_F(PictureControlsTest, AreDrawnByTheNameThatTapsThem) {
        },
        "[聊天] <icon-im2> (selected)"},
       {"a name that is the picture's name", [] { return button("", "weixin", "weixin"); }, "[weixin]"},
+      {"a mark that takes no touches is only a picture",
+       [] {
+         auto b = button("", "xuan1", "");
+         b->setUserInteractionEnabled(false);
+         return b;
+       },
+       "<xuan1>"},
+      {"a title that takes no touches is only a text",
+       [] {
+         auto b = button("GPS定位", "", "");
+         b->setUserInteractionEnabled(false);
+         return b;
+       },
+       "GPS定位"},
       {"a title to read", [] { return button("登录", "anniu", "loginButton"); }, "[登录]"},
       {"no name", [] { return button("", "guanbi", ""); }, "[<guanbi>]"},
       {"a tappable image", [] { return image("faxian1", "首页", true); }, "[首页] <faxian1>"},

@@ -111,12 +111,18 @@ TEST_F(SheetsAndTextTest, TheTextViewEditsThroughItsOwnDelegate) {
   ASSERT_TRUE(inspector.type("好", "玩"));
   EXPECT_EQ(textView->text(), "好\n玩");
   EXPECT_NE(inspector.render().find("(text view) 好 (editing)\n"), std::string::npos);
+  // Named, it is drawn with the name that reaches it.
+  textView->setAccessibilityName("评价内容");
+  EXPECT_NE(inspector.render().find("#1 (text view 评价内容) 好 (editing)\n  玩\n"), std::string::npos)
+      << inspector.render();
+  ASSERT_TRUE(inspector.type("评价内容", "!"));
+  EXPECT_EQ(textView->text(), "好\n玩!");
 
   delegate->limit = 3;
   EXPECT_FALSE(textView->pressReturn());
   EXPECT_TRUE(TextField::endEditing(*screen->view()));
-  EXPECT_EQ(delegate->events,
-            (std::vector<std::string>{"begin", "change 0 好", "change 1 \n", "change 2 玩", "change 3 \n", "end"}));
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"begin", "change 0 好", "change 1 \n", "change 2 玩",
+                                                        "change 3 !", "change 4 \n", "end"}));
 
   // Emptied, it shows the placeholder again once editing ends.
   ASSERT_TRUE(inspector.clear("#1"));

@@ -59,11 +59,12 @@ void SLLoginViewController::addChoices(View& view) {
     double x = gap + i * (side + gap);
     auto button = std::make_shared<Button>();
     button->setImage(c.image);
-    button->setAccessibilityName(c.image);
+    // Named by its caption: picture and caption are one choice to a person.
+    button->setAccessibilityName(c.caption);
     button->setFrame({x, 180, side, side});
     button->addTarget(selfAs<SLLoginViewController>(), c.action);
     view.addSubview(button);
-    // The caption takes the tap as well, so the choice can be reached by its text.
+    // The caption takes the tap as well, as on the phone.
     auto caption = std::make_shared<Label>(c.caption);
     caption->setFrame({x - 10, 180 + side + 5, side + 20, 20});
     caption->setTextColor("#FFFFFF");
@@ -74,6 +75,7 @@ void SLLoginViewController::addChoices(View& view) {
       if (auto self = weak.lock()) ((*self).*action)();
     });
     view.addSubview(caption);
+    button->addPart(caption);
   }
   view.addSubview(divider(300));
   auto phone = wideButton("手机号码登录", 330);

@@ -1,0 +1,249 @@
+// What the drawing shows of views that lie over one another, as an eye on the phone reads them: what opaque views
+// hide is left out, a view given no area shows nothing, and a control made of two views is one element.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Inspector.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextRenderer.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace selvaro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(OpaqueColor, OnlyAColourWithoutTransparencyHidesWhatLiesBeneath) {
+  struct Case {
+    const char* color;
+    bool opaque;
+  };
+  const Case kCases[] = {
+      {"white", true},     {"lightGray", true},        {"#FFFFFF", true},          {"#fff", true},
+      {"#4A4A4AFF", true}, {"rgba(74,74,74,1)", true}, {"rgb(1,2,3)", true},       {"", false},
+      {"clear", false},    {"#000000B3", false},       {"rgba(0,0,0,0.4)", false}, {"#12345", false},
+      {"#GGGGGG", false},  {"rgba(0,0,0)", false},     {"transparent", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.color);
+    EXPECT_EQ(opaqueColor(c.color), c.opaque);
+  }
+}
+
+// A screen holding one button "go" at (20, 100), 100 x 40, that counts its taps.
+class GoScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    button = std::make_shared<Button>("go");
+    button->setFrame({20, 100, 100, 40});
+    button->addAction([this] { ++taps; });
+    view()->addSubview(button);
+  }
+  std::shared_ptr<Button> button;
+  int taps = 0;
+};
+
+class DrawingTest : public UiTest {
+ public:  // the cases arrange the scene through a reference to the fixture
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = ViewController::create<GoScreen>();
+    window = showWindow(screen);
+  }
+  // A view of the colour over the given part of the screen, above the button.
+  std::shared_ptr<View> cover(Rect frame, const std::string& color = "white") {
+    auto v = std::make_shared<View>(frame);
+    v->setBackgroundColor(color);
+    screen->view()->addSubview(v);
+    return v;
+  }
+
+  std::shared_ptr<GoScreen> screen;
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(DrawingTest, WhatOpaqueViewsAboveHideWhollyIsLeftOut) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawingTest&)> arrange;
+    const char* drawn;  // how the button is drawn, or "" when it is left out
+  };
+  const Case kCases[] = {
+      {"alone", [](DrawingTest&) {}, "#1 [go]"},
+      {"under a white view",
+       [](DrawingTest& t) {
+         t.cover({0, 80, 375, 100});
+       },
+       ""},
+      {"under a white view but for its right end",
+       [](DrawingTest& t) {
+         t.cover({0, 0, 110, 667});
+       },
+       "#1 [go]"},
+      {"under two views that cover it together",
+       [](DrawingTest& t) {
+         t.cover({0, 90, 375, 30});
+         t.cover({0, 110, 80, 40}, "#4A4A4A");
+         t.cover({70, 120, 305, 40}, "black");
+       },
+       ""},
+      {"over a white view",
+       [](DrawingTest& t) {
+         t.screen->view()->insertSubview(t.cover({0, 0, 375, 667}), 0);
+       },
+       "#1 [go]"},
+      {"under a hidden white view",
+       [](DrawingTest& t) {
+         t.cover({0, 0, 375, 667})->setHidden(true);
+       },
+       "#1 [go]"},
+      {"under a dimmed black view",
+       [](DrawingTest& t) {
+         t.cover({0, 0, 375, 667}, "black")->setAlpha(0.5);
+       },
+       "[go]"},
+      {"under a see-through colour",
+       [](DrawingTest& t) {
+         t.cover({0, 0, 375, 667}, "#000000B3");
+       },
+       "[go]"},
+      {"under a clear view",
+       [](DrawingTest& t) {
+         t.cover({0, 0, 375, 667}, "clear");
+       },
+       "[go]"},
+      {"under a white view in a dimmed one",
+       [](DrawingTest& t) {
+         auto dim = t.cover({0, 0, 375, 667}, "");
+         dim->setAlpha(0.5);
+         dim->addSubview(std::make_shared<View>(Rect{0, 0, 375, 667}));
+         dim->subviews().back()->setBackgroundColor("white");
+       },
+       "[go]"},
+      {"under a picture named by its colour",
+       [](DrawingTest& t) {
+         auto swatch = std::make_shared<ImageView>("#F18434");
+         swatch->setFrame({0, 0, 375, 200});
+         t.screen->view()->addSubview(swatch);
+       },
+       ""},
+      {"under a picture",
+       [](DrawingTest& t) {
+         auto photo = std::make_shared<ImageView>("banner");
+         photo->setFrame({0, 0, 375, 200});
+         t.screen->view()->addSubview(photo);
+       },
+       "#1 [go]"},
+      {"scrolled half under a bar",
+       [](DrawingTest& t) {
+         // In a list from y 64 scrolled by 130, the button's frame lies from y 34 to 74; only its part below 64
+         // shows, and the bar covers that.
+         auto list = std::make_shared<ScrollView>(Rect{0, 64, 375, 500});
+         list->setContentSize({375, 2000});
+         list->addSubview(t.screen->button);
+         list->setContentOffset({0, 130});
+         t.screen->view()->addSubview(list);
+         t.cover({0, 60, 375, 20});
+       },
+       ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.arrange(*this);
+    const std::string text = Inspector().render();
+    if (*c.drawn) {
+      EXPECT_THAT(text, HasSubstr(std::string("\n") + c.drawn + "\n"));
+    } else {
+      EXPECT_THAT(text, Not(HasSubstr("[go]")));
+      EXPECT_EQ(Inspector().find("go"), nullptr) << "left out of the drawing, it is not there to find";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(DrawingTest, AnOpaqueViewDrawsWhatItHolds) {
+  auto bar = cover({0, 0, 375, 200});
+  auto title = std::make_shared<Label>("行程详情");
+  title->setFrame({0, 20, 375, 44});
+  bar->addSubview(title);
+  auto back = std::make_shared<Button>("返回");
+  back->setFrame({0, 20, 80, 44});
+  back->addAction([] {});
+  bar->addSubview(back);
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n行程详情\n#1 [返回]\n");
+}
+
+TEST_F(DrawingTest, AViewGivenNoAreaShowsNothingWhileOneNobodySizedStandsOnItsParent) {
+  auto web = std::make_shared<WebView>();
+  web->setFrame({0, 0, 0, 0});
+  screen->view()->addSubview(web);
+  auto flat = std::make_shared<Label>("零高");
+  flat->setFrame({0, 300, 200, 0});
+  screen->view()->addSubview(flat);
+  auto box = std::make_shared<View>(Rect{0, 400, 0, 0});
+  box->addSubview(std::make_shared<Label>("盒内"));
+  screen->view()->addSubview(box);
+  screen->view()->addSubview(std::make_shared<Label>("无框"));
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [go]\n无框\n");
+}
+
+TEST_F(DrawingTest, AControlAndItsPartsAreOneElementDrawnWithTheWordThatReachesIt) {
+  // A small picture under a larger transparent touch area, as a counter's minus.
+  auto picture = std::make_shared<Button>();
+  picture->setImage("jian1");
+  picture->setFrame({250, 212, 25, 25});
+  picture->setUserInteractionEnabled(false);
+  screen->view()->addSubview(picture);
+  auto area = std::make_shared<Button>();
+  area->setAccessibilityName("-");
+  area->setFrame({240, 200, 45, 50});
+  int downs = 0;
+  area->addAction([&downs] { ++downs; });
+  screen->view()->addSubview(area);
+  area->addPart(picture);
+  // An icon with its caption under it, both taking the tap.
+  auto icon = std::make_shared<Button>();
+  icon->setImage("weixin");
+  icon->setAccessibilityName("微信登录");
+  icon->setFrame({40, 300, 60, 60});
+  int chosen = 0;
+  icon->addAction([&chosen] { ++chosen; });
+  screen->view()->addSubview(icon);
+  auto caption = std::make_shared<Label>("微信登录");
+  caption->setFrame({30, 365, 80, 20});
+  caption->setUserInteractionEnabled(true);
+  caption->addTapAction(caption, [&chosen] { ++chosen; });
+  screen->view()->addSubview(caption);
+  icon->addPart(caption);
+
+  Inspector inspector;
+  const std::string text = inspector.render();
+  EXPECT_EQ(text, "== (untitled) ==\n#1 [go]\n#2 [-] <jian1>\n#3 [微信登录] <weixin>\n");
+  EXPECT_TRUE(inspector.tap("-"));
+  EXPECT_TRUE(inspector.tap("#2"));
+  EXPECT_EQ(downs, 2);
+  EXPECT_TRUE(inspector.tap("微信登录"));
+  EXPECT_TRUE(inspector.tap("#3"));
+  EXPECT_EQ(chosen, 2);
+
+  // The part follows its control's state and shows on its own once the control is gone.
+  area->setEnabled(false);
+  picture->setImage("jian2");
+  EXPECT_THAT(inspector.render(), HasSubstr("\n[-] <jian2> (disabled)\n"));
+  area->removeFromSuperview();
+  area.reset();
+  EXPECT_EQ(picture->partOf(), nullptr);
+  EXPECT_THAT(inspector.render(), HasSubstr("\n<jian2>\n"));
+}
+
+}  // namespace
+}  // namespace selvaro::testing
