@@ -103,6 +103,11 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   const std::string detail = step("tap 东京-富士山结伴拼车一日游");
   ASSERT_NE(detail.find("== 行程详情 =="), std::string::npos) << after("scroll table 500").substr(0, 3000);
   EXPECT_NE(detail.find("服务确认中"), std::string::npos);
+  // While the message is typed the input bar stands on the keyboard, and "发送" sends it.
+  const std::string typing = step("type 消息");
+  EXPECT_NE(typing.find("\n(keyboard)"), std::string::npos) << typing;
+  EXPECT_TRUE(std::regex_search(typing, std::regex("#[0-9]+ \\[发送\\]"))) << typing;
+  EXPECT_NE(step("tap 发送").find("我: 几点集合?"), std::string::npos) << step("tap 发送");
   const std::string chat = step("answer im message guide_tanaka");
   EXPECT_NE(chat.find("几点集合?"), std::string::npos) << chat;
   EXPECT_NE(chat.find("八点新宿站西口"), std::string::npos) << chat;
@@ -119,8 +124,17 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
   EXPECT_EQ(confirmed.compare(confirmed.find('\n', order) + 1, std::string("    待评价").size(), "    待评价"), 0)
       << confirmed.substr(order, 300);
 
-  // The review went out and the screen returned to the list.
+  // While the text is typed the keyboard lies over "提交评价"; the touch on a star row ends the typing, and the
+  // button is reached again.
   EXPECT_NE(step("tap 评价").find("提交评价"), std::string::npos) << step("tap 评价");
+  const std::string typed = step("type 评价内容");
+  EXPECT_NE(typed.find("\n(keyboard)"), std::string::npos) << typed;
+  EXPECT_FALSE(std::regex_search(typed, std::regex("#[0-9]+ \\[提交评价\\]"))) << typed;
+  EXPECT_NE(step("tap 提交评价").find("error: \"提交评价\" is covered by"), std::string::npos) << step("tap 提交评价");
+  const std::string touched = step("touch \"导游是否准时 星级\"");
+  EXPECT_EQ(touched.find("(keyboard)"), std::string::npos) << touched;
+  EXPECT_TRUE(std::regex_search(touched, std::regex("#[0-9]+ \\[提交评价\\]"))) << touched;
+  // The review went out and the screen returned to the list.
   const std::string reviewed = after("tap 提交评价");
   EXPECT_NE(reviewed.substr(0, reviewed.find("> tap 头像")).find("评价成功！"), std::string::npos)
       << reviewed.substr(0, 3000);

@@ -1,9 +1,29 @@
 #include "platform/ui/Keyboard.h"
 
+#include <memory>
+
+#include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace selvaro {
+
+namespace {
+
+// The window the keyboard shows in while it is up.
+std::weak_ptr<Window>& shownIn() {
+  static std::weak_ptr<Window> window;
+  return window;
+}
+
+std::shared_ptr<Window> windowOf(View& view) {
+  View* root = &view;
+  while (root->superview()) root = root->superview();
+  if (auto* window = dynamic_cast<Window*>(root)) return std::static_pointer_cast<Window>(window->shared_from_this());
+  return Application::shared().keyWindow();
+}
+
+}  // namespace
 
 Rect Keyboard::frameWhen(bool shown) {
   const Rect screen = Window::screenBounds();
@@ -31,6 +51,21 @@ void Keyboard::postFrameChange(bool shown) {
   info[kFrameEndUserInfoKey] = {{"x", end.x}, {"y", end.y}, {"width", end.width}, {"height", end.height}};
   info[kAnimationDurationUserInfoKey] = kAnimationDuration;
   NotificationCenter::defaultCenter().post(kWillChangeFrameNotification, {}, std::move(info));
+}
+
+void Keyboard::focusTaken(View& field, bool alreadyUp) {
+  auto window = windowOf(field);
+  auto previous = shownIn().lock();
+  if (previous && previous != window) previous->hideKeyboard();
+  if (window) window->showKeyboard();
+  shownIn() = window;
+  if (!alreadyUp) postFrameChange(true);
+}
+
+void Keyboard::focusLost() {
+  if (auto window = shownIn().lock()) window->hideKeyboard();
+  shownIn().reset();
+  postFrameChange(false);
 }
 
 }  // namespace selvaro

@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen keyboard as screens see it: a frame-change notification posted when a text field begins editing
 // (the keyboard rises) and when the last field ends editing (it falls), with the keyboard's end frame in window
-// coordinates, so a screen can move its content out of the way.
+// coordinates, so a screen can move its content out of the way. While it is up, the window shows it as a view
+// (KeyboardView) that covers the bottom of the screen and takes the touches landing there.
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -25,6 +26,12 @@ class Keyboard {
   static bool isShown();
   // Posts the frame change (the text field does this; tests may too). Main thread.
   static void postFrameChange(bool shown);
+
+  // The text field calls these as the focus comes and goes. A field taking the focus brings the keyboard up in its
+  // window (the key window while the field is in none), posting the frame change when it was down; losing the focus
+  // with no field taking it over takes the keyboard down. Main thread.
+  static void focusTaken(View& field, bool alreadyUp);
+  static void focusLost();
 };
 
 }  // namespace selvaro

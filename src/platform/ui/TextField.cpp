@@ -85,7 +85,7 @@ bool& focusMoving() {
 
 // The focus is gone from the field without a successor: the keyboard goes down.
 void keyboardLowered() {
-  if (!focusMoving()) Keyboard::postFrameChange(false);
+  if (!focusMoving()) Keyboard::focusLost();
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ bool TextField::becomeFirstResponder() {
   }
   focusHolder() = self;
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
-  if (!current && isFirstResponder()) Keyboard::postFrameChange(true);
+  if (isFirstResponder()) Keyboard::focusTaken(*this, current != nullptr);
   return true;
 }
 

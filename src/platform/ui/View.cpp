@@ -6,6 +6,7 @@
 
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 
 namespace selvaro {
 
@@ -37,21 +38,38 @@ void View::removeGestureRecognizer(const TapGestureRecognizer* recognizer) {
 bool View::touchAt(Point location, int taps) {
   if (!visible() || !interaction_) return false;
   auto keep = weak_from_this().lock();
-  bool reacted = false;
-  if (touchesBegan_) {
+  const bool felt = touchesBegan_ != nullptr;
+  if (felt) {
     auto handler = touchesBegan_;
     handler(location);
-    reacted = true;
   }
+  if (recognizeTap(location, taps)) return true;
+  // A view that only feels the touch leaves the tap to the recognizers of the nearest view around it that has
+  // some, as they see the touches of every view inside theirs (a tap anywhere on a screen that ends editing).
+  if (felt && superview_) {
+    const Point at = convertToRoot(location);
+    for (View* v = superview_; v; v = v->superview_) {
+      if (v->recognizers_.empty() && v->tapActions_.empty()) continue;
+      auto keepAround = v->weak_from_this().lock();
+      const Point origin = v->convertToRoot({0, 0});
+      v->recognizeTap({at.x - origin.x, at.y - origin.y}, taps);
+      break;
+    }
+  }
+  return felt;
+}
+
+bool View::recognizeTap(Point location, int taps) {
+  bool taken = false;
   // From a copy: an action may remove recognizers or release this view's owner.
   auto recognizers = recognizers_;
   for (auto& r : recognizers)
-    if (r->enabled() && r->view_ == this && r->recognize(location, taps)) reacted = true;
+    if (r->enabled() && r->view_ == this && r->recognize(location, taps)) taken = true;
   if (taps == 1 && !tapActions_.empty()) {
     tapActions_.run();
-    reacted = true;
+    taken = true;
   }
-  return reacted;
+  return taken;
 }
 
 bool View::isDescendantOf(const View* ancestor) const {
@@ -65,7 +83,8 @@ void View::addSubview(std::shared_ptr<View> child) { insertSubview(std::move(chi
 void View::insertSubview(std::shared_ptr<View> child, size_t index) {
   // A view cannot contain one of its own ancestors.
   if (!child || isDescendantOf(child.get())) return;
-  if (child->superview_) child->removeFromSuperview();
+  // A move, not a removal: a field inside keeps the focus (a table re-adding its rows).
+  if (child->superview_) child->detach();
   index = std::min(index, subviews_.size());
   child->superview_ = this;
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -73,6 +92,15 @@ void View::insertSubview(std::shared_ptr<View> child, size_t index) {
 }
 
 void View::removeFromSuperview() {
+  if (!superview_) return;
+  auto keep = weak_from_this().lock();
+  detach();
+  // A field taken off the screen with the views around it cannot keep the keyboard (a screen popped or dismissed
+  // while one of its fields edits).
+  TextField::endEditing(*this);
+}
+
+void View::detach() {
   View* parent = superview_;
   if (!parent) return;
   std::shared_ptr<View> keep;  // the parent may hold the last reference to this view

@@ -65,6 +65,7 @@ class View : public std::enable_shared_from_this<View> {
 
   void addSubview(std::shared_ptr<View> child);  // moves it from a previous parent; last added is on top
   void insertSubview(std::shared_ptr<View> child, size_t index);
+  // A field inside that holds the focus loses it, as it leaves the screen.
   void removeFromSuperview();
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   View* superview() const { return superview_; }
@@ -133,7 +134,8 @@ class View : public std::enable_shared_from_this<View> {
   // Runs as a finger lands on the view, before anyone knows whether it becomes a tap (touchesBegan).
   void setTouchesBeganHandler(std::function<void(Point location)> handler) { touchesBegan_ = std::move(handler); }
   // A finger lands at location (this view's own coordinates) and lifts, taps times in a row: the touches-began
-  // handler, then each enabled recognizer wanting that many taps, then (for one tap) the tap actions.
+  // handler, then each enabled recognizer wanting that many taps, then (for one tap) the tap actions. When only the
+  // touches-began handler took it, the tap goes on to the nearest view around with recognizers or tap actions.
   // False when the view is not visible, takes no touches, or nothing reacted.
   bool touchAt(Point location, int taps = 1);
 
@@ -166,6 +168,11 @@ class View : public std::enable_shared_from_this<View> {
   virtual void didMoveToSuperview() {}
 
  private:
+  // Takes the view out of its superview's subviews; removeFromSuperview also ends editing inside it.
+  void detach();
+  // This view's own recognizers and tap actions; true when one took the tap.
+  bool recognizeTap(Point location, int taps);
+
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;
   View* partOf_ = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/ViewController.h"
 
 namespace selvaro {
@@ -90,15 +92,29 @@ void Window::makeKeyAndVisible() {
   }
 }
 
-void Window::pushPresented(std::shared_ptr<ViewController> vc) {
-  size_t index = subviews().size();
+size_t Window::indexBelowOverlays() const {
   for (size_t i = 0; i < subviews().size(); ++i)
-    if (subviews()[i]->isModalOverlay()) {
-      index = i;
-      break;
-    }
-  insertSubview(vc->view(), index);
+    if (subviews()[i]->isModalOverlay() || subviews()[i] == keyboard_) return i;
+  return subviews().size();
+}
+
+void Window::pushPresented(std::shared_ptr<ViewController> vc) {
+  // A screen presented while a field edits comes up beneath the keyboard, as the keyboard stays over the app.
+  insertSubview(vc->view(), indexBelowOverlays());
   presented_.push_back(std::move(vc));
+}
+
+void Window::showKeyboard() {
+  if (keyboard_ && keyboard_->superview() == this) return;
+  if (!keyboard_) keyboard_ = std::make_shared<KeyboardView>();
+  keyboard_->setFrame(Keyboard::frameWhen(true));
+  insertSubview(keyboard_, indexBelowOverlays());
+}
+
+void Window::hideKeyboard() {
+  if (!keyboard_) return;
+  auto keyboard = std::move(keyboard_);
+  keyboard->removeFromSuperview();
 }
 
 std::vector<std::shared_ptr<ViewController>> Window::removePresentedFrom(const ViewController* vc) {

@@ -11,6 +11,7 @@
 
 namespace selvaro {
 
+class KeyboardView;
 class ViewController;
 
 class Window : public View {
@@ -48,6 +49,12 @@ class Window : public View {
   // when it lies off the screen or something else covers the view there.
   std::optional<Reach> reachAt(View& view, Point at);
 
+  // The keyboard while a field edits (Keyboard drives these): above every screen and what lies on them, beneath
+  // alerts and action sheets. Null while it is down.
+  void showKeyboard();
+  void hideKeyboard();
+  std::shared_ptr<KeyboardView> keyboardView() const { return keyboard_; }
+
   std::string kind() const override { return "window"; }
 
  private:
@@ -56,6 +63,8 @@ class Window : public View {
   const View* areaOf(const View& view) const;
   // What a touch on area at p gives view: the view hit there, or view itself where it stands on that area.
   std::optional<Reach> touchOn(View& view, const View* area, Point p);
+  // Where a view that goes above every screen and beneath the keyboard and alerts is inserted.
+  size_t indexBelowOverlays() const;
   // Presentation bookkeeping, driven by ViewController: the view goes above every screen, below alerts.
   void pushPresented(std::shared_ptr<ViewController> vc);
   // Removes vc and every screen presented above it, with their views; returns them oldest first.
@@ -63,6 +72,7 @@ class Window : public View {
 
   std::shared_ptr<ViewController> root_;
   std::vector<std::shared_ptr<ViewController>> presented_;
+  std::shared_ptr<KeyboardView> keyboard_;
   PendingTransition transition_;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
@@ -142,7 +144,47 @@ void ImConversationViewController::viewDidLoad() {
     if (sendText(text)) inputBar_->inputTextView()->setText("");
   });
   inputBar_->pluginButton()->addTarget(weak, [this] { board_->setHidden(!board_->hidden()); });
+  keyboard_ = NotificationCenter::defaultCenter().addObserver(
+      Keyboard::kWillChangeFrameNotification, [weak](const Notification& n) {
+        if (auto self = std::static_pointer_cast<ImConversationViewController>(weak.lock()))
+          self->keyboardFrameWillChange(Keyboard::frameEnd(n));
+      });
+  endTyping_ = TapGestureRecognizer::create(weak, [this](TapGestureRecognizer&) {
+    if (auto input = inputBar_->inputTextView()) input->resignFirstResponder();
+  });
   reloadMessages();
+}
+
+void ImConversationViewController::keyboardFrameWillChange(Rect endFrame) {
+  auto input = inputBar_->inputTextView();
+  const bool typing = input->isFirstResponder() && endFrame.y < Window::screenBounds().height;
+  if (!typing) {
+    liftInputBar(0);
+    return;
+  }
+  // What of this screen's view the keyboard covers, wherever the app placed the view.
+  const double bottom = view()->convertToRoot({0, view()->frame().height}).y;
+  liftInputBar(std::max(0.0, bottom - endFrame.y));
+}
+
+void ImConversationViewController::liftInputBar(double dy) {
+  const double change = dy - lifted_;
+  if (change == 0) return;
+  lifted_ = dy;
+  for (auto& v : {std::static_pointer_cast<View>(inputBar_), std::static_pointer_cast<View>(board_)}) {
+    Rect f = v->frame();
+    f.y -= change;
+    v->setFrame(f);
+  }
+  Rect list = list_->frame();
+  list.height -= change;
+  list_->setFrame(list);
+  if (dy > 0) {
+    list_->addGestureRecognizer(endTyping_);
+    scrollToBottomAnimated(true);
+  } else {
+    list_->removeGestureRecognizer(endTyping_.get());
+  }
 }
 
 void ImConversationViewController::viewWillAppear(bool animated) {

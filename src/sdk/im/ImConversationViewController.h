@@ -3,12 +3,14 @@
 // (oldest on top, the newest scrolled into view), the input bar with a text view and "发送", and the plug-in
 // board the "+" of the bar opens. Apps subclass it, hide the input bar for a read-only conversation and remove
 // board items they do not offer. It sends and receives through the installed IM client, so the shell's
-// `answer im message <user> <text>` shows up here. Main thread.
+// `answer im message <user> <text>` shows up here. While a message is typed the input bar (and the board) rise
+// above the keyboard and the list gives up that room; a tap on the list ends the typing. Main thread.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/im/ImClient.h"
 
@@ -16,6 +18,7 @@ namespace selvaro {
 
 class Button;
 class ScrollView;
+class TapGestureRecognizer;
 class TextView;
 
 enum class ImConversationType : int { Private = 1, Discussion = 2, Group = 3 };
@@ -59,6 +62,10 @@ class ImConversationViewController : public ViewController, public ImReceiveMess
   void onReceived(const ImMessage& message, int left) override;
 
  private:
+  // The keyboard's end frame: the bar sits on the keyboard while the message is typed, and goes back after.
+  void keyboardFrameWillChange(Rect endFrame);
+  // Moves the bar and the board up by dy and takes that much from the list's height (back when dy is 0).
+  void liftInputBar(double dy);
   void reloadMessages();
   void append(const ImMessage& message, bool failed = false);
   void layoutMessages();
@@ -72,6 +79,9 @@ class ImConversationViewController : public ViewController, public ImReceiveMess
   std::shared_ptr<ScrollView> list_;
   std::shared_ptr<ImInputBar> inputBar_;
   std::shared_ptr<ImPluginBoard> board_;
+  ObserverToken keyboard_;
+  double lifted_ = 0;  // how far the bar stands above its place, for the keyboard
+  std::shared_ptr<TapGestureRecognizer> endTyping_;
 };
 
 class ImInputBar : public View {

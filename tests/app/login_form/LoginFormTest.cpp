@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "shell/ShellHooks.h"
@@ -348,6 +349,37 @@ TEST(LoginForm, ContentRisesWhileAFieldIsEditedAndTheAccountHasTheFocusOnAppeari
   EXPECT_EQ(TextField::firstResponder(), nullptr);
   EXPECT_EQ(f.screen->viewBackGround()->frame().y, 64);
   EXPECT_EQ(f.screen->viewBackGround()->frame().x, 0);
+}
+
+TEST(LoginForm, WithTheKeyboardUpTheRaisedFormKeepsItsControlsReachableAndATapOnItEndsEditing) {
+  struct Case {
+    int sdkType;
+    std::vector<std::string> controls;
+    const char* offTheControls;  // a text on the form that takes no tap of its own, if the raised form shows one
+    const char* bubble;          // what 登录 says with both fields empty
+  };
+  const Case kCases[] = {
+      {SLThirdSDKModel::kMobileLogin,
+       {"请输入手机号", "请输入验证码", "立即获取", "登录"},
+       "+86",
+       "手机号码不正确，请重新输入!"},
+      {SLThirdSDKModel::kAccountLogin, {"请输入用户名/手机/邮箱", "请输入密码", "登录"}, nullptr, "请输入密码!"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sdkType);
+    Flow f(c.sdkType);
+    ASSERT_NE(f.app.window()->keyboardView(), nullptr) << "the account field has the keyboard from the start";
+    for (const auto& control : c.controls) EXPECT_NE(f.ui.reachable(control), nullptr) << control;
+    ASSERT_TRUE(f.ui.tap("登录"));
+    EXPECT_EQ(bubbleText(f), c.bubble);
+    EXPECT_TRUE(f.screen->textAccount()->isFirstResponder());
+
+    if (!c.offTheControls) continue;
+    ASSERT_TRUE(f.ui.tap(c.offTheControls));
+    EXPECT_EQ(TextField::firstResponder(), nullptr);
+    EXPECT_EQ(f.app.window()->keyboardView(), nullptr);
+    EXPECT_EQ(f.screen->viewBackGround()->frame().y, 64);
+  }
 }
 
 TEST(LoginForm, ARepliesThatIsNoLoginRecordChangesNothing) {

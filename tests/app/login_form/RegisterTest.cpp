@@ -8,6 +8,7 @@
 #include "app/session/SessionRecord.h"
 #include "app/ui/login/SLResgisterViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/TextField.h"
 
 namespace selvaro::testing {
@@ -190,6 +191,23 @@ TEST(Register, AccountCreatedWithoutADictionaryStillSucceeds) {
     f.app.advance(1);
     EXPECT_FALSE(f.flowShown());
   }
+}
+
+TEST(Register, WhileAFieldEditsTheRaisedFormKeepsItsControlsReachableAndATapOnTheScreenEndsEditing) {
+  Flow f;
+  ASSERT_TRUE(f.ui.type("请输入手机号", "138"));
+  ASSERT_NE(f.app.window()->keyboardView(), nullptr);
+  for (const char* control : {"138", "请输入密码", "请确认密码", "注册"})
+    EXPECT_NE(f.ui.reachable(control), nullptr) << control;
+  ASSERT_TRUE(f.ui.tap("注册"));
+  EXPECT_THAT(f.app.huds(), ElementsAre("toast:请输入密码"));
+
+  // The screen, drawn first, takes a tap anywhere off its controls; not where the keyboard lies over it.
+  EXPECT_FALSE(f.ui.touch("#1", {187, 600}));
+  EXPECT_TRUE(f.screen->textAccount()->isFirstResponder());
+  ASSERT_TRUE(f.ui.touch("#1", {187, 420}));
+  EXPECT_EQ(TextField::firstResponder(), nullptr);
+  EXPECT_EQ(f.app.window()->keyboardView(), nullptr);
 }
 
 TEST(Register, DeletingWhileTheNumberHoldsOneCharacterEmptiesBothPasswords) {

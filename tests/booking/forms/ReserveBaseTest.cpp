@@ -6,7 +6,9 @@
 #include "FormFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 
 namespace selvaro {
 namespace {
@@ -105,10 +107,26 @@ TEST_F(BlockFormTest, AFormCoveredByAnotherScreenStillMapsFailuresAndFollowsTheK
   EXPECT_EQ(form->view()->frame().y, 0);
 }
 
-TEST_F(BlockFormTest, TypingMovesTheFormAboveTheKeyboard) {
+TEST_F(BlockFormTest, TypingMovesTheFormAboveTheKeyboardWhereItsControlsStayReachable) {
   open();
   ASSERT_TRUE(typeInto("请输入联系人姓名", "林"));
   EXPECT_EQ(form->view()->frame().y, -Keyboard::kHeight);
+  EXPECT_NE(app.window()->keyboardView(), nullptr);
+  // The total bar sits on the keyboard: the field being typed in, the next one and the booking button are reached.
+  EXPECT_NE(inspector.findField("请输入联系人姓名"), nullptr);
+  EXPECT_TRUE(typeInto("请输入联系人手机号码", "13800000000"));
+  ASSERT_NE(app.window()->keyboardView(), nullptr);
+  EXPECT_NE(inspector.reachable("立即预定"), nullptr);
+  EXPECT_TRUE(reserve());
+  EXPECT_THAT(app.huds(), ElementsAre("toast:请输入用车日期"));
+
+  // Scrolling the form ends the typing: the keyboard goes and the form is back in its place.
+  ASSERT_TRUE(inspector.type("请输入联系人手机号码", "0"));
+  auto table = form->tableView();
+  table->setContentOffset({0, table->contentOffset().y - 10}, false);
+  EXPECT_EQ(TextField::firstResponder(), nullptr);
+  EXPECT_EQ(app.window()->keyboardView(), nullptr);
+  EXPECT_EQ(form->view()->frame().y, 0);
 }
 
 TEST_F(BlockFormTest, ASuccessfulLoginLoadsTheBookingInformationAgain) {

@@ -43,6 +43,41 @@ TEST_F(GesturesTest, RecognizersGetTheTouchPositionAndTheTouchArrivesFirst) {
                                            "tap 125 on row"}));
 }
 
+TEST_F(GesturesTest, ATouchOnlyFeltHandsItsTapToTheNearestRecognizerAroundIt) {
+  // A screen whose whole view recognizes taps, a panel without any, and in it two rows: one only feels the touch
+  // as it arrives, the other has a tap of its own.
+  auto screen = std::make_shared<View>(Rect{0, 0, 375, 667});
+  auto panel = std::make_shared<View>(Rect{0, 64, 375, 300});
+  auto felt = std::make_shared<View>(Rect{20, 100, 250, 30});
+  auto tapped = std::make_shared<View>(Rect{20, 150, 250, 30});
+  screen->addSubview(panel);
+  panel->addSubview(felt);
+  panel->addSubview(tapped);
+  auto owner = std::make_shared<int>(0);
+  std::vector<std::string> log;
+  auto at = [](Point p) { return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)); };
+  screen->addGestureRecognizer(TapGestureRecognizer::create(
+      owner, [&](TapGestureRecognizer& g) { log.push_back("screen tap " + at(g.locationInView())); }));
+  felt->setTouchesBeganHandler([&](Point p) { log.push_back("felt " + at(p)); });
+  tapped->addTapAction(owner, [&] { log.push_back("row tap"); });
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<View> view;
+    std::vector<std::string> log;
+  };
+  const Case kCases[] = {
+      {"felt only", felt, {"felt 30,10", "screen tap 50,174"}},
+      {"a tap of its own", tapped, {"row tap"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    EXPECT_TRUE(c.view->touchAt({30, 10}));
+    EXPECT_EQ(log, c.log);
+  }
+}
+
 TEST_F(GesturesTest, ATapInsideAScrolledAreaReachesTheRowAtItsOwnPoint) {
   // A rating row inside a scroll area that has moved: the recognizer gets the point in the row's coordinates.
   auto area = std::make_shared<ScrollView>(Rect{0, 64, 375, 603});

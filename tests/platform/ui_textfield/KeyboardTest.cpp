@@ -1,15 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -19,15 +24,23 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Two fields at the top and a button near the bottom, where the keyboard comes up.
 class TwoFields : public ViewController {
  public:
   void viewDidLoad() override {
     setTitle("两栏");
-    view()->addSubview(name);
-    view()->addSubview(mobile);
+    form->addSubview(name);
+    form->addSubview(mobile);
+    view()->addSubview(form);
+    submit->setFrame({20, 560, 335, 44});
+    submit->addAction([this] { ++submitted; });
+    view()->addSubview(submit);
   }
+  std::shared_ptr<View> form = std::make_shared<View>(Rect{0, 64, 375, 100});
   std::shared_ptr<TextField> name = std::make_shared<TextField>("姓名");
   std::shared_ptr<TextField> mobile = std::make_shared<TextField>("手机");
+  std::shared_ptr<Button> submit = std::make_shared<Button>("提交");
+  int submitted = 0;
 };
 
 // The keyboard's end y of every frame change, and how often a person's edit was reported.
@@ -83,12 +96,90 @@ TEST_F(KeyboardTest, RisesWhenEditingBeginsStaysWhileTheFocusMovesAndFallsWhenIt
     SCOPED_TRACE(c.how);
     ends_.clear();
     screen_->name->setEnabled(true);
-    if (!screen_->name->superview()) screen_->view()->addSubview(screen_->name);
+    if (!screen_->name->superview()) screen_->form->addSubview(screen_->name);
     ASSERT_TRUE(screen_->name->becomeFirstResponder());
     c.loseFocus();
     EXPECT_THAT(ends_, ElementsAre(up, screenHeight));
   }
   EXPECT_EQ(Keyboard::frameEnd(Notification{"x", {}, nullptr}).y, screenHeight);  // no payload: hidden
+}
+
+TEST_F(KeyboardTest, WhileAFieldEditsTheKeyboardCoversTheBottomOfTheScreenAndTakesItsTouches) {
+  Inspector inspector(window_);
+  ASSERT_TRUE(inspector.type("姓名", "王"));
+  auto keyboard = window_->keyboardView();
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->frame(), Keyboard::frameWhen(true));
+  EXPECT_EQ(keyboard->kind(), "keyboard");
+
+  // The button lies under it: not offered, and a tap on it is refused.
+  const std::string drawn = inspector.render();
+  EXPECT_NE(drawn.find("\n[提交]\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.substr(drawn.size() - 11), "(keyboard)\n") << drawn;
+  EXPECT_FALSE(inspector.tap("提交"));
+  EXPECT_EQ(inspector.reachable("提交"), nullptr);
+  EXPECT_EQ(screen_->submitted, 0);
+
+  // A finger on the keyboard lands on it; it types nothing and the field goes on editing.
+  const Point onKeys{187, 600};
+  ASSERT_EQ(window_->hitTest(onKeys), keyboard);
+  EXPECT_FALSE(keyboard->touchAt({187, 600 - keyboard->frame().y}));
+  EXPECT_EQ(screen_->name->text(), "王");
+  EXPECT_TRUE(screen_->name->isFirstResponder());
+  EXPECT_EQ(screen_->submitted, 0);
+
+  // The focus moving on keeps one keyboard; when editing ends it goes and the button is there again.
+  ASSERT_TRUE(inspector.type("手机", "1"));
+  EXPECT_EQ(window_->keyboardView(), keyboard);
+  EXPECT_EQ(std::count(window_->subviews().begin(), window_->subviews().end(), keyboard), 1);
+  TextField::endEditing(*screen_->view());
+  EXPECT_EQ(window_->keyboardView(), nullptr);
+  EXPECT_EQ(keyboard->superview(), nullptr);
+  EXPECT_EQ(inspector.render().find("(keyboard)"), std::string::npos);
+  EXPECT_TRUE(inspector.tap("提交"));
+  EXPECT_EQ(screen_->submitted, 1);
+}
+
+TEST_F(KeyboardTest, AScreenPresentedWhileAFieldEditsComesUpBeneathTheKeyboardAndAnAlertAboveIt) {
+  ASSERT_TRUE(screen_->name->becomeFirstResponder());
+  auto cover = ViewController::create<TwoFields>();
+  screen_->presentViewController(cover, false);
+  RunLoop::main().runUntilIdle();
+  auto alert = AlertView::create("提示", "", {}, "好");
+  alert->show();
+  const auto& layers = window_->subviews();
+  auto at = [&](const std::shared_ptr<View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+  EXPECT_LT(at(cover->view()), at(window_->keyboardView()));
+  EXPECT_LT(at(window_->keyboardView()), at(alert));
+  // The covering screen's button lies under the keyboard as well.
+  EXPECT_FALSE(Inspector(window_).tap("提交"));
+  alert->pressButton(0);
+}
+
+TEST_F(KeyboardTest, AFieldLeavingTheWindowWithItsScreenTakesTheKeyboardDown) {
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+    bool stillEditing;
+  };
+  const Case kCases[] = {
+      {"the screen replaced", [&] { window_->setRootViewController(ViewController::create<ViewController>()); }, false},
+      {"the view around the field removed", [&] { screen_->form->removeFromSuperview(); }, false},
+      // Moved within the window, as a table re-adds its rows, the field keeps the focus and the keyboard stays.
+      {"the view around the field moved", [&] { screen_->view()->addSubview(screen_->form); }, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.how);
+    window_->setRootViewController(screen_);
+    if (!screen_->form->superview()) screen_->view()->insertSubview(screen_->form, 0);
+    ASSERT_TRUE(screen_->name->becomeFirstResponder());
+    ends_.clear();
+    c.leave();
+    EXPECT_EQ(screen_->name->isFirstResponder(), c.stillEditing);
+    EXPECT_EQ(window_->keyboardView() != nullptr, c.stillEditing);
+    EXPECT_EQ(ends_, c.stillEditing ? std::vector<double>{} : std::vector<double>{Window::screenBounds().height});
+    TextField::endEditing(*window_);
+  }
 }
 
 TEST_F(KeyboardTest, EditingChangedRunsForEachKeyAPersonTypesAndNotForTextSetInCode) {

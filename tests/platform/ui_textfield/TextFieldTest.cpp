@@ -223,7 +223,8 @@ TEST_F(TextFieldTest, DrawsPlaceholderOrTextAndASecureTextOnlyAsDots) {
             "== 表单 ==\n"
             "登录\n"
             "#1 (field: 请输入手机号) 13800000000\n"
-            "#2 (field: 请输入密码) ••••••• (editing)\n");
+            "#2 (field: 请输入密码) ••••••• (editing)\n"
+            "(keyboard)\n");
   EXPECT_THAT(text, Not(HasSubstr("s3cret")));
   EXPECT_FALSE(inspector_.hasText("s3cret"));
   EXPECT_EQ(screen_->password->text(), "s3cret中");

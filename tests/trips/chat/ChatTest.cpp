@@ -7,6 +7,8 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Inspector.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "sdk/OutsideServices.h"
@@ -145,6 +147,43 @@ TEST_F(EmbeddedChat, TravellerAndGuideWriteToEachOther) {
   ASSERT_TRUE(inspector.tap("+"));
   EXPECT_TRUE(inspector.hasText("拍摄"));
   EXPECT_FALSE(inspector.hasText("位置"));
+}
+
+TEST_F(EmbeddedChat, TheInputBarRisesAboveTheKeyboardWhileAMessageIsTypedAndReturnsAfter) {
+  openWith(charter());
+  ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kChatTab));
+  app.advance(SLTravelDetailsViewController::kChatRevealDelay);
+  auto chat = detail->chatView();
+  auto bar = chat->chatSessionInputBarControl();
+  auto list = chat->conversationMessageCollectionView();
+  const Rect barAtRest = bar->frame();
+  const double listAtRest = list->frame().height;
+  auto barBottomOnScreen = [&] { return bar->convertToRoot({0, bar->frame().height}).y; };
+  ASSERT_EQ(barBottomOnScreen(), Window::screenBounds().height);
+
+  ASSERT_TRUE(inspector.type("消息", "几点集合?"));
+  EXPECT_EQ(barBottomOnScreen(), Keyboard::frameWhen(true).y);
+  EXPECT_EQ(list->frame().height, listAtRest - Keyboard::kHeight);
+  EXPECT_NE(inspector.reachable("发送"), nullptr);
+  EXPECT_NE(inspector.reachable("+"), nullptr);
+  ASSERT_TRUE(inspector.tap("发送"));
+  app.runUntilIdle();
+  EXPECT_TRUE(inspector.hasText("我: 几点集合?"));
+  EXPECT_EQ(im->log().last("sendTextMessage")->args["text"], "几点集合?");
+  // Sending keeps the keyboard, so the next message can follow.
+  EXPECT_TRUE(bar->inputTextView()->isFirstResponder());
+  ASSERT_TRUE(inspector.type("消息", "好的"));
+  ASSERT_TRUE(inspector.tap("发送"));
+  app.runUntilIdle();
+  EXPECT_TRUE(inspector.hasText("我: 好的"));
+
+  // A tap on the messages ends the typing: the keyboard goes and the bar is back at the bottom.
+  ASSERT_TRUE(inspector.tap("我: 好的"));
+  EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
+  EXPECT_EQ(app.window()->keyboardView(), nullptr);
+  EXPECT_EQ(bar->frame(), barAtRest);
+  EXPECT_EQ(list->frame().height, listAtRest);
+  EXPECT_FALSE(list->acceptsTap());
 }
 
 TEST_F(EmbeddedChat, AnOldOrderShowsItsHistoryWithoutAnInputBar) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Inspector.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
@@ -186,14 +188,67 @@ TEST_F(ReviewTest, ThePlaceholderLeavesWhileEditingAndComesBackWhenEmpty) {
   EXPECT_EQ(review->viewText->textColor(), "#999999");
 }
 
+TEST_F(ReviewTest, WhileTheTextEditsTheKeyboardCoversTheSubmitUntilATouchOnTheScreenEndsEditing) {
+  ASSERT_TRUE(inspector.tap("好评"));
+  touchStars(0, 60);
+  touchStars(1, 160);
+  ASSERT_TRUE(inspector.type("评价内容", "很好"));
+
+  // The screen stays where it is: the keyboard lies over the button, which is drawn but not offered.
+  const std::string drawn = inspector.render();
+  EXPECT_NE(drawn.find("\n  [提交评价]\n"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("\n(keyboard)\n"), std::string::npos) << drawn;
+  EXPECT_FALSE(inspector.tap("提交评价"));
+  EXPECT_TRUE(reviewRequests().empty());
+
+  // The last star row shows above the keyboard; the touch on it rates and ends the editing.
+  touchStars(2, 249);
+  EXPECT_EQ(review->starNum3, 5);
+  EXPECT_FALSE(review->viewText->isFirstResponder());
+  EXPECT_EQ(app.window()->keyboardView(), nullptr);
+  ASSERT_TRUE(inspector.tap("提交评价"));
+  auto sent = reviewRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(formOf(sent[0])["content"], "很好");
+}
+
+TEST_F(ReviewTest, ATapAnywhereOnTheScreenEndsEditing) {
+  struct Case {
+    const char* where;
+    std::function<bool()> touch;
+  };
+  const Case kCases[] = {
+      {"a star row",
+       [&] {
+         return inspector.touch(kRows[0], {10, 15});
+       }},
+      {"a caption", [&] { return inspector.tap("行程是否熟悉"); }},
+      {"the order's title", [&] { return inspector.tap("京都一日包车"); }},
+      {"the top bar's title",
+       [&] {
+         return inspector.touch("评价", {5, 5});
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(inspector.type("评价内容", "好"));
+    ASSERT_TRUE(review->viewText->isFirstResponder());
+    const std::string typed = review->viewText->text();
+    EXPECT_TRUE(c.touch());
+    EXPECT_FALSE(review->viewText->isFirstResponder());
+    EXPECT_EQ(app.window()->keyboardView(), nullptr);
+    EXPECT_EQ(review->viewText->text(), typed);
+  }
+}
+
 TEST_F(ReviewTest, MissingEntriesStopTheSubmitSilentlyInTheirOrder) {
   // Each step gives one more entry; until the last, "提交评价" sends and says nothing.
   const std::function<void()> steps[] = {
       [&] { ASSERT_TRUE(inspector.tap("中评")); },
-      [&] { ASSERT_TRUE(inspector.type("评价内容", SLPingjiaVC::kPlaceholder)); },  // typed, still no text
+      [&] { writeText(SLPingjiaVC::kPlaceholder); },  // typed, still no text
       [&] {
         ASSERT_TRUE(inspector.clear("评价内容"));
-        ASSERT_TRUE(inspector.type("评价内容", "还行"));
+        writeText("还行");
       },
       [&] { touchStars(0, 10); },
       [&] { touchStars(1, 10); },
@@ -219,7 +274,7 @@ TEST_F(ReviewTest, AnyOneEntryMissingStopsTheSubmitSilently) {
   struct Case {
     const char* name;
     bool level = true;
-    const char* text = "司机很准时";  // nullptr: typed, then cleared while still editing
+    const char* text = "司机很准时";  // nullptr: typed, then cleared (the placeholder comes back as editing ends)
     int emptyStarRow = -1;
     bool sends = false;
   };
@@ -247,6 +302,7 @@ TEST_F(ReviewTest, AnyOneEntryMissingStopsTheSubmitSilently) {
       ASSERT_TRUE(inspector.type("评价内容", "司机很准时"));
       ASSERT_TRUE(inspector.clear("评价内容"));
       ASSERT_EQ(review->viewText->text(), "");
+      ASSERT_TRUE(inspector.tap("整体服务评价"));
     }
     ASSERT_TRUE(inspector.tap("提交评价"));
     app.runUntilIdle();
