@@ -1,6 +1,5 @@
 #include "shell/ScreenNotes.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
 #include "sdk/OutsideServices.h"
@@ -21,10 +20,6 @@ std::string ScreenNotes::flashed(const Rendering& drawing) {
 
 std::string ScreenNotes::around() {
   std::string out;
-  auto& app = Application::shared();
-  if (app.state() == Application::State::Background && app.applicationIconBadgeNumber() != 0)
-    out += "(app icon badge " + std::to_string(app.applicationIconBadgeNumber()) + ")\n";
-
   auto& services = OutsideServices::shared();
   auto waiting = [&out](const char* what, const char* answers) {
     out += std::string("(waiting for ") + what + ": " + answers + ")\n";

@@ -1,7 +1,7 @@
 #pragma once
 // What the shell writes around its drawing of the key window, for what a person sees beside the app's own
-// views: the prompts that flashed by since the last drawing, the app icon's badge on the home screen, and the
-// outside app (or server) the app waits for, with the command that answers it.
+// views: the prompts that flashed by since the last drawing, and the outside app (or server) the app waits for,
+// with the command that answers it.
 
 #include <string>
 
@@ -14,8 +14,7 @@ class ScreenNotes {
   // "(shown and gone) text" for each prompt recorded since the last call that the drawing no longer shows, in the
   // order they came; forgets them all. Main loop thread.
   static std::string flashed(const Rendering& drawing);
-  // The badge while the app is in the background ("(app icon badge 3)"), then one "(waiting for ...)" line per
-  // outside service that waits for an answer. Main loop thread.
+  // One "(waiting for ...)" line per outside service that waits for an answer. Main loop thread.
   static std::string around();
 };
 

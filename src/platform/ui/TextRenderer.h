@@ -4,7 +4,8 @@
 // Whatever a tap can reach (the window's hit test: nothing covered, beneath an alert, or off the screen) gets a
 // number "#n". What lies outside the screen is not drawn, nor is content a scroll view holds outside its visible
 // rectangle: "(page 2 of 3)" or "(N more above)" stands for that; a view partly in sight is drawn with the parts
-// of it that show.
+// of it that show. While the app is in the background its key window is off the screen: the drawing is the home
+// screen's view of the app, its icon and badge.
 
 #include <memory>
 #include <string>
