@@ -145,9 +145,18 @@ CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::stri
                                      const std::string& nothing) {
   auto where = inspector.whereabouts(words, kind);
   if (!where.view) return CommandOutcome::failed(nothing);
-  const std::string what = quoted(words);
+  std::string what = quoted(words);
+  if (kind == Inspector::Kind::ScrollView && (words == "table" || words == "scroll" || words.empty()))
+    what = words == "table" ? "the table" : words == "scroll" ? "the scroll view" : "what moves sideways";
   if (where.cover.view) return covered(what, where.cover);
   if (where.scroller) return outOfSight(inspector, what, where);
+  if (where.move.x != 0 || where.move.y != 0) {
+    const std::string side = where.move.y < 0   ? "above"
+                             : where.move.y > 0 ? "below"
+                             : where.move.x < 0 ? "to the left of"
+                                                : "to the right of";
+    return CommandOutcome::failed(what + " lies off the screen, " + side + " it");
+  }
   return CommandOutcome::failed(what + " does not respond to touches");
 }
 

@@ -37,7 +37,8 @@ class Inspector {
   enum class Kind { Any, Field, ScrollView };
   // What words reach among the elements a finger can reach: the element numbered "#n"; else those whose whole text
   // or accessibility name the words are (texts before names, each the topmost layer first, then tree order); else
-  // the one element whose text holds the words as a part. Never a guess: when several elements (leading to different
+  // the one element whose text holds the words as a part, while nothing they name whole lies covered or out of
+  // sight (that one is what the person means). Never a guess: when several elements (leading to different
   // targets) hold the part, nothing is reached and they are listed. A field's texts are its placeholder and its
   // text (never a secure one's). A scroll view is named by its accessibility name, its kind ("table", "scroll"),
   // "" for the first that moves sideways (a pager first), or the words of an element inside it (the innermost
@@ -65,13 +66,15 @@ class Inspector {
     std::string name;
   };
   Cover coverOf(View& view) const;
-  // Where the element the words name lies when no finger reaches it: drawn under a cover, or held by a scroll view
-  // out of its sight. No view when nothing on the screen or in its scroll views holds the words.
+  // Where the element the words name lies when no finger reaches it: drawn under a cover, held by a scroll view
+  // out of its sight, or off the screen. No view when nothing on the screen or around it holds the words.
   struct Whereabouts {
     std::shared_ptr<View> view;
     Cover cover;                           // when it is drawn
     std::shared_ptr<ScrollView> scroller;  // when it is out of sight: the scroll view that holds it
-    Point move;                            // the content's move that brings it into view (y > 0: what lies below)
+    // With a scroller, the content's move that brings it into view (y > 0: what lies below); without one, where
+    // it lies off the screen (y < 0: above, x > 0: to the right).
+    Point move;
   };
   Whereabouts whereabouts(const std::string& words, Kind kind = Kind::Any) const;
 
@@ -136,6 +139,8 @@ class Inspector {
  private:
   std::shared_ptr<Window> window() const;
   Match matchIn(const Rendering& r, const std::string& words, Kind kind) const;
+  // whereabouts on the rendering r; by whole texts and names only unless parts.
+  Whereabouts locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const;
 
   std::shared_ptr<Window> window_;
   bool fixed_ = false;

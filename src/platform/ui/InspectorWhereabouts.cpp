@@ -134,11 +134,22 @@ Inspector::Cover Inspector::coverOf(View& view) const {
 }
 
 Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kind) const {
-  Rendering r = rendering();
-  Whereabouts out;
+  return locate(rendering(), words, kind, true);
+}
+
+Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const {
   std::vector<const RenderedElement*> order;
   for (auto& e : r.elements) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  std::unordered_set<const View*> drawn;
+  for (auto& e : r.elements) drawn.insert(e.view.get());
+  // Innermost first: the scroll view that moves the element into sight.
+  std::vector<const RenderedElement*> scrollers;
+  for (auto* e : order)
+    if (std::dynamic_pointer_cast<ScrollView>(e->view)) scrollers.push_back(e);
+  std::stable_sort(scrollers.begin(), scrollers.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
+  auto w = window();
+
   // The element a scroll view's words name: one that scrolls itself, or one inside a scroll view.
   auto inScrollView = [](const View& v) {
     for (const View* p = &v; p; p = p->superview())
@@ -150,25 +161,29 @@ Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kin
     if (kind == Kind::ScrollView && !inScrollView(v)) return false;
     return names(v, words, kind, part);
   };
+  // The first view, in v or inside it, not drawn and named, for which at(view) tells where it lies.
+  using Where = std::function<bool(const std::shared_ptr<View>&)>;
+  std::function<bool(const std::shared_ptr<View>&, bool, const Where&)> search = [&](const std::shared_ptr<View>& v,
+                                                                                     bool part, const Where& at) {
+    if (!v->shownSelf()) return false;
+    if (!drawn.count(v.get()) && named(*v, part) && at(v)) return true;
+    for (auto& child : v->subviews())
+      if (search(child, part, at)) return true;
+    return false;
+  };
 
-  // Drawn, but out of a finger's reach.
+  // Whole texts and names wherever they are, before any part of a text.
   for (bool part : {false, true}) {
+    if (part && !parts) break;
+    Whereabouts out;
+    // Drawn, but out of a finger's reach.
     for (auto* e : order) {
       if (!named(*e->view, part)) continue;
       out.view = e->view;
       out.cover = coverOf(*e->view);
       return out;
     }
-  }
-
-  // Held by a scroll view out of its sight: the innermost scroll view drawn first.
-  std::unordered_set<const View*> drawn;
-  for (auto& e : r.elements) drawn.insert(e.view.get());
-  std::vector<const RenderedElement*> scrollers;
-  for (auto* e : order)
-    if (std::dynamic_pointer_cast<ScrollView>(e->view)) scrollers.push_back(e);
-  std::stable_sort(scrollers.begin(), scrollers.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
-  for (bool part : {false, true}) {
+    // Held by a scroll view out of its sight.
     for (auto* e : scrollers) {
       auto scroller = std::static_pointer_cast<ScrollView>(e->view);
       std::vector<std::shared_ptr<View>> roots = scroller->subviews();
@@ -177,27 +192,40 @@ Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kin
         for (auto& end : {table->tableHeaderView(), table->tableFooterView()})
           if (end && end->superview() != table.get()) roots.push_back(end);
       }
-      std::function<bool(const std::shared_ptr<View>&)> search = [&](const std::shared_ptr<View>& v) {
-        if (!v->shownSelf()) return false;
-        if (!drawn.count(v.get()) && named(*v, part)) {
-          auto place = placeIn(*v, *scroller);
-          auto move = place ? moveToShow(*place, *scroller) : std::nullopt;
-          if (move) {
-            out.view = v;
-            out.scroller = scroller;
-            out.move = *move;
-            return true;
-          }
-        }
-        for (auto& child : v->subviews())
-          if (search(child)) return true;
-        return false;
+      auto inScroller = [&](const std::shared_ptr<View>& v) {
+        auto place = placeIn(*v, *scroller);
+        auto move = place ? moveToShow(*place, *scroller) : std::nullopt;
+        if (!move) return false;
+        out = {v, {}, scroller, *move};
+        return true;
       };
       for (auto& root : roots)
-        if (search(root)) return out;
+        if (search(root, part, inScroller)) return out;
     }
+    // Moved off the screen by other means (a header the screen slid away).
+    const Rect screen = Window::screenBounds();
+    auto offScreen = [&](const std::shared_ptr<View>& v) {
+      const View* sized = v.get();
+      while (sized && sized != w.get() && !hasArea(sized->frame())) sized = sized->superview();
+      if (!sized || sized == w.get() || !sized->superview()) return false;
+      const Rect f = sized->frame();
+      const Point at = sized->superview()->convertToRoot({f.x, f.y});
+      const Rect place{at.x, at.y, f.width, f.height};
+      if (overlaps(place, screen)) return false;
+      auto side = [](double start, double length, double from, double size) {
+        return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
+      };
+      out = {
+          v,
+          {},
+          nullptr,
+          {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
+      return true;
+    };
+    for (auto& e : r.elements)
+      if (w && e.view->superview() == w.get() && search(e.view, part, offScreen)) return out;
   }
-  return out;
+  return {};
 }
 
 }  // namespace selvaro

@@ -114,7 +114,7 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
   }
   for (auto* e : order)
     if (e->view->accessibilityName() == words) add(target(e->view));
-  if (!out.views.empty()) return out;
+  if (!out.views.empty() || locate(r, words, kind, false).view) return out;
 
   // A part of a text: who holds it, leaving out an element around another that holds it too (the finger lands
   // on the inner one).
