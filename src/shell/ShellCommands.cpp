@@ -189,7 +189,7 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
       {"pick",
        {"p"},
        "pick <yyyy-MM-dd|day|+days>",
-       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
+       "pick a day of the month the calendar on the screen shows (by date, by its number, or +N days from today)",
        Draw::IfChanged,
        &ShellCommands::pick,
        true},
@@ -790,9 +790,10 @@ std::optional<double> degrees(const std::string& text, double bound) {
 
 CommandOutcome ShellCommands::scan(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: scan <png file> (quote a name with blanks)");
+  // The camera's screen waits while an alert is over it.
   Inspector inspector;
   if (auto screen = inspector.topViewController(); screen && screen->viewIfLoaded()) {
-    if (auto cover = inspector.coverOf(*screen->viewIfLoaded()); cover.view)
+    if (auto cover = inspector.coverOf(*screen->viewIfLoaded()); std::dynamic_pointer_cast<AlertView>(cover.view))
       return OutOfReach::covered("the screen", cover);
   }
   std::string error;
