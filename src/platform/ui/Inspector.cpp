@@ -1,15 +1,12 @@
 #include "platform/ui/Inspector.h"
 
 #include <algorithm>
-#include <functional>
-#include <initializer_list>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
