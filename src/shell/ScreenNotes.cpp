@@ -65,10 +65,6 @@ std::string ScreenNotes::flashed(const Rendering& drawing) {
 
 std::string ScreenNotes::around(const Rendering& drawing) {
   std::string out;
-  auto& app = Application::shared();
-  if (app.state() == Application::State::Background && app.applicationIconBadgeNumber() != 0)
-    out += "(app icon badge " + std::to_string(app.applicationIconBadgeNumber()) + ")\n";
-
   auto& services = OutsideServices::shared();
   auto waiting = [&out](const char* what, const char* answers) {
     out += std::string("(waiting for ") + what + ": " + answers + ")\n";

@@ -1,7 +1,7 @@
 #pragma once
 // What the shell writes around its drawing of the key window, for what a person sees beside the app's own
-// views: the prompts that flashed by since the last drawing, the app icon's badge on the home screen, and the
-// outside app (or server) the app waits for, with the command that answers it.
+// views: the prompts that flashed by since the last drawing, and the outside app (or server) the app waits for,
+// with the command that answers it.
 
 #include <string>
 
@@ -15,10 +15,9 @@ class ScreenNotes {
   // order they came, the same text come and gone several times in a row once with its count ("(x2)"); forgets
   // them all. Main loop thread.
   static std::string flashed(const Rendering& drawing);
-  // The badge while the app is in the background ("(app icon badge 3)"), then a "(waiting for ...)" line for the
-  // outside app whose answer the app waits for. The chat server's connect waits in the background: its line comes
-  // with the first drawing after the connect began, then only with the screens that show the chat (the one that
-  // hears its messages, the one that holds a conversation). Main loop thread.
+  // A "(waiting for ...)" line for the outside app whose answer the app waits for. The chat server's connect waits
+  // in the background: its line comes with the first drawing after the connect began, then only with the screens
+  // that show the chat (the one that hears its messages, the one that holds a conversation). Main loop thread.
   static std::string around(const Rendering& drawing);
 };
 

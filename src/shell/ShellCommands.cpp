@@ -16,12 +16,14 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "shell/OutOfReach.h"
 #include "shell/ShellAnswers.h"
 
 namespace selvaro {
@@ -40,12 +42,6 @@ bool isNumberedElement(const std::string& text) {
 std::string lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-bool anyAlertShown() { return !Inspector().alerts().empty(); }
-
-CommandOutcome alertInTheWay() {
-  return CommandOutcome::failed("an alert is in the way: answer it first with `alert <button>`");
 }
 
 // Presses a button of an alert or an action sheet by its title, else by its index; a miss lists the buttons.
@@ -91,6 +87,38 @@ std::string shown(const Value& v) {
   return toJsonText(v);
 }
 
+// Whether a calendar is drawn, reachable or not.
+bool drawsCalendar(const Inspector& inspector) {
+  Rendering r = inspector.rendering();
+  return std::any_of(r.elements.begin(), r.elements.end(), [](const RenderedElement& e) {
+    return std::dynamic_pointer_cast<CalendarView>(e.view) != nullptr;
+  });
+}
+
+// A pick on the calendar a finger reaches: only a day of the month it shows, else which arrow pages to it.
+CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
+  auto calendar = inspector.calendar();
+  if (!calendar) {
+    auto isCalendar = [](const View& v) { return dynamic_cast<const CalendarView*>(&v) != nullptr; };
+    if (auto refused = OutOfReach::coveredView(inspector, "the calendar", isCalendar)) return *refused;
+    return CommandOutcome::failed("there is no calendar on the screen");
+  }
+  auto day = inspector.dayOf(words);
+  if (!day) return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar");
+  const Day month = calendar->month();
+  if (const int away = (day->year - month.year) * 12 + (day->month - month.month)) {
+    auto arrow = away > 0 ? calendar->nextMonthButton() : calendar->previousMonthButton();
+    const std::string name = arrow->accessibilityName().empty() ? arrow->displayText() : arrow->accessibilityName();
+    const int times = std::abs(away);
+    return CommandOutcome::failed("the calendar shows " + Dates::format(month).substr(0, 7) + ", not " +
+                                  Dates::format(*day) + ": `tap " + name + "`" +
+                                  (times > 1 ? " " + std::to_string(times) + " times" : "") + " pages " +
+                                  (away > 0 ? "on" : "back") + " to " + Dates::format(*day).substr(0, 7));
+  }
+  if (inspector.pickDay(words)) return CommandOutcome::done();
+  return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar");
+}
+
 }  // namespace
 
 ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)> runFor)
@@ -101,85 +129,99 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "tap <text|#n>",
        "tap what shows the text, or the element numbered #n",
        Draw::IfChanged,
-       &ShellCommands::tap},
+       &ShellCommands::tap,
+       true},
       {"touch",
        {"to"},
        "touch <text|#n> <x> <y>",
        "touch what shows the text (or #n) at x, y points from its top left corner",
        Draw::IfChanged,
-       &ShellCommands::touch},
+       &ShellCommands::touch,
+       true},
       {"type",
        {"ty"},
        "type <field|#n> <text>",
        "type text into a field (quote a field name with blanks)",
        Draw::IfChanged,
-       &ShellCommands::type},
+       &ShellCommands::type,
+       true},
       {"clear",
        {"cl"},
        "clear <field|#n>",
        "delete a field's text with the delete key",
        Draw::IfChanged,
-       &ShellCommands::clear},
+       &ShellCommands::clear,
+       true},
       {"delete",
        {"del"},
        "delete <field|#n> [n]",
        "press the delete key n times (1) in a field",
        Draw::IfChanged,
-       &ShellCommands::deleteText},
+       &ShellCommands::deleteText,
+       true},
       {"select",
        {"sel"},
        "select <section> <row>",
        "select a row of the table on the screen",
        Draw::IfChanged,
-       &ShellCommands::select},
+       &ShellCommands::select,
+       true},
       {"pick",
        {"p"},
        "pick <yyyy-MM-dd|day|+days>",
-       "pick a day on the calendar on the screen (a day number means the month shown, +N that many days from today)",
+       "pick a day of the month the calendar on the screen shows (by date, by its number, or +N days from today)",
        Draw::IfChanged,
-       &ShellCommands::pick},
+       &ShellCommands::pick,
+       true},
       {"back",
        {"b"},
        "back",
        "press the screen's own way back (bar button or its 返回); else pop the stack",
        Draw::IfChanged,
-       &ShellCommands::back},
+       &ShellCommands::back,
+       true},
       {"swipe",
        {"sw"},
        "swipe left|right [view]",
        "swipe a pager one page: left shows the next, right the previous",
        Draw::IfChanged,
-       &ShellCommands::swipe},
+       &ShellCommands::swipe,
+       true},
       {"scroll",
        {"scr"},
        "scroll <view> <dy>",
        "move a table or scroll view: dy > 0 shows what lies below",
        Draw::IfChanged,
-       &ShellCommands::scroll},
+       &ShellCommands::scroll,
+       true},
       {"drag",
        {"dr"},
        "drag <view> <dy> [velocity]",
        "drag like scroll, then lift the finger with a velocity (points/ms)",
        Draw::IfChanged,
-       &ShellCommands::drag},
+       &ShellCommands::drag,
+       true},
       {"pull",
        {"pl"},
        "pull [table]",
        "pull a table down past its top and let go (pull to refresh)",
        Draw::IfChanged,
-       &ShellCommands::pull},
+       &ShellCommands::pull,
+       true},
       {"alert",
        {"a"},
        "alert <button title|index>",
        "press a button of the newest alert (index 0 is cancel)",
        Draw::IfChanged,
-       &ShellCommands::alert},
+       &ShellCommands::alert,
+       true},
       {"sheet",
        {"sh"},
        "sheet <button title|index>",
        "press a button of the newest action sheet (the cancel button is last)",
        Draw::IfChanged,
-       &ShellCommands::sheet},
+       &ShellCommands::sheet,
+       true},
       {"wait",
        {"w"},
        "wait <seconds>",
@@ -215,13 +257,15 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        "scan <png file>",
        "show the camera a picture: the scanner on screen reads the codes in it",
        Draw::IfChanged,
-       &ShellCommands::scan},
+       &ShellCommands::scan,
+       true},
       {"photo",
        {"ph"},
        "photo <picture file>|cancel",
        "hand the photo picker on screen a PNG or JPEG file (only read), or cancel it",
        Draw::IfChanged,
-       &ShellCommands::photo},
+       &ShellCommands::photo,
+       true},
       {"locate",
        {"loc"},
        "locate <latitude> <longitude>",
@@ -247,6 +291,13 @@ const ShellCommands::Command* ShellCommands::find(const std::string& name) const
     if (c.name == key || std::find(c.aliases.begin(), c.aliases.end(), key) != c.aliases.end()) return &c;
   }
   return nullptr;
+}
+
+CommandOutcome ShellCommands::run(const Command& command, const ParsedCommand& parsed) {
+  if (command.byHand) {
+    if (auto refused = OutOfReach::inBackground()) return *refused;
+  }
+  return (this->*command.run)(parsed);
 }
 
 bool ShellCommands::isSecretLookingKey(const std::string& key) {
@@ -291,22 +342,22 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   if (c.args.empty()) return CommandOutcome::failed("usage: tap <text|#n>");
   std::string target = c.rest(0);
   Inspector inspector;
-  if (inspector.tap(target)) return CommandOutcome::done();
   if (isNumberedElement(target)) {
-    if (!inspector.rendering().numbered(std::stoi(target.substr(1, 7)))) {
+    if (inspector.tap(target)) return CommandOutcome::done();
+    if (!inspector.rendering().numbered(std::stoi(target.substr(1, 7))))
       return CommandOutcome::failed("there is no " + target + " on the screen");
-    }
     return CommandOutcome::failed(target + " did not take the tap");
   }
-  if (auto shown = inspector.find(target)) {
-    if (anyAlertShown()) return alertInTheWay();
-    Rendering r = inspector.rendering();
-    if (std::none_of(r.elements.begin(), r.elements.end(),
-                     [&](const RenderedElement& e) { return e.view == shown && e.reachable; }))
-      return CommandOutcome::failed(inQuotes(target) + " is covered by what lies above it");
-    return CommandOutcome::failed(inQuotes(target) + " does not respond to taps");
-  }
-  return CommandOutcome::failed("nothing on the screen shows " + inQuotes(target));
+  auto found = inspector.match(target);
+  if (found.several()) return OutOfReach::several(inspector, target, found);
+  // A date no whole text shows names a day of the calendar, drawn inside its grid.
+  if ((found.views.empty() || found.byPart()) && Dates::parse(target) && drawsCalendar(inspector))
+    return pickOn(inspector, target);
+  if (found.views.empty())
+    return OutOfReach::unreached(inspector, target, Inspector::Kind::Any,
+                                 "nothing on the screen shows " + inQuotes(target));
+  if (inspector.tap(target)) return CommandOutcome::done(OutOfReach::byPart("tapped", found));
+  return CommandOutcome::failed(inQuotes(target) + " does not respond to taps");
 }
 
 CommandOutcome ShellCommands::type(const ParsedCommand& c) {
@@ -326,16 +377,11 @@ CommandOutcome ShellCommands::select(const ParsedCommand& c) {
 
 CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: pick <yyyy-MM-dd|day|+days>");
-  Inspector inspector;
-  if (inspector.pickDay(c.args[0])) return CommandOutcome::done();
-  if (anyAlertShown()) return alertInTheWay();
-  if (!inspector.calendar()) return CommandOutcome::failed("there is no calendar on the screen");
-  return CommandOutcome::failed(inQuotes(c.args[0]) + " cannot be picked on this calendar");
+  return pickOn(Inspector(), c.args[0]);
 }
 
 CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   if (!c.args.empty()) return CommandOutcome::failed("usage: back");
-  if (anyAlertShown()) return alertInTheWay();
   Inspector inspector;
   Rendering r = inspector.rendering();
   if (!r.screen) return CommandOutcome::failed("there is no screen");
@@ -347,15 +393,25 @@ CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   if (nav && nav->navigationBar()) candidates.push_back(nav->navigationBar()->backButton());
   for (auto screen = r.screen; screen; screen = screen->parentViewController())
     if (auto control = screen->backControl()) candidates.push_back(control);
-  bool offered = false;
+  std::shared_ptr<View> offered;
   for (const auto& candidate : candidates) {
     for (const auto& e : r.elements) {
       if (e.view != candidate) continue;
-      offered = true;
+      if (!offered) offered = e.view;
       if (e.number && e.view->tap()) return CommandOutcome::done();
     }
   }
-  if (offered) return CommandOutcome::failed("the screen's way back does not respond now");
+  if (offered) {
+    if (auto cover = inspector.coverOf(*offered); cover.view) {
+      const std::string words = offered->displayText().empty() ? offered->accessibilityName() : offered->displayText();
+      return OutOfReach::covered("the screen's way back " + inQuotes(words), cover);
+    }
+    return CommandOutcome::failed("the screen's way back does not respond now");
+  }
+  // The stack's own way back, as far as a finger reaches the screen.
+  if (auto shown = r.screen->viewIfLoaded()) {
+    if (auto cover = inspector.coverOf(*shown); cover.view) return OutOfReach::covered("the screen", cover);
+  }
   if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == r.screen) {
     nav->popViewControllerAnimated(true);
     return CommandOutcome::done();
@@ -366,15 +422,13 @@ CommandOutcome ShellCommands::back(const ParsedCommand& c) {
 namespace {
 
 // A field the delete key can reach, or why not.
-CommandOutcome editField(const std::string& field, const std::function<bool(const Inspector&)>& edit) {
-  if (anyAlertShown()) return alertInTheWay();
+CommandOutcome editField(const std::string& field, const std::string& verb,
+                         const std::function<bool(const Inspector&)>& edit) {
   Inspector inspector;
-  if (!inspector.findField(field)) {
-    if (inspector.find(field)) return CommandOutcome::failed(inQuotes(field) + " is not a text field");
-    return CommandOutcome::failed("no such field: " + inQuotes(field));
-  }
+  auto found = inspector.match(field, Inspector::Kind::Field);
+  if (auto refused = OutOfReach::noField(inspector, field, found)) return *refused;
   if (!edit(inspector)) return CommandOutcome::failed(inQuotes(field) + " does not take the focus");
-  return CommandOutcome::done();
+  return CommandOutcome::done(OutOfReach::byPart(verb, found));
 }
 
 constexpr double kLongestMove = 100000;  // points: far beyond any content a screen holds
@@ -385,16 +439,40 @@ std::optional<double> distance(const std::string& text, double bound) {
   return value;
 }
 
-CommandOutcome noScrollView(const std::string& name) {
-  if (name.empty()) return CommandOutcome::failed("there is nothing to swipe on this screen");
-  return CommandOutcome::failed("nothing on the screen that scrolls shows " + inQuotes(name));
+std::string noScrollView(const std::string& name) {
+  if (name.empty()) return "there is nothing to swipe on this screen";
+  return "nothing on the screen that scrolls shows " + inQuotes(name);
+}
+
+// The scroll view a finger reaches by the words, with the note that says which when a part of a text named it;
+// else why none.
+struct Scroller {
+  std::shared_ptr<ScrollView> view;
+  std::string note;
+  CommandOutcome refused;
+};
+
+Scroller scrollerFor(const std::string& name, const std::string& verb, const std::string& nothing) {
+  Inspector inspector;
+  auto found = inspector.match(name, Inspector::Kind::ScrollView);
+  if (found.several()) return {nullptr, "", OutOfReach::several(inspector, name, found)};
+  auto view = std::dynamic_pointer_cast<ScrollView>(found.first());
+  if (!view) return {nullptr, "", OutOfReach::unreached(inspector, name, Inspector::Kind::ScrollView, nothing)};
+  return {view, OutOfReach::byPart(verb, found), CommandOutcome::done()};
+}
+
+// The outcome of a move, after the note saying which view moved.
+CommandOutcome noted(const std::string& note, CommandOutcome outcome) {
+  if (note.empty() || !outcome.ok()) return outcome;
+  outcome.message = outcome.message.empty() ? note : note + "\n" + outcome.message;
+  return outcome;
 }
 
 }  // namespace
 
 CommandOutcome ShellCommands::clear(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: clear <field|#n>");
-  return editField(c.args[0], [&](const Inspector& inspector) { return inspector.clear(c.args[0]); });
+  return editField(c.args[0], "cleared", [&](const Inspector& inspector) { return inspector.clear(c.args[0]); });
 }
 
 CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
@@ -402,8 +480,9 @@ CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
   if (c.args.empty() || c.args.size() > 2 || !count || *count < 1 || *count > 100000) {
     return CommandOutcome::failed("usage: delete <field|#n> [n] (n from 1, e.g. delete 请输入密码 3)");
   }
-  return editField(
-      c.args[0], [&](const Inspector& inspector) { return inspector.backspace(c.args[0], static_cast<int>(*count)); });
+  return editField(c.args[0], "deleted in", [&](const Inspector& inspector) {
+    return inspector.backspace(c.args[0], static_cast<int>(*count));
+  });
 }
 
 CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
@@ -411,10 +490,9 @@ CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
   if ((direction != "left" && direction != "right") || c.args.size() > 2) {
     return CommandOutcome::failed("usage: swipe left|right [view] (left shows the next page)");
   }
-  if (anyAlertShown()) return alertInTheWay();
   std::string name = c.args.size() == 2 ? c.args[1] : "";
-  auto view = Inspector().scrollView(name);
-  if (!view) return noScrollView(name);
+  auto [view, note, refused] = scrollerFor(name, "swiped the view of", noScrollView(name));
+  if (!view) return refused;
   double width = view->frame().width;
   int before = view->horizontalPage();
   Point start = view->contentOffset();
@@ -425,9 +503,9 @@ CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
     return CommandOutcome::failed(direction == "left" ? "already at the last page" : "already at the first page");
   }
   if (view->pagingEnabled() && view->horizontalPage() != before) {
-    return CommandOutcome::done("page " + std::to_string(view->horizontalPage() + 1));
+    return noted(note, CommandOutcome::done("page " + std::to_string(view->horizontalPage() + 1)));
   }
-  return CommandOutcome::done();
+  return noted(note, CommandOutcome::done());
 }
 
 namespace {
@@ -449,10 +527,9 @@ CommandOutcome moveContent(const std::shared_ptr<ScrollView>& view, double dy, d
 CommandOutcome ShellCommands::scroll(const ParsedCommand& c) {
   auto dy = c.args.size() == 2 ? distance(c.args[1], kLongestMove) : std::nullopt;
   if (!dy) return CommandOutcome::failed("usage: scroll <view> <dy> (points; dy > 0 shows what lies below)");
-  if (anyAlertShown()) return alertInTheWay();
-  auto view = Inspector().scrollView(c.args[0]);
-  if (!view) return noScrollView(c.args[0]);
-  return moveContent(view, *dy, 0);
+  auto [view, note, refused] = scrollerFor(c.args[0], "moved the view of", noScrollView(c.args[0]));
+  if (!view) return refused;
+  return noted(note, moveContent(view, *dy, 0));
 }
 
 CommandOutcome ShellCommands::drag(const ParsedCommand& c) {
@@ -462,21 +539,21 @@ CommandOutcome ShellCommands::drag(const ParsedCommand& c) {
     return CommandOutcome::failed(
         "usage: drag <view> <dy> [velocity] (points, points per millisecond; > 0 moves the content up)");
   }
-  if (anyAlertShown()) return alertInTheWay();
-  auto view = Inspector().scrollView(c.args[0]);
-  if (!view) return noScrollView(c.args[0]);
-  return moveContent(view, *dy, *velocity);
+  auto [view, note, refused] = scrollerFor(c.args[0], "moved the view of", noScrollView(c.args[0]));
+  if (!view) return refused;
+  return noted(note, moveContent(view, *dy, *velocity));
 }
 
 CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
   if (c.args.size() > 1) return CommandOutcome::failed("usage: pull [table]");
-  if (anyAlertShown()) return alertInTheWay();
   std::string name = c.args.empty() ? "table" : c.args[0];
-  auto table = std::dynamic_pointer_cast<TableView>(Inspector().scrollView(name));
-  if (!table)
-    return CommandOutcome::failed("there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name)));
+  const std::string noTable = "there is no table " + (c.args.empty() ? "on this screen" : inQuotes(name));
+  auto [view, note, refused] = scrollerFor(name, "pulled the table of", noTable);
+  if (!view) return refused;
+  auto table = std::dynamic_pointer_cast<TableView>(view);
+  if (!table) return CommandOutcome::failed(noTable);
   if (!table->pull()) return CommandOutcome::failed("the table does not move under a finger");
-  return CommandOutcome::done();
+  return noted(note, CommandOutcome::done());
 }
 
 CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
@@ -540,7 +617,12 @@ std::optional<double> degrees(const std::string& text, double bound) {
 
 CommandOutcome ShellCommands::scan(const ParsedCommand& c) {
   if (c.args.size() != 1) return CommandOutcome::failed("usage: scan <png file> (quote a name with blanks)");
-  if (anyAlertShown()) return alertInTheWay();
+  // The camera's screen waits while an alert is over it.
+  Inspector inspector;
+  if (auto screen = inspector.topViewController(); screen && screen->viewIfLoaded()) {
+    if (auto cover = inspector.coverOf(*screen->viewIfLoaded()); std::dynamic_pointer_cast<AlertView>(cover.view))
+      return OutOfReach::covered("the screen", cover);
+  }
   // With no scanner open the camera hands its picture to nothing in the app: nothing was read.
   if (CodeReader::cameraAvailable() && CodeReader::runningCount() == 0)
     return CommandOutcome::failed("no scanner is open: the camera shows the app nothing");
@@ -612,19 +694,22 @@ CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome
 
 CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
   if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|index>");
-  if (anyAlertShown()) return alertInTheWay();
-  auto sheets = Inspector().actionSheets();
+  Inspector inspector;
+  auto sheets = inspector.actionSheets();
   if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
   auto newest = sheets.back();
+  if (auto cover = inspector.coverOf(*newest); cover.view) return OutOfReach::covered("the action sheet", cover);
   return pressButton(*newest, c.rest(0), "action sheet");
 }
 
 CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
   if (c.args.size() != 1)
     return CommandOutcome::failed("usage: photo <picture file>|cancel (quote a name with blanks)");
-  if (anyAlertShown()) return alertInTheWay();
   auto picker = ImagePickerController::onScreen();
   if (!picker) return CommandOutcome::failed("no photo picker is on the screen");
+  if (auto shown = picker->viewIfLoaded()) {
+    if (auto cover = Inspector().coverOf(*shown); cover.view) return OutOfReach::covered("the photo picker", cover);
+  }
   if (lower(c.args[0]) == "cancel") {
     picker->cancel();
     runFor_(kDeliveryMoment);
@@ -644,15 +729,20 @@ CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
     return CommandOutcome::failed("usage: touch <text|#n> <x> <y> (points from the element's top left corner)");
   }
   Inspector inspector;
-  auto target = inspector.reachable(c.args[0]);
-  if (!target) return CommandOutcome::failed("nothing a finger can reach shows " + inQuotes(c.args[0]));
+  auto found = inspector.match(c.args[0]);
+  if (found.several()) return OutOfReach::several(inspector, c.args[0], found);
+  auto target = found.first();
+  if (!target) {
+    return OutOfReach::unreached(inspector, c.args[0], Inspector::Kind::Any,
+                                 "nothing a finger can reach shows " + inQuotes(c.args[0]));
+  }
   Rect f = target->frame();
   if (f.width > 0 && f.height > 0 && (*x < 0 || *y < 0 || *x >= f.width || *y >= f.height)) {
     return CommandOutcome::failed("the point lies outside " + inQuotes(c.args[0]) + " (" +
                                   std::to_string(static_cast<int>(f.width)) + " x " +
                                   std::to_string(static_cast<int>(f.height)) + " points)");
   }
-  if (inspector.touch(c.args[0], {*x, *y})) return CommandOutcome::done();
+  if (inspector.touch(c.args[0], {*x, *y})) return CommandOutcome::done(OutOfReach::byPart("touched", found));
   return CommandOutcome::failed(inQuotes(c.args[0]) + " does not respond to touches");
 }
 

@@ -22,6 +22,8 @@ class ShellCommands {
     std::string summary;
     Draw draw = Draw::IfChanged;
     CommandOutcome (ShellCommands::*run)(const ParsedCommand&) = nullptr;
+    // A finger's or a key's on the app's screen: refused while the app is in the background.
+    bool byHand = false;
   };
 
   // runFor lets time pass on the main loop (real or manual), processing replies and timers.
@@ -30,7 +32,7 @@ class ShellCommands {
   // By name or alias; null for an unknown command.
   const Command* find(const std::string& name) const;
   const std::vector<Command>& all() const { return commands_; }
-  CommandOutcome run(const Command& command, const ParsedCommand& parsed) { return (this->*command.run)(parsed); }
+  CommandOutcome run(const Command& command, const ParsedCommand& parsed);
 
   // User defaults as "key = value" lines, sorted; values of secret-looking keys as "***".
   static std::string defaultsListing();

@@ -3,6 +3,7 @@
 #include "platform/ui/Inspector.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "shell/OutOfReach.h"
 
 namespace selvaro {
 
@@ -10,14 +11,12 @@ ShellHooks ShellHooks::defaults() {
   ShellHooks hooks;
   hooks.typeText = [](const std::string& field, const std::string& text) {
     Inspector inspector;
-    auto target = inspector.findField(field);
-    if (!target) {
-      if (inspector.find(field)) return CommandOutcome::failed("\"" + field + "\" is not a text field");
-      return CommandOutcome::failed("no such field: \"" + field + "\"");
-    }
-    if (inspector.type(field, text)) return CommandOutcome::done();
+    auto found = inspector.match(field, Inspector::Kind::Field);
+    if (auto refused = OutOfReach::noField(inspector, field, found)) return *refused;
+    if (inspector.type(field, text)) return CommandOutcome::done(OutOfReach::byPart("typed into", found));
     // Say which key is missing, without repeating what was typed (it may be a password).
-    if (target->keyboardType() == KeyboardType::NumberPad)
+    auto target = std::dynamic_pointer_cast<TextField>(found.first());
+    if (target && target->keyboardType() == KeyboardType::NumberPad)
       return CommandOutcome::failed("\"" + field + "\" takes digits only");
     return CommandOutcome::failed("\"" + field + "\" did not take the text");
   };
@@ -28,7 +27,11 @@ ShellHooks ShellHooks::defaults() {
   hooks.selectRow = [](long long section, long long row) {
     Inspector inspector;
     auto table = inspector.table();
-    if (!table) return CommandOutcome::failed("there is no table on this screen");
+    if (!table) {
+      auto isTable = [](const View& v) { return dynamic_cast<const TableView*>(&v) != nullptr; };
+      if (auto refused = OutOfReach::coveredView(inspector, "the table", isTable)) return *refused;
+      return CommandOutcome::failed("there is no table on this screen");
+    }
     table->layoutIfNeeded();
     int sections = table->numberOfSections();
     if (section >= sections) {

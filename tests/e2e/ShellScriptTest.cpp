@@ -145,11 +145,13 @@ TEST_F(ShellScript, TheCityHomeScrolledFarKeepsItsPagesAndItsHeaderOutOfReach) {
   const size_t firstRow = scrolled.find("(row 0.0)");
   ASSERT_NE(firstRow, std::string::npos) << scrolled;
   EXPECT_EQ(scrolled.find("(page 2 of 6)", firstRow), scrolled.find("(page", firstRow)) << scrolled;
-  EXPECT_NE(step("touch 東京都 10 10").find("error: nothing a finger can reach shows"), std::string::npos)
+  // Named whole, the header's city off the screen is what the words mean, not the row that holds them as a part.
+  EXPECT_NE(step("touch 東京都 10 10").find("error: \"東京都\" lies off the screen, above it"), std::string::npos)
       << step("touch 東京都 10 10");
   const std::string tapped = step("tap 東京都");
   ASSERT_FALSE(tapped.empty());
   EXPECT_EQ(tapped.find("== 选择城市 =="), std::string::npos) << tapped;
+  EXPECT_NE(tapped.find("error: \"東京都\" lies off the screen"), std::string::npos) << tapped;
 }
 
 // A person's hands on every gesture: the store page the update opens, swiping through the guide, deleting and

@@ -189,7 +189,9 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
     const std::string refused = step("wait 1", command);
     EXPECT_EQ(refused.find("\nerror: "), refused.find('\n')) << refused;
   }
-  EXPECT_NE(step("wait 1", "tap 返回").find("error: \"返回\" is covered by what lies above it"), std::string::npos);
+  EXPECT_NE(step("wait 1", "tap 返回").find("error: \"返回\" is covered by the pop-up \"费用说明\""), std::string::npos);
+  EXPECT_NE(step("wait 1", "scroll table 100").find("error: the table is covered by the pop-up \"费用说明\""),
+            std::string::npos);
   EXPECT_EQ(out.find("(action sheet)"), std::string::npos);
 
   const std::string closed = step("tap 关闭", "wait 1");

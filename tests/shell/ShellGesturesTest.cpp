@@ -130,7 +130,9 @@ TEST_F(ShellCityHome, OnlyTheShownPageIsDrawnAndTappable) {
   EXPECT_THAT(drawn, HasSubstr("(page 1 of 2)"));
   EXPECT_THAT(drawn, HasSubstr("线路0"));
   EXPECT_THAT(drawn, Not(HasSubstr("参与拼车")));
-  EXPECT_THAT(hands.run("tap 参与拼车"), HasSubstr("error: nothing on the screen shows \"参与拼车\""));
+  EXPECT_THAT(hands.run("tap 参与拼车"),
+              HasSubstr("error: \"参与拼车\" lies to the right of what the pager shows, which does not move under a "
+                        "finger"));
   EXPECT_THAT(hands.run("swipe left"), HasSubstr("error: it does not move under a finger"))
       << "only the segmented control pages the city home";
 

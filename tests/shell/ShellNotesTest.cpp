@@ -55,7 +55,7 @@ TEST_F(ShellNotesTest, PromptsThatCameAndWentAreWrittenBeforeTheDrawingOnce) {
 TEST_F(ShellNotesTest, TheBadgeShowsWhileTheAppIsInTheBackground) {
   Application::shared().setApplicationIconBadgeNumber(3);
   std::string out = transcript("background\nforeground\n");
-  EXPECT_TRUE(inOrder(out, {"> background\nthe app is in the background\n== 首页 ==\n", "(app icon badge 3)\n",
+  EXPECT_TRUE(inOrder(out, {"> background\nthe app is in the background\n== home screen ==\n(app icon badge 3)\n",
                             "> foreground\nthe app is in the foreground\n== 首页 ==\n"}));
   EXPECT_THAT(out.substr(out.find("> foreground")), Not(HasSubstr("badge")));
 

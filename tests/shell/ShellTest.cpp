@@ -42,10 +42,22 @@ TEST_F(ShellTest, TranscriptEchoesCommandsAndDrawsTheScreenWhenItChanges) {
 }
 
 TEST_F(ShellTest, TapsByTextByNumberAndByShortForm) {
-  for (const char* line : {"tap 下一步", "tap #1", "t #1", "TAP \"下一步\"", "tap 下一"}) {
-    SCOPED_TRACE(line);
-    std::string out = transcript(std::string(line) + "\nb\n");
-    EXPECT_TRUE(inOrder(out, {std::string("> ") + line + "\n== 详情 ==", "> b\n== 首页 =="}));
+  struct Case {
+    std::string line;
+    std::string said;  // before the drawing
+  };
+  const Case kCases[] = {
+      {"tap 下一步", ""},
+      {"tap #1", ""},
+      {"t #1", ""},
+      {"TAP \"下一步\"", ""},
+      // The one element holding a part of a text: the shell says which it tapped.
+      {"tap 下一", "tapped \"下一步\"\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    std::string out = transcript(c.line + "\nb\n");
+    EXPECT_TRUE(inOrder(out, {"> " + c.line + "\n" + c.said + "== 详情 ==", "> b\n== 首页 =="}));
   }
 }
 
@@ -60,13 +72,14 @@ TEST_F(ShellTest, AnAlertTakesEveryTouchUntilAButtonIsPressed) {
       "a 1\n"
       "tap 提示\n"
       "tap #2\n");
-  EXPECT_TRUE(inOrder(out, {"> tap 提示\n", "(alert)\n  确认\n  要继续吗?\n  #1 [取消]\n  #2 [确定]\n",
-                            "> tap 下一步\nerror: an alert is in the way",  //
-                            "> back\nerror: an alert is in the way",        //
-                            "> alert 好的\nerror: the alert has no button \"好的\" (buttons: 0 取消, 1 确定)\n",
-                            "> alert 取消\n== 首页 ==\n按了 取消\n",  //
-                            "> a 1\n== 首页 ==\n按了 确定\n",         //
-                            "> tap #2\n== 首页 ==\n按了 确定\n"}));
+  EXPECT_TRUE(inOrder(
+      out, {"> tap 提示\n", "(alert)\n  确认\n  要继续吗?\n  #1 [取消]\n  #2 [确定]\n",
+            "> tap 下一步\nerror: \"下一步\" is covered by the alert \"确认\": answer it with `alert <button>`\n",
+            "> back\nerror: the screen is covered by the alert \"确认\": answer it with `alert <button>`\n",
+            "> alert 好的\nerror: the alert has no button \"好的\" (buttons: 0 取消, 1 确定)\n",
+            "> alert 取消\n== 首页 ==\n按了 取消\n",  //
+            "> a 1\n== 首页 ==\n按了 确定\n",         //
+            "> tap #2\n== 首页 ==\n按了 确定\n"}));
   EXPECT_THAT(out, Not(HasSubstr("详情")));
 }
 
@@ -252,8 +265,8 @@ TEST_F(ShellTest, AlipayAnswerNamesTheOrderItIsFor) {
       [alipay](const std::string& url) { alipay->processOrderWithPaymentResult(url, [](const Value&) {}); });
   alipay->payOrder(*signedOrder, "alisdkdemo0", [](const Value&) {});
   std::string out = transcript("answer alipay 9000\nanswer alipay 9000\n");
-  EXPECT_TRUE(inOrder(out, {"alipay: answered 9000 for order T77 (99.9 元)",
-                            "alipay: answered 9000, but no order was waiting"}));
+  EXPECT_TRUE(inOrder(
+      out, {"alipay: answered 9000 for order T77 (99.9 元)", "alipay: answered 9000, but no order was waiting"}));
 }
 
 // Text fields and tables come to the UI kit later; the shell reaches them through its hooks.

@@ -47,6 +47,9 @@ class CalendarView : public View {
   void showMonthOf(const Day& day);
   void showNextMonth();
   void showPreviousMonth();
+  // The arrows a finger pages the months with.
+  std::shared_ptr<Button> previousMonthButton() const { return previous_; }
+  std::shared_ptr<Button> nextMonthButton() const { return next_; }
 
   // A person's pick of a day: shows its month, asks the delegate and, when allowed, selects it and calls back.
   // False when the day may not be picked.

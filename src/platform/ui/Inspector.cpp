@@ -1,15 +1,12 @@
 #include "platform/ui/Inspector.h"
 
 #include <algorithm>
-#include <functional>
-#include <initializer_list>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -37,31 +34,6 @@ std::shared_ptr<Window> Inspector::window() const { return fixed_ ? window_ : Ap
 
 Rendering Inspector::rendering() const { return TextRenderer::render(window()); }
 
-std::vector<std::shared_ptr<View>> Inspector::matches(const Rendering& r, const std::string& text,
-                                                      bool reachableOnly) const {
-  std::vector<const RenderedElement*> order;
-  for (auto& e : r.elements)
-    if (!reachableOnly || e.reachable) order.push_back(&e);
-  // Topmost layer first; the sort is stable, so tree order holds within a layer.
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
-
-  std::vector<std::shared_ptr<View>> out;
-  auto pass = [&](auto&& pred) {
-    for (auto* e : order)
-      if (pred(*e->view) && std::find(out.begin(), out.end(), e->view) == out.end()) out.push_back(e->view);
-  };
-  if (text.empty()) return out;
-  pass([&](const View& v) { return v.displayText() == text; });
-  pass([&](const View& v) { return v.accessibilityName() == text; });
-  pass([&](const View& v) { return v.displayText().find(text) != std::string::npos; });
-  return out;
-}
-
-std::shared_ptr<View> Inspector::find(const std::string& text) const {
-  auto found = matches(rendering(), text, false);
-  return found.empty() ? nullptr : found.front();
-}
-
 bool Inspector::tap(const std::string& textOrNumber) const {
   Rendering r = rendering();
   if (int n = numberOf(textOrNumber)) {
@@ -69,7 +41,10 @@ bool Inspector::tap(const std::string& textOrNumber) const {
     return view && view->tap();
   }
   auto w = window();
-  for (auto& candidate : matches(r, textOrNumber, true)) {
+  const Match found = matchIn(r, textOrNumber, Kind::Any);
+  // The days of a calendar are drawn inside its grid rather than as views of their own: a date is their whole text.
+  if ((found.views.empty() || found.byPart()) && Dates::parse(textOrNumber) && calendar()) return pickDay(textOrNumber);
+  for (auto& candidate : found.views) {
     bool numbered = std::any_of(r.elements.begin(), r.elements.end(),
                                 [&](const RenderedElement& e) { return e.view == candidate && e.number; });
     if (numbered && candidate->tap()) return true;
@@ -84,16 +59,7 @@ bool Inspector::tap(const std::string& textOrNumber) const {
       }
     }
   }
-  // The days of a calendar are drawn inside its grid rather than as views of their own.
-  return Dates::parse(textOrNumber) && pickDay(textOrNumber);
-}
-
-std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) const {
-  Rendering r = rendering();
-  if (int n = numberOf(textOrNumber)) return r.numbered(n);
-  for (auto& view : matches(r, textOrNumber, true))
-    if (view->displayText() == textOrNumber || view->accessibilityName() == textOrNumber) return view;
-  return nullptr;
+  return false;
 }
 
 bool Inspector::touch(const std::string& textOrNumber, Point at) const {
@@ -110,30 +76,6 @@ bool Inspector::touch(const std::string& textOrNumber, Point at) const {
     }
   }
   return false;
-}
-
-std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
-  Rendering r = rendering();
-  if (int n = numberOf(field)) return std::dynamic_pointer_cast<TextField>(r.numbered(n));
-  if (field.empty()) return nullptr;
-  std::vector<std::pair<int, std::shared_ptr<TextField>>> fields;
-  for (auto& e : r.elements) {
-    if (!e.reachable || !e.interactive) continue;
-    if (auto f = std::dynamic_pointer_cast<TextField>(e.view)) fields.emplace_back(e.layer, f);
-  }
-  std::stable_sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.first > b.first; });
-  auto shownText = [](const TextField& f) { return f.secureTextEntry() ? std::string() : f.text(); };
-  auto contains = [](const std::string& s, const std::string& part) {
-    return !s.empty() && s.find(part) != std::string::npos;
-  };
-  for (auto&& pred : std::initializer_list<std::function<bool(const TextField&)>>{
-           [&](const TextField& f) { return f.placeholder() == field || shownText(f) == field; },
-           [&](const TextField& f) { return f.accessibilityName() == field; },
-           [&](const TextField& f) { return contains(f.placeholder(), field) || contains(shownText(f), field); }}) {
-    for (auto& [layer, f] : fields)
-      if (pred(*f)) return f;
-  }
-  return nullptr;
 }
 
 namespace {
@@ -218,50 +160,6 @@ std::shared_ptr<T> topmostReachable(const Rendering& r) {
 
 std::shared_ptr<TableView> Inspector::table() const { return topmostReachable<TableView>(rendering()); }
 
-std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
-  Rendering r = rendering();
-  std::vector<const RenderedElement*> order;
-  for (auto& e : r.elements)
-    if (e.reachable && e.interactive) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
-  auto reachable = [&](const View* v) {
-    return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v; });
-  };
-  auto asScroll = [](const std::shared_ptr<View>& v) { return std::dynamic_pointer_cast<ScrollView>(v); };
-  // The innermost scroll view at or around v that a finger can reach.
-  auto around = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<ScrollView> {
-    for (View* p = v.get(); p; p = p->superview())
-      if (auto* s = dynamic_cast<ScrollView*>(p); s && reachable(s))
-        return std::static_pointer_cast<ScrollView>(s->shared_from_this());
-    return nullptr;
-  };
-
-  if (name.empty()) {
-    std::shared_ptr<ScrollView> sideways;
-    for (auto* e : order) {
-      auto s = asScroll(e->view);
-      if (!s || s->contentSize().width <= s->frame().width + 0.5) continue;
-      if (s->pagingEnabled()) return s;
-      if (!sideways) sideways = s;
-    }
-    return sideways;
-  }
-  if (numberOf(name)) {
-    auto v = r.numbered(numberOf(name));
-    return v ? around(v) : nullptr;
-  }
-  for (auto* e : order)
-    if (auto s = asScroll(e->view); s && s->accessibilityName() == name) return s;
-  if (name == "table") return table();
-  if (name == "scroll") {
-    for (auto* e : order)
-      if (auto s = asScroll(e->view); s && s->kind() == "scroll") return s;
-  }
-  for (auto& candidate : matches(r, name, true))
-    if (auto s = around(candidate)) return s;
-  return nullptr;
-}
-
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();
   auto w = window();
@@ -278,33 +176,46 @@ bool Inspector::selectRow(int section, int row) const {
 
 bool Inspector::pressAlertButton(const std::string& title) const {
   auto shown = alerts();
-  return !shown.empty() && shown.back()->pressButtonWithTitle(title);
+  auto w = window();
+  // The newest alert, while a finger reaches it (not in a backgrounded app).
+  return !shown.empty() && w && w->reach(*shown.back()) && shown.back()->pressButtonWithTitle(title);
 }
 
 std::shared_ptr<CalendarView> Inspector::calendar() const { return topmostReachable<CalendarView>(rendering()); }
 
-bool Inspector::pickDay(const std::string& day) const {
+std::optional<Day> Inspector::dayOf(const std::string& day) const {
   auto c = calendar();
-  if (!c) return false;
-  if (auto parsed = Dates::parse(day)) return c->pickDay(*parsed);
+  if (!c) return std::nullopt;
+  if (auto parsed = Dates::parse(day)) return parsed;
   // "+N": N days from today, so a script written once picks the same relative day on any date.
   if (day.size() >= 2 && day.size() <= 4 && day[0] == '+') {
     int offset = 0;
     for (size_t i = 1; i < day.size(); ++i) {
-      if (day[i] < '0' || day[i] > '9') return false;
+      if (day[i] < '0' || day[i] > '9') return std::nullopt;
       offset = offset * 10 + (day[i] - '0');
     }
-    return c->pickDay(Dates::addDays(Dates::today(), offset));
+    return Dates::addDays(Dates::today(), offset);
   }
-  if (day.empty() || day.size() > 2) return false;
+  if (day.empty() || day.size() > 2) return std::nullopt;
   int number = 0;
   for (char ch : day) {
-    if (ch < '0' || ch > '9') return false;
+    if (ch < '0' || ch > '9') return std::nullopt;
     number = number * 10 + (ch - '0');
   }
   const Day month = c->month();
   const Day picked{month.year, month.month, number};
-  return Dates::isValid(picked) && c->pickDay(picked);
+  if (!Dates::isValid(picked)) return std::nullopt;
+  return picked;
+}
+
+bool Inspector::pickDay(const std::string& day) const {
+  auto c = calendar();
+  auto picked = dayOf(day);
+  if (!c || !picked) return false;
+  // A finger reaches only the grid shown; another month's days lie behind its arrows.
+  const Day month = c->month();
+  if (picked->year != month.year || picked->month != month.month) return false;
+  return c->pickDay(*picked);
 }
 
 std::vector<std::string> Inspector::visibleTexts() const {

@@ -310,6 +310,15 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     out.text = "(window hidden)\n";
     return out;
   }
+  auto& app = Application::shared();
+  if (app.state() == Application::State::Background && app.keyWindow() == window) {
+    // The phone shows its home screen: of this app only the icon, with the badge when it has one.
+    out.text = "== home screen ==\n(app icon";
+    if (long badge = app.applicationIconBadgeNumber()) out.text += " badge " + std::to_string(badge);
+    out.text += ")\n";
+    for (const auto& url : UrlOpener::shared().openedSinceShown()) out.text += printable("(opened) " + url) + "\n";
+    return out;
+  }
 
   auto top = window->topScreen();
   auto screen = top;

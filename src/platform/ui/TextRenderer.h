@@ -7,6 +7,8 @@
 // of it that show. Nor is what lies wholly beneath opaque views drawn above it (View::opaque; what a dimmed or
 // see-through cover lies over stays, without numbers), nor a view given a frame of no area. A control's parts
 // (View::addPart) are drawn in its line, not as lines or numbers of their own.
+// While the app is in the background its key window is off the screen: the drawing is the home screen's view of
+// the app, its icon and badge.
 
 #include <memory>
 #include <string>

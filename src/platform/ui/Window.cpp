@@ -134,7 +134,12 @@ const View* Window::areaOf(const View& view) const {
   return area;
 }
 
-std::optional<Window::Reach> Window::reach(View& view) {
+bool Window::backgrounded() const {
+  auto& app = Application::shared();
+  return app.state() == Application::State::Background && app.keyWindow().get() == this;
+}
+
+std::optional<Rect> Window::shownArea(const View& view) const {
   if (!view.isDescendantOf(this) || !view.visible()) return std::nullopt;
   const View* area = areaOf(view);
   // What shows of the area, carried up to the window: a touch reaches no view outside a sized view around it.
@@ -150,20 +155,42 @@ std::optional<Window::Reach> Window::reach(View& view) {
       shown = intersection(shown, {parent->boundsOrigin().x, parent->boundsOrigin().y, bounds.width, bounds.height});
     if (!hasArea(shown)) return std::nullopt;
   }
-  for (Point p : samples(shown))
+  return shown;
+}
+
+std::optional<Window::Reach> Window::reach(View& view) {
+  if (backgrounded()) return std::nullopt;
+  auto shown = shownArea(view);
+  if (!shown) return std::nullopt;
+  const View* area = areaOf(view);
+  for (Point p : samples(*shown))
     if (auto touched = touchOn(view, area, p)) return touched;
   return std::nullopt;
 }
 
+std::shared_ptr<View> Window::cover(View& view) {
+  auto shown = backgrounded() ? std::nullopt : shownArea(view);
+  if (!shown || reach(view)) return nullptr;
+  const View* area = areaOf(view);
+  for (Point p : samples(*shown))
+    if (auto hit = hitTest(p); hit && !reaches(hit.get(), standsOn(view, area))) return hit;
+  return nullptr;
+}
+
+const View* Window::standsOn(const View& view, const View* area) const {
+  // What lies above a view spread over the whole window (an alert, a sheet nobody sized) is not beneath it.
+  return area == this ? &view : area;
+}
+
 std::optional<Window::Reach> Window::touchOn(View& view, const View* area, Point p) {
   auto hit = hitTest(p);
-  if (!reaches(hit.get(), area)) return std::nullopt;
+  if (!reaches(hit.get(), standsOn(view, area))) return std::nullopt;
   if (area != &view && hit->isDescendantOf(area) && !hit->isDescendantOf(&view)) hit = view.weak_from_this().lock();
   return Reach{p, hit};
 }
 
 std::optional<Window::Reach> Window::reachAt(View& view, Point at) {
-  if (!view.isDescendantOf(this) || !view.visible()) return std::nullopt;
+  if (backgrounded() || !view.isDescendantOf(this) || !view.visible()) return std::nullopt;
   return touchOn(view, areaOf(view), view.convertToRoot(at));
 }
 

@@ -38,16 +38,21 @@ class Window : public View {
   // Where a finger reaches view: a point (in screen points) of what shows of it, inside the screen and inside
   // every sized view around it, where the window's hit test answers the view, a view inside it, or a view drawn
   // beneath it (a text over a button hands its touches on to the button), with the view hit there. None when a
-  // person cannot touch it: covered, off the screen, hidden, or beneath an alert. A view whose frame nobody sized
-  // stands on the area of the nearest sized view around it, and is the one hit wherever that area is.
+  // person cannot touch it: covered, off the screen, hidden, beneath an alert, or the app is in the background
+  // (the key window of a backgrounded app takes no touches). A view whose frame nobody sized stands on the area of
+  // the nearest sized view around it, and is the one hit wherever that area is.
   struct Reach {
     Point at;
     std::shared_ptr<View> hit;
   };
   std::optional<Reach> reach(View& view);
   // A finger on view at a point of its own coordinates: that point in screen points, with the view hit there. None
-  // when it lies off the screen or something else covers the view there.
+  // when it lies off the screen, something else covers the view there, or the app is in the background.
   std::optional<Reach> reachAt(View& view, Point at);
+  // What a finger lands on instead where view shows on the screen: the view hit there that neither is view, lies
+  // inside it nor hands its touches on to it. Null when view is reached, shows nowhere, or nothing there takes
+  // touches.
+  std::shared_ptr<View> cover(View& view);
 
   // The keyboard while a field edits (Keyboard drives these): above every screen and what lies on them, beneath
   // alerts and action sheets. Null while it is down.
@@ -61,6 +66,12 @@ class Window : public View {
   friend class ViewController;
   // The view whose area stands for view's: view itself, or the nearest sized view around it.
   const View* areaOf(const View& view) const;
+  // What shows of view's area on the screen, in screen points; none when nothing does.
+  std::optional<Rect> shownArea(const View& view) const;
+  // The key window of an app in the background: no touch reaches it.
+  bool backgrounded() const;
+  // What a touch on area must hit to count for view: inside or beneath it.
+  const View* standsOn(const View& view, const View* area) const;
   // What a touch on area at p gives view: the view hit there, or view itself where it stands on that area.
   std::optional<Reach> touchOn(View& view, const View* area, Point p);
   // Where a view that goes above every screen and beneath the keyboard and alerts is inserted.

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -264,6 +265,76 @@ TEST_F(HitTestTest, AScreenOfANavigationStackFillsTheScreenBelowTheBarOrAllOfItW
     }
     nav->popViewControllerAnimated(false);
   }
+}
+
+}  // namespace
+}  // namespace selvaro::testing
+
+namespace selvaro::testing {
+namespace {
+
+// What covers a view is named as a person names it, whatever it is.
+TEST_F(HitTestTest, WhatCoversAViewIsNamedByItsKindAndTitle) {
+  Inspector inspector;
+  EXPECT_EQ(inspector.coverOf(*screen->button).view, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    std::string named;
+  };
+  const Case kCases[] = {
+      {"a pop-up laid over the screen",
+       [this] {
+         cover({0, 0, 375, 667})->addSubview(std::make_shared<Label>("费用说明"));
+       },
+       "the pop-up \"费用说明\""},
+      {"an alert", [] { AlertView::create("提示", "请稍候", {}, "好", {})->show(); }, "the alert \"提示\""},
+      {"an action sheet", [this] { ActionSheet::create("", {}, "取消", {"登出"})->showInView(screen->view().get()); },
+       "the action sheet"},
+      {"a presented screen",
+       [this] {
+         auto photos = ViewController::create<ViewController>();
+         photos->setTitle("照片");
+         screen->presentViewController(photos, false);
+       },
+       "the screen \"照片\""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    runLoop();
+    EXPECT_EQ(inspector.coverOf(*screen->button).name, c.named);
+    EXPECT_FALSE(numbered());
+    // Away again for the next case.
+    for (auto& alert : inspector.alerts()) alert->dismiss();
+    for (auto& sheet : inspector.actionSheets()) sheet->dismiss();
+    screen->dismissViewControllerAnimated(false);
+    if (screen->view()->subviews().back() != screen->button) screen->view()->subviews().back()->removeFromSuperview();
+    runLoop();
+    ASSERT_TRUE(numbered());
+  }
+}
+
+// The key window of an app in the background is off the screen: the home screen shows its icon, and no touch
+// reaches it until it comes back.
+TEST_F(HitTestTest, AnAppInTheBackgroundTakesNoTouchAndShowsOnlyItsIcon) {
+  auto& app = Application::shared();
+  app.launch(nullptr);
+  window->makeKeyAndVisible();
+  app.setApplicationIconBadgeNumber(3);
+  Inspector inspector;
+  ASSERT_TRUE(window->reach(*screen->button));
+
+  app.enterBackground();
+  EXPECT_FALSE(window->reach(*screen->button));
+  EXPECT_EQ(inspector.render(), "== home screen ==\n(app icon badge 3)\n");
+  EXPECT_FALSE(inspector.tap("go"));
+  EXPECT_FALSE(inspector.touch("go", {1, 1}));
+  EXPECT_EQ(screen->taps, 0);
+
+  app.enterForeground();
+  EXPECT_TRUE(inspector.tap("go"));
+  EXPECT_EQ(screen->taps, 1);
 }
 
 }  // namespace

@@ -132,8 +132,12 @@ TEST_F(CalendarViewTest, APickByDaysFromTodayFollowsTheDeviceToday) {
   EXPECT_FALSE(inspector.pickDay("+9"));  // 2026-12-21, shown but not open
   EXPECT_FALSE(inspector.pickDay("+"));
   EXPECT_FALSE(inspector.pickDay("+8d"));
-  EXPECT_TRUE(inspector.pickDay("+8"));   // 2026-12-20
-  EXPECT_TRUE(inspector.pickDay("+22"));  // 2027-01-03, the calendar turns to January
+  EXPECT_TRUE(inspector.pickDay("+8"));  // 2026-12-20
+  // 2027-01-03 lies behind the next month's arrow: a finger pages first.
+  EXPECT_FALSE(inspector.pickDay("+22"));
+  EXPECT_EQ(screen->calendar->month(), (Day{2026, 12, 1}));
+  ASSERT_TRUE(inspector.tap("下个月"));
+  EXPECT_TRUE(inspector.pickDay("+22"));
   EXPECT_THAT(screen->days->picks, ElementsAre("2026-12-20", "2027-01-03"));
 }
 

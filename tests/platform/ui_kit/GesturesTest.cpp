@@ -119,7 +119,10 @@ TEST_F(GesturesTest, TheInspectorTouchesAnElementAtAPointOfItsOwn) {
   EXPECT_TRUE(inspector.touch("第三颗星", {5, 5}));
   EXPECT_EQ(got, (std::vector<Point>{{51, 10}, {105, 5}}));
   EXPECT_FALSE(inspector.touch("没有这个", {1, 1}));
-  EXPECT_EQ(inspector.reachable("第三"), nullptr);  // only whole texts name an element to touch
+  // A part of a text reaches the one element that holds it, and says which.
+  auto part = inspector.match("第三");
+  EXPECT_EQ(part.first(), caption);
+  EXPECT_TRUE(part.byPart());
 }
 
 TEST_F(GesturesTest, NothingRunsForAGoneTargetAHiddenViewOrARemovedRecognizer) {

@@ -1,0 +1,169 @@
+// How the Inspector turns a person's words into the element they name: whole texts and names first, a part of a
+// text only when one element holds it.
+
+#include <algorithm>
+
+#include "platform/ui/Inspector.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+namespace selvaro {
+
+namespace {
+
+// "#12" -> 12; 0 for anything else.
+int numberOf(const std::string& s) {
+  if (s.size() < 2 || s.size() > 7 || s[0] != '#') return 0;
+  int n = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
+// The texts by which a person names the element as an element of that kind; none when it is no such element.
+std::vector<std::string> textsOf(const View& v, Inspector::Kind kind) {
+  if (kind != Inspector::Kind::Field) return {v.displayText()};
+  auto* field = dynamic_cast<const TextField*>(&v);
+  if (!field) return {};
+  return {field->placeholder(), field->secureTextEntry() ? std::string() : field->text()};
+}
+
+// Leaves out each item whose view lies around another item's view.
+template <class T, class ViewOf>
+std::vector<T> innermost(const std::vector<T>& items, ViewOf viewOf) {
+  std::vector<T> out;
+  for (const auto& item : items) {
+    const View* v = viewOf(item);
+    if (std::none_of(items.begin(), items.end(), [&](const T& other) {
+          const View* o = viewOf(other);
+          return o != v && o->isDescendantOf(v);
+        }))
+      out.push_back(item);
+  }
+  return out;
+}
+
+bool sideways(const ScrollView& s) { return s.contentSize().width > s.frame().width + 0.5; }
+
+}  // namespace
+
+Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words, Kind kind) const {
+  Match out;
+  // What a finger can reach, the topmost layer first; the sort is stable, so tree order holds within a layer.
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements) {
+    if (!e.reachable) continue;
+    if (kind == Kind::Field && (!e.interactive || !std::dynamic_pointer_cast<TextField>(e.view))) continue;
+    order.push_back(&e);
+  }
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  // A scroll view moves under a finger that reaches it, where it and the views around it take touches.
+  auto reached = [&](const View* v) {
+    return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v && e->interactive; });
+  };
+  // What an element named by the words leads to: itself, or for a scroll view the innermost one a finger can reach
+  // at or around it.
+  auto target = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+    if (kind != Kind::ScrollView) return v;
+    for (View* p = v.get(); p; p = p->superview())
+      if (dynamic_cast<ScrollView*>(p) && reached(p)) return p->shared_from_this();
+    return nullptr;
+  };
+  auto add = [&](const std::shared_ptr<View>& v) {
+    if (v && std::find(out.views.begin(), out.views.end(), v) == out.views.end()) out.views.push_back(v);
+  };
+
+  if (int n = numberOf(words)) {
+    auto v = r.numbered(n);
+    if (v && !textsOf(*v, kind).empty()) add(target(v));
+    return out;
+  }
+  if (kind == Kind::ScrollView) {
+    // The names that stand for a scroll view itself. No words: the first that moves sideways, a pager first.
+    auto scrollAt = [](const RenderedElement* e) {
+      return e->interactive ? std::dynamic_pointer_cast<ScrollView>(e->view) : nullptr;
+    };
+    if (words.empty()) {
+      for (auto* e : order)
+        if (auto s = scrollAt(e); s && sideways(*s) && s->pagingEnabled()) add(s);
+      for (auto* e : order)
+        if (auto s = scrollAt(e); s && sideways(*s)) add(s);
+      return out;
+    }
+    for (auto* e : order)
+      if (auto s = scrollAt(e); s && s->accessibilityName() == words) add(s);
+    if (!out.views.empty()) return out;
+    if (words == "table") {
+      add(table());
+      return out;
+    }
+    if (words == "scroll") {
+      for (auto* e : order)
+        if (auto s = scrollAt(e); s && s->kind() == "scroll") add(s);
+      return out;
+    }
+  }
+  if (words.empty()) return out;
+
+  for (auto* e : order) {
+    auto texts = textsOf(*e->view, kind);
+    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(e->view));
+  }
+  for (auto* e : order)
+    if (e->view->accessibilityName() == words) add(target(e->view));
+  if (!out.views.empty() || locate(r, words, kind, false).view) return out;
+
+  // A part of a text: who holds it, leaving out an element around another that holds it too (the finger lands
+  // on the inner one).
+  for (auto* e : order) {
+    for (auto& text : textsOf(*e->view, kind)) {
+      if (text.find(words) == std::string::npos || !target(e->view)) continue;
+      out.holders.push_back({e->view, text});
+      break;
+    }
+  }
+  out.holders = innermost(out.holders, [](const Match::Holder& h) { return h.view.get(); });
+  std::vector<std::shared_ptr<View>> targets;
+  for (auto& h : out.holders)
+    if (auto t = target(h.view); std::find(targets.begin(), targets.end(), t) == targets.end()) targets.push_back(t);
+  if (targets.size() == 1) out.views = targets;
+  return out;
+}
+
+Inspector::Match Inspector::match(const std::string& words, Kind kind) const {
+  return matchIn(rendering(), words, kind);
+}
+
+std::shared_ptr<View> Inspector::find(const std::string& text) const {
+  Rendering r = rendering();
+  if (text.empty()) return nullptr;
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  for (auto* e : order)
+    if (e->view->displayText() == text) return e->view;
+  for (auto* e : order)
+    if (e->view->accessibilityName() == text) return e->view;
+  std::vector<std::shared_ptr<View>> holders;
+  for (auto* e : order)
+    if (e->view->displayText().find(text) != std::string::npos) holders.push_back(e->view);
+  holders = innermost(holders, [](const std::shared_ptr<View>& v) { return v.get(); });
+  return holders.size() == 1 ? holders.front() : nullptr;
+}
+
+std::shared_ptr<View> Inspector::reachable(const std::string& textOrNumber) const {
+  return match(textOrNumber).first();
+}
+
+std::shared_ptr<TextField> Inspector::findField(const std::string& field) const {
+  return std::dynamic_pointer_cast<TextField>(match(field, Kind::Field).first());
+}
+
+std::shared_ptr<ScrollView> Inspector::scrollView(const std::string& name) const {
+  return std::dynamic_pointer_cast<ScrollView>(match(name, Kind::ScrollView).first());
+}
+
+}  // namespace selvaro

@@ -1,0 +1,176 @@
+#include "shell/OutOfReach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+
+namespace selvaro {
+
+namespace {
+
+constexpr size_t kMostListed = 8;      // elements named when several hold the words
+constexpr size_t kLongestQuoted = 40;  // characters of an element's text quoted in a message
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The first line of a text, cut after kLongestQuoted characters.
+std::string shortened(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  size_t characters = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+    if (++characters > kLongestQuoted) return line.substr(0, i) + "...";
+  }
+  return line + (line.size() < text.size() ? "..." : "");
+}
+
+// A word as it is typed in a command: quoted when it holds blanks or quotes.
+std::string typed(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The words a scroll command reaches the scroll view by: its kind or name, no words for a swipe, or a text or
+// number of an element inside it. None when no words reach it.
+std::optional<std::string> wordsFor(const Inspector& inspector, const std::shared_ptr<ScrollView>& scroller,
+                                    bool sideways) {
+  auto reaches = [&](const std::string& words) { return inspector.scrollView(words) == scroller; };
+  if (sideways && reaches("")) return "";
+  if (!sideways && reaches("table")) return "table";
+  if (const auto& name = scroller->accessibilityName(); !name.empty() && reaches(name)) return name;
+  if (reaches("scroll")) return "scroll";
+  Rendering r = inspector.rendering();
+  for (auto& e : r.elements) {
+    if (!e.reachable || !e.view->isDescendantOf(scroller.get())) continue;
+    const std::string text = e.view->displayText();
+    if (!text.empty() && text.find('\n') == std::string::npos && reaches(text)) return text;
+  }
+  for (auto& e : r.elements) {
+    const std::string number = "#" + std::to_string(e.number);
+    if (e.number && e.view->isDescendantOf(scroller.get()) && reaches(number)) return number;
+  }
+  return std::nullopt;
+}
+
+// Where a scroll view holds the element out of sight, and the command that brings it into view.
+CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, const Inspector::Whereabouts& where) {
+  const auto& scroller = where.scroller;
+  const Point move = where.move;
+  const std::string side = move.y > 0   ? "below"
+                           : move.y < 0 ? "above"
+                           : move.x > 0 ? "to the right of"
+                                        : "to the left of";
+  const std::string kind = std::dynamic_pointer_cast<TableView>(scroller) ? "table"
+                           : scroller->pagingEnabled()                    ? "pager"
+                                                                          : "scroll view";
+  std::string message = what + " lies " + side + " what the " + kind + " shows";
+  if (!scroller->scrollEnabled()) return CommandOutcome::failed(message + ", which does not move under a finger");
+  const bool sideways = move.y == 0;
+  auto words = wordsFor(inspector, scroller, sideways);
+  if (!words) return CommandOutcome::failed(message);
+  std::string command;
+  if (!sideways) {
+    command = "`scroll " + typed(*words) + " " + std::to_string(static_cast<long long>(move.y)) + "`";
+  } else {
+    // A swipe moves the content by the view's width; a pager turns one page.
+    const double width = std::max(1.0, scroller->frame().width);
+    const auto times = static_cast<long long>(std::ceil(std::abs(move.x) / width));
+    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") + (words->empty() ? "" : " " + typed(*words)) +
+              "`" + (times > 1 ? " " + std::to_string(times) + " times" : "");
+  }
+  return CommandOutcome::failed(message + ": " + command + " brings it into view");
+}
+
+}  // namespace
+
+std::optional<CommandOutcome> OutOfReach::inBackground() {
+  if (Application::shared().state() != Application::State::Background) return std::nullopt;
+  return CommandOutcome::failed("the app is in the background: `foreground` brings it back");
+}
+
+CommandOutcome OutOfReach::covered(const std::string& what, const Inspector::Cover& cover) {
+  std::string message = what + " is covered by " + (cover.name.empty() ? "what lies above it" : cover.name);
+  if (std::dynamic_pointer_cast<AlertView>(cover.view)) message += ": answer it with `alert <button>`";
+  if (std::dynamic_pointer_cast<ActionSheet>(cover.view)) message += ": answer it with `sheet <button>`";
+  return CommandOutcome::failed(message);
+}
+
+std::optional<CommandOutcome> OutOfReach::coveredView(const Inspector& inspector, const std::string& what,
+                                                      const std::function<bool(const View&)>& is) {
+  Rendering r = inspector.rendering();
+  std::vector<const RenderedElement*> order;
+  for (auto& e : r.elements) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  for (auto* e : order) {
+    if (!is(*e->view)) continue;
+    if (e->reachable) return std::nullopt;
+    auto cover = inspector.coverOf(*e->view);
+    if (!cover.view) return std::nullopt;
+    return covered(what, cover);
+  }
+  return std::nullopt;
+}
+
+CommandOutcome OutOfReach::several(const Inspector& inspector, const std::string& words,
+                                   const Inspector::Match& match) {
+  Rendering r = inspector.rendering();
+  std::string list;
+  for (size_t i = 0; i < match.holders.size(); ++i) {
+    if (i == kMostListed) {
+      list += " and " + std::to_string(match.holders.size() - i) + " more";
+      break;
+    }
+    const auto& holder = match.holders[i];
+    auto drawn = std::find_if(r.elements.begin(), r.elements.end(),
+                              [&](const RenderedElement& e) { return e.view == holder.view; });
+    list += i ? ", " : "";
+    if (drawn != r.elements.end() && drawn->number) list += "#" + std::to_string(drawn->number) + " ";
+    list += quoted(shortened(holder.text));
+  }
+  return CommandOutcome::failed("several hold " + quoted(words) + ": " + list +
+                                "; name one by its whole text or its #n");
+}
+
+CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
+                                     const std::string& nothing) {
+  auto where = inspector.whereabouts(words, kind);
+  if (!where.view) return CommandOutcome::failed(nothing);
+  std::string what = quoted(words);
+  if (kind == Inspector::Kind::ScrollView && (words == "table" || words == "scroll" || words.empty()))
+    what = words == "table" ? "the table" : words == "scroll" ? "the scroll view" : "what moves sideways";
+  if (where.cover.view) return covered(what, where.cover);
+  if (where.scroller) return outOfSight(inspector, what, where);
+  if (where.move.x != 0 || where.move.y != 0) {
+    const std::string side = where.move.y < 0   ? "above"
+                             : where.move.y > 0 ? "below"
+                             : where.move.x < 0 ? "to the left of"
+                                                : "to the right of";
+    return CommandOutcome::failed(what + " lies off the screen, " + side + " it");
+  }
+  return CommandOutcome::failed(what + " does not respond to touches");
+}
+
+std::optional<CommandOutcome> OutOfReach::noField(const Inspector& inspector, const std::string& field,
+                                                  const Inspector::Match& match) {
+  if (!match.views.empty()) return std::nullopt;
+  if (match.several()) return several(inspector, field, match);
+  if (inspector.match(field).first()) return CommandOutcome::failed(quoted(field) + " is not a text field");
+  return unreached(inspector, field, Inspector::Kind::Field, "no such field: " + quoted(field));
+}
+
+std::string OutOfReach::byPart(const std::string& verb, const Inspector::Match& match) {
+  if (!match.byPart()) return "";
+  return verb + " " + quoted(shortened(match.holders.front().text));
+}
+
+}  // namespace selvaro
