@@ -138,11 +138,13 @@ Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kin
 }
 
 Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const {
+  // What lies beneath an opaque view is not drawn, yet a person may name it: the cover is what to say.
   std::vector<const RenderedElement*> order;
-  for (auto& e : r.elements) order.push_back(&e);
+  for (auto* list : {&r.elements, &r.beneath})
+    for (auto& e : *list) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
   std::unordered_set<const View*> drawn;
-  for (auto& e : r.elements) drawn.insert(e.view.get());
+  for (auto* e : order) drawn.insert(e->view.get());
   // Innermost first: the scroll view that moves the element into sight.
   std::vector<const RenderedElement*> scrollers;
   for (auto* e : order)

@@ -266,12 +266,12 @@ struct Walker {
     if (!node.hidden && !node.summary.after.empty()) line(childDepth, node.summary.after, 0);
   }
 
-  // Only what is drawn stays an element.
+  // Only what is drawn stays an element; what lies beneath opaque views is set apart.
   void dropHidden() {
     std::vector<RenderedElement> shown;
     shown.reserve(out.elements.size());
     for (const Node& node : nodes)
-      if (!node.hidden) shown.push_back(std::move(out.elements[node.element]));
+      (node.hidden ? out.beneath : shown).push_back(std::move(out.elements[node.element]));
     out.elements = std::move(shown);
   }
 };

@@ -36,6 +36,9 @@ struct Rendering {
   std::string title;                       // of the innermost visible screen
   std::shared_ptr<ViewController> screen;  // that screen (a navigation stack's top, not the stack)
   std::vector<RenderedElement> elements;   // every view drawn, in drawing order
+  // Views wholly beneath opaque views drawn above them: neither drawn nor reachable, kept so that a command aimed
+  // at one can say what covers it.
+  std::vector<RenderedElement> beneath;
   // The view numbered n, or null.
   std::shared_ptr<View> numbered(int n) const;
 };

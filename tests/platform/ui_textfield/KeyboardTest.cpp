@@ -112,9 +112,9 @@ TEST_F(KeyboardTest, WhileAFieldEditsTheKeyboardCoversTheBottomOfTheScreenAndTak
   EXPECT_EQ(keyboard->frame(), Keyboard::frameWhen(true));
   EXPECT_EQ(keyboard->kind(), "keyboard");
 
-  // The button lies under it: not offered, and a tap on it is refused.
+  // The button lies wholly under it: not drawn, not offered, and a tap on it is refused.
   const std::string drawn = inspector.render();
-  EXPECT_NE(drawn.find("\n[提交]\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("提交"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.substr(drawn.size() - 11), "(keyboard)\n") << drawn;
   EXPECT_FALSE(inspector.tap("提交"));
   EXPECT_EQ(inspector.reachable("提交"), nullptr);

@@ -194,9 +194,9 @@ TEST_F(ReviewTest, WhileTheTextEditsTheKeyboardCoversTheSubmitUntilATouchOnTheSc
   touchStars(1, 160);
   ASSERT_TRUE(inspector.type("评价内容", "很好"));
 
-  // The screen stays where it is: the keyboard lies over the button, which is drawn but not offered.
+  // The screen stays where it is: the keyboard lies over the button, which is neither drawn nor offered.
   const std::string drawn = inspector.render();
-  EXPECT_NE(drawn.find("\n  [提交评价]\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("提交评价"), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("\n(keyboard)\n"), std::string::npos) << drawn;
   EXPECT_FALSE(inspector.tap("提交评价"));
   EXPECT_TRUE(reviewRequests().empty());
