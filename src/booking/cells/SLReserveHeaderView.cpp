@@ -77,6 +77,8 @@ void SLReserveHeaderView::addTarget(std::weak_ptr<void> target, std::function<vo
     frontBtn->setFrame({0, 0, frame().width, frame().height});
   }
   frontBtn->setAccessibilityName(nameLabel->text());
+  // The button lies over the whole header: its caption is the button's word, drawn once.
+  frontBtn->addPart(nameLabel);
   frontBtn->setTag(tag);
   Button* button = frontBtn.get();
   frontBtn->addTarget(std::move(target), [button, action = std::move(action)] { action(button->tag()); });

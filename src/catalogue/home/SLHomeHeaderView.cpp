@@ -152,6 +152,8 @@ void SLHomeHeaderView::setButtonItemsWithArray(const std::vector<std::string>& c
     caption->setFrame({x, kButtonSize + 5, kButtonSize, 15});
     bgScrollView_->addSubview(button);
     bgScrollView_->addSubview(caption);
+    // Picture and caption are one button to a person: drawn once, by the caption's word.
+    button->addPart(caption);
     stripItems_.push_back(button);
     stripItems_.push_back(caption);
     ++p;

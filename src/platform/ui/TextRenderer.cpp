@@ -255,7 +255,11 @@ struct Walker {
     RenderedElement& e = out.elements[node.element];
     e.depth = depth;
     std::string own = node.hidden ? "" : node.own;
-    if (own.empty() && e.number) own = "(" + e.view->kind() + ")";
+    // A control with nothing to read on it is drawn by its kind and the name that reaches it.
+    if (own.empty() && e.number) {
+      const std::string& name = e.view->accessibilityName();
+      own = "(" + e.view->kind() + (name.empty() ? "" : " " + name) + ")";
+    }
     int childDepth = depth;
     if (!own.empty()) {
       line(depth, own, e.number);
