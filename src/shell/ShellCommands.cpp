@@ -108,7 +108,8 @@ CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
   const Day month = calendar->month();
   if (const int away = (day->year - month.year) * 12 + (day->month - month.month)) {
     auto arrow = away > 0 ? calendar->nextMonthButton() : calendar->previousMonthButton();
-    const std::string name = arrow->accessibilityName().empty() ? arrow->displayText() : arrow->accessibilityName();
+    // The word the drawing shows for the arrow, so the person finds what the message names.
+    const std::string name = arrow->displayText().empty() ? arrow->accessibilityName() : arrow->displayText();
     const int times = std::abs(away);
     return CommandOutcome::failed("the calendar shows " + Dates::format(month).substr(0, 7) + ", not " +
                                   Dates::format(*day) + ": `tap " + name + "`" +

@@ -63,24 +63,24 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
       "pick 20\n"
       "pick 2027-01-03\n"
       "pick 2027-03-01\n"
-      "tap 下个月\n"
+      "tap ›\n"
       "pick +4\n"
       "tap 2026-12-20\n"
       "pick 3\n"
-      "tap 上个月\n"
+      "tap ‹\n"
       "tap 2026-12-20\n"
       "pick\n");
   EXPECT_TRUE(inOrder(
       out, {"> pick 21\nerror: \"21\" cannot be picked on this calendar",  //
             "> pick 20\n== 选日期 ==", "[20]*",                            //
-            "> pick 2027-01-03\nerror: the calendar shows 2026-12, not 2027-01-03: `tap 下个月` pages on to 2027-01\n",
-            "> pick 2027-03-01\nerror: the calendar shows 2026-12, not 2027-03-01: `tap 下个月` 3 times pages on to "
+            "> pick 2027-01-03\nerror: the calendar shows 2026-12, not 2027-01-03: `tap ›` pages on to 2027-01\n",
+            "> pick 2027-03-01\nerror: the calendar shows 2026-12, not 2027-03-01: `tap ›` 3 times pages on to "
             "2027-03\n",
-            "> tap 下个月\n== 选日期 ==", "(calendar 2027-01)",  //
-            "> pick +4\nerror: the calendar shows 2027-01, not 2026-12-16: `tap 上个月` pages back to 2026-12\n",
-            "> tap 2026-12-20\nerror: the calendar shows 2027-01, not 2026-12-20: `tap 上个月` pages back to 2026-12\n",
+            "> tap ›\n== 选日期 ==", "(calendar 2027-01)",  //
+            "> pick +4\nerror: the calendar shows 2027-01, not 2026-12-16: `tap ‹` pages back to 2026-12\n",
+            "> tap 2026-12-20\nerror: the calendar shows 2027-01, not 2026-12-20: `tap ‹` pages back to 2026-12\n",
             "> pick 3\n== 选日期 ==", "[ 3]*",                   //
-            "> tap 上个月\n== 选日期 ==", "(calendar 2026-12)",  //
+            "> tap ‹\n== 选日期 ==", "(calendar 2026-12)",  //
             "> tap 2026-12-20\n== 选日期 ==", "[20]*",           //
             "> pick\nerror: usage: pick <yyyy-MM-dd|day|+days>"}));
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
