@@ -91,6 +91,25 @@ CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, c
   return CommandOutcome::failed(message + ": " + command + " brings it into view");
 }
 
+// A table builds the rows it shows only, so what its other rows hold cannot be searched: when the table on screen
+// has rows out of sight, the refusal says so and how to scroll to them. "" when it has none.
+std::string unbuiltRows(const Inspector& inspector) {
+  auto table = inspector.table();
+  if (!table || !table->scrollEnabled()) return "";
+  const double height = table->frame().height;
+  if (height <= 0) return "";
+  const double above = table->contentOffset().y;
+  const double below = table->contentSize().height - (above + height);
+  auto step = [&](double rest) { return std::to_string(static_cast<long long>(std::ceil(std::min(rest, height)))); };
+  std::vector<std::string> ways;
+  if (below >= 1) ways.push_back("below (`scroll table " + step(below) + "`)");
+  if (above >= 1) ways.push_back("above (`scroll table -" + step(above) + "`)");
+  if (ways.empty()) return "";
+  std::string out = "; the table has rows out of sight " + ways[0];
+  if (ways.size() > 1) out += " and " + ways[1];
+  return out + ", which may hold it";
+}
+
 }  // namespace
 
 std::optional<CommandOutcome> OutOfReach::inBackground() {
@@ -144,7 +163,7 @@ CommandOutcome OutOfReach::several(const Inspector& inspector, const std::string
 CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
                                      const std::string& nothing) {
   auto where = inspector.whereabouts(words, kind);
-  if (!where.view) return CommandOutcome::failed(nothing);
+  if (!where.view) return CommandOutcome::failed(nothing + unbuiltRows(inspector));
   std::string what = quoted(words);
   if (kind == Inspector::Kind::ScrollView && (words == "table" || words == "scroll" || words.empty()))
     what = words == "table" ? "the table" : words == "scroll" ? "the scroll view" : "what moves sideways";

@@ -263,7 +263,10 @@ TEST_F(ShellReachTest, ATargetOutOfSightSaysHowToScrollToItAndThatScrollBringsIt
                        "brings it into view\n"}));
   EXPECT_TRUE(inOrder(after("scroll scroll 180\ntap 按钮3"), {"> tap 按钮3\n== 行程 ==", "按了 3"}));
   EXPECT_TRUE(inOrder(after("tap 按钮0"), {"\"按钮0\" lies above what the scroll view shows: `scroll scroll -180`"}));
-  EXPECT_TRUE(inOrder(after("tap 没有"), {"> tap 没有\nerror: nothing on the screen shows \"没有\"\n"}));
+  // Rows a table has not built cannot be searched: the refusal says where the table's other rows lie.
+  EXPECT_TRUE(inOrder(after("tap 没有"), {"> tap 没有\nerror: nothing on the screen shows \"没有\"; the table has "
+                                           "rows out of sight below (`scroll table 120`), which may hold it\n"}));
+  EXPECT_TRUE(inOrder(after("scroll table 400\ntap 行 9"), {"> tap 行 9\n== 行程 =="}));
 }
 
 }  // namespace
