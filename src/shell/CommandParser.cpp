@@ -7,6 +7,16 @@
 
 namespace selvaro {
 
+std::string CommandParser::quoted(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 std::string ParsedCommand::rest(size_t from) const {
   std::string out;
   for (size_t i = from; i < args.size(); ++i) {

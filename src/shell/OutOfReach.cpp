@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "shell/CommandParser.h"
 
 namespace selvaro {
 
@@ -18,27 +19,7 @@ constexpr size_t kLongestQuoted = 40;  // characters of an element's text quoted
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The first line of a text, cut after kLongestQuoted characters.
-std::string shortened(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  size_t characters = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
-    if (++characters > kLongestQuoted) return line.substr(0, i) + "...";
-  }
-  return line + (line.size() < text.size() ? "..." : "");
-}
-
-// A word as it is typed in a command: quoted when it holds blanks or quotes.
-std::string typed(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
-  std::string out = "\"";
-  for (char c : word) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string shortened(const std::string& text) { return Inspector::headline(text, kLongestQuoted); }
 
 // The words a scroll command reaches the scroll view by: its kind or name, no words for a swipe, or a text or
 // number of an element inside it. None when no words reach it.
@@ -80,12 +61,12 @@ CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, c
   if (!words) return CommandOutcome::failed(message);
   std::string command;
   if (!sideways) {
-    command = "`scroll " + typed(*words) + " " + std::to_string(static_cast<long long>(move.y)) + "`";
+    command = "`scroll " + CommandParser::quoted(*words) + " " + std::to_string(static_cast<long long>(move.y)) + "`";
   } else {
     // A swipe moves the content by the view's width; a pager turns one page.
     const double width = std::max(1.0, scroller->frame().width);
     const auto times = static_cast<long long>(std::ceil(std::abs(move.x) / width));
-    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") + (words->empty() ? "" : " " + typed(*words)) +
+    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") + (words->empty() ? "" : " " + CommandParser::quoted(*words)) +
               "`" + (times > 1 ? " " + std::to_string(times) + " times" : "");
   }
   return CommandOutcome::failed(message + ": " + command + " brings it into view");

@@ -14,17 +14,6 @@ namespace {
 
 bool onManualClock() { return dynamic_cast<ManualClock*>(&RunLoop::main().clock()) != nullptr; }
 
-// A word as it would be typed again: quoted when it holds blanks or quotes.
-std::string retyped(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
-  std::string out = "\"";
-  for (char c : word) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 Shell::Shell(std::ostream& out) : Shell(out, Options{}) {}
@@ -118,7 +107,7 @@ void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
   const auto* command = parsed ? commands_.find(parsed->name) : nullptr;
   if (command && command->name == "type" && parsed->args.size() >= 2 && hooks_.isSecureField &&
       hooks_.isSecureField(parsed->args[0])) {
-    out_.line("> " + parsed->name + " " + retyped(parsed->args[0]) + " ***");
+    out_.line("> " + parsed->name + " " + CommandParser::quoted(parsed->args[0]) + " ***");
     return;
   }
   size_t start = line.find_first_not_of(" \t");

@@ -34,11 +34,6 @@ constexpr double kLongestWait = 3600;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-bool isNumberedElement(const std::string& text) {
-  if (text.size() < 2 || text[0] != '#') return false;
-  return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -343,9 +338,9 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   if (c.args.empty()) return CommandOutcome::failed("usage: tap <text|#n>");
   std::string target = c.rest(0);
   Inspector inspector;
-  if (isNumberedElement(target)) {
+  if (const int number = Inspector::numberOf(target)) {
     if (inspector.tap(target)) return CommandOutcome::done();
-    if (!inspector.rendering().numbered(std::stoi(target.substr(1, 7))))
+    if (!inspector.rendering().numbered(number))
       return CommandOutcome::failed("there is no " + target + " on the screen");
     return CommandOutcome::failed(target + " did not take the tap");
   }

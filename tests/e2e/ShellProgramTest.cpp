@@ -30,6 +30,20 @@ class ShellProgram : public e2e::ScriptRun {
             {"SELVARO_OPS_API_BASE", nowhere},
             {"SELVARO_MOBILE_WEB_BASE", nowhere}};
   }
+  // A start the program refuses: its message alone on stderr, and exit 2.
+  struct RefusedStart {
+    const char* name;
+    std::vector<std::string> args;
+    std::string config;  // SELVARO_CONFIG, when set
+    std::string message;
+  };
+  void expectRefused(const RefusedStart& c) const {
+    auto environment = env();
+    if (!c.config.empty()) environment["SELVARO_CONFIG"] = c.config;
+    ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
+    EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
+    EXPECT_EQ(shell.output(), c.message + "\n");
+  }
 };
 
 // How often piece occurs in text.
@@ -65,13 +79,7 @@ TEST_F(ShellProgram, LeavesNoCoreFile) {
 TEST_F(ShellProgram, AScriptOrSettingsFileThatIsNoRegularFileIsRefusedAtStart) {
   const std::string fifo = home + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string config;  // SELVARO_CONFIG, when set
-    std::string message;
-  };
-  const Case kCases[] = {
+  const RefusedStart kCases[] = {
       {"script a FIFO", {"--script", fifo}, "", "selvaro: cannot use the script: not a file: " + fifo},
       {"script a device", {"--script", "/dev/zero"}, "", "selvaro: cannot use the script: not a file: /dev/zero"},
       {"script a folder", {"--script", home}, "", "selvaro: cannot use the script: not a file: " + home},
@@ -85,11 +93,7 @@ TEST_F(ShellProgram, AScriptOrSettingsFileThatIsNoRegularFileIsRefusedAtStart) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     FifoRelease release(fifo);
-    auto environment = env();
-    if (!c.config.empty()) environment["SELVARO_CONFIG"] = c.config;
-    ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
-    EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
-    EXPECT_EQ(shell.output(), c.message + "\n");
+    expectRefused(c);
   }
 }
 
@@ -109,34 +113,25 @@ TEST_F(ShellProgram, ASettingsFileThatIsNotSettingsIsRefusedSayingWhere) {
   const std::string prose = home + "/prose.json", port = home + "/port.json";
   writeFile(prose, "this is { not json");
   writeFile(port, R"({"user_api_base": 8610})");
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string config;  // SELVARO_CONFIG, when set
-    std::string message;
-  };
-  const Case kCases[] = {
+  const std::string kRefused = "selvaro: cannot use the settings file: ";
+  const RefusedStart kCases[] = {
       {"prose",
        {"--config", prose},
        "",
-       prose + " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'"},
+       kRefused + prose + " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'"},
       {"a file of the system",
        {},
        "/proc/self/status",
-       "/proc/self/status is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last "
+       kRefused + "/proc/self/status is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last "
        "read: 'N'"},
       {"a port where a host belongs",
        {"--config", port},
        "",
-       port + ": \"user_api_base\" is a number, where a text (an address or file name) is expected"},
+       kRefused + port + ": \"user_api_base\" is a number, where a text (an address or file name) is expected"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto environment = env();
-    if (!c.config.empty()) environment["SELVARO_CONFIG"] = c.config;
-    ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
-    EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
-    EXPECT_EQ(shell.output(), "selvaro: cannot use the settings file: " + c.message + "\n");
+    expectRefused(c);
   }
 }
 

@@ -15,20 +15,25 @@
 
 namespace selvaro {
 
-namespace {
-
-// "#12" -> 12; 0 for anything else.
-int numberOf(const std::string& s) {
-  if (s.size() < 2 || s.size() > 7 || s[0] != '#') return 0;
+int Inspector::numberOf(const std::string& words) {
+  if (words.size() < 2 || words.size() > 7 || words[0] != '#') return 0;
   int n = 0;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    n = n * 10 + (s[i] - '0');
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] < '0' || words[i] > '9') return 0;
+    n = n * 10 + (words[i] - '0');
   }
   return n;
 }
 
-}  // namespace
+std::string Inspector::headline(const std::string& text, size_t characters) {
+  std::string line = text.substr(0, text.find('\n'));
+  size_t counted = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+    if (++counted > characters) return line.substr(0, i) + "...";
+  }
+  return line + (line.size() < text.size() ? "..." : "");
+}
 
 std::shared_ptr<Window> Inspector::window() const { return fixed_ ? window_ : Application::shared().keyWindow(); }
 

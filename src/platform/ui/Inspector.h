@@ -32,6 +32,11 @@ class Inspector {
 
   Rendering rendering() const;
   std::string render() const { return rendering().text; }
+  // The number "#12" names (12); 0 for words that name no number.
+  static int numberOf(const std::string& words);
+  // A text as a message quotes it: its first line, cut after `characters` characters, with "..." where anything
+  // was left out.
+  static std::string headline(const std::string& text, size_t characters);
 
   // What a person's words may name: any element, a text field, or a scroll view (tables are ones).
   enum class Kind { Any, Field, ScrollView };

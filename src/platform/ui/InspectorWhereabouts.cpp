@@ -21,19 +21,8 @@ namespace {
 
 constexpr size_t kLongestName = 30;  // characters of a cover's text in its name
 
-// The first line of a text, cut after kLongestName characters.
-std::string shortened(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  size_t characters = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
-    if (++characters > kLongestName) return line.substr(0, i) + "...";
-  }
-  return line;
-}
-
 std::string titled(const std::string& what, const std::string& text) {
-  std::string shown = shortened(text);
+  std::string shown = Inspector::headline(text, kLongestName);
   return shown.empty() ? what : what + " \"" + shown + "\"";
 }
 

@@ -12,17 +12,6 @@ namespace selvaro {
 
 namespace {
 
-// "#12" -> 12; 0 for anything else.
-int numberOf(const std::string& s) {
-  if (s.size() < 2 || s.size() > 7 || s[0] != '#') return 0;
-  int n = 0;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    n = n * 10 + (s[i] - '0');
-  }
-  return n;
-}
-
 // The texts by which a person names the element as an element of that kind; none when it is no such element.
 std::vector<std::string> textsOf(const View& v, Inspector::Kind kind) {
   if (kind != Inspector::Kind::Field) return {v.displayText()};

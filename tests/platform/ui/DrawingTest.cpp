@@ -38,24 +38,11 @@ TEST(OpaqueColor, OnlyAColourWithoutTransparencyHidesWhatLiesBeneath) {
   }
 }
 
-// A screen holding one button "go" at (20, 100), 100 x 40, that counts its taps.
-class GoScreen : public ViewController {
- public:
-  void viewDidLoad() override {
-    button = std::make_shared<Button>("go");
-    button->setFrame({20, 100, 100, 40});
-    button->addAction([this] { ++taps; });
-    view()->addSubview(button);
-  }
-  std::shared_ptr<Button> button;
-  int taps = 0;
-};
-
 class DrawingTest : public UiTest {
  public:  // the cases arrange the scene through a reference to the fixture
   void SetUp() override {
     UiTest::SetUp();
-    screen = ViewController::create<GoScreen>();
+    screen = ViewController::create<ButtonScreen>();
     window = showWindow(screen);
   }
   // A view of the colour over the given part of the screen, above the button.
@@ -66,7 +53,7 @@ class DrawingTest : public UiTest {
     return v;
   }
 
-  std::shared_ptr<GoScreen> screen;
+  std::shared_ptr<ButtonScreen> screen;
   std::shared_ptr<Window> window;
 };
 

@@ -20,19 +20,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// A full-screen screen holding one button "go" at (20, 100), 100 x 40, that counts its taps.
-class ButtonScreen : public ViewController {
- public:
-  void viewDidLoad() override {
-    button = std::make_shared<Button>("go");
-    button->setFrame({20, 100, 100, 40});
-    button->addAction([this] { ++taps; });
-    view()->addSubview(button);
-  }
-  std::shared_ptr<Button> button;
-  int taps = 0;
-};
-
 class HitTestTest : public UiTest {
  public:  // the cases arrange the scene through a reference to the fixture
   void SetUp() override {

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the UI kit tests: a fresh main loop on a manual clock and no key window for every test, and a screen
-// that writes its lifecycle calls to a log.
+// Shared by the UI kit tests: a fresh main loop on a manual clock and no key window for every test, a screen that
+// writes its lifecycle calls to a log, and a screen of one button.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 namespace selvaro::testing {
@@ -31,6 +32,19 @@ class LoggingScreen : public ViewController {
  private:
   std::string name_;
   std::shared_ptr<Log> log_;
+};
+
+// A full-screen screen holding one button "go" at (20, 100), 100 x 40, that counts its taps.
+class ButtonScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    button = std::make_shared<Button>("go");
+    button->setFrame({20, 100, 100, 40});
+    button->addAction([this] { ++taps; });
+    view()->addSubview(button);
+  }
+  std::shared_ptr<Button> button;
+  int taps = 0;
 };
 
 class UiTest : public ::testing::Test {
