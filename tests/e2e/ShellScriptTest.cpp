@@ -239,11 +239,14 @@ TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
   EXPECT_NE(after("wait 3").find("== 查看我的旅行 =="), std::string::npos) << out.substr(out.size() - 3000);
   EXPECT_EQ(out.find("secret123"), std::string::npos);
 
-  // The chat's connect, never answered here, waits in the background: the trip list the sign-in opens says so (its
-  // two loads flashed by as one line with their count), and so does the one the payment leads to; the screens
-  // between, the booking form and the pay screen among them, do not.
-  const std::string signedIn = after("tap 登录").substr(0, after("tap 登录").find("> wait 2"));
-  EXPECT_NE(signedIn.find("(shown and gone) 加载中... (x2)\n== 查看我的旅行 =="), std::string::npos) << signedIn;
+  // The chat's connect, never answered here, waits in the background: the trip list the sign-in opens says so, and
+  // so does the one the payment leads to; the screens between, the booking form and the pay screen among them, do
+  // not. The list's two loads flash by, never written twice in a row (how many fall within one command depends on
+  // how fast the machine answers).
+  const std::string signedIn = out.substr(out.find("> tap 登录"), out.find("> back") - out.find("> tap 登录"));
+  EXPECT_NE(signedIn.find("(shown and gone) 加载中..."), std::string::npos) << signedIn;
+  EXPECT_EQ(signedIn.find("(shown and gone) 加载中...\n(shown and gone) 加载中...\n"), std::string::npos) << signedIn;
+  EXPECT_NE(signedIn.find("== 查看我的旅行 =="), std::string::npos) << signedIn;
   EXPECT_NE(signedIn.find("(waiting for the chat server: answer im connect ok|error|badtoken)\n"), std::string::npos)
       << signedIn;
   const std::string between = out.substr(out.find("> back"), out.find("> wait 3") - out.find("> back"));

@@ -1,28 +1,35 @@
 #include "standin/MerchantNotify.h"
 
-#include <httplib.h>
-
-#include <exception>
-#include <optional>
+#include "net/CurlTransport.h"
 
 namespace selvaro {
 
+namespace {
+
+// A merchant's server answers a notification at once; one that does not is treated as not answering.
+constexpr double kAnswerSeconds = 5;
+
+}  // namespace
+
 MerchantAnswer postToNotifyUrl(const std::string& notifyUrl, const std::string& body, const std::string& contentType) {
   const bool web = notifyUrl.starts_with("http://") || notifyUrl.starts_with("https://");
-  const size_t path = web ? notifyUrl.find('/', notifyUrl.find("://") + 3) : std::string::npos;
-  if (path == std::string::npos) return {0, "", "no usable notify_url"};
-  std::optional<httplib::Client> client;
-  try {
-    client.emplace(notifyUrl.substr(0, path));
-  } catch (const std::exception&) {  // the library throws for a scheme it was built without
+  if (!web || notifyUrl.find('/', notifyUrl.find("://") + 3) == std::string::npos)
     return {0, "", "no usable notify_url"};
-  }
-  client->set_connection_timeout(2, 0);
-  client->set_read_timeout(5, 0);
-  client->set_write_timeout(5, 0);
-  auto res = client->Post(notifyUrl.substr(path).c_str(), body, contentType.c_str());
-  if (!res) return {0, "", "no answer (" + httplib::to_string(res.error()) + ")"};
-  return {res->status, res->body, ""};
+  HttpRequest request;
+  request.method = "POST";
+  request.url = notifyUrl;
+  request.headers = {{"Content-Type", contentType}};
+  request.body = body;
+  request.timeoutSeconds = kAnswerSeconds;
+  // A notification changes the merchant's record: it goes out once, never again on a fresh connection.
+  request.atMostOnce = true;
+  // The connection threads post with a transport of their own each: its synchronous send keeps off the app's loop.
+  // (The HTTP library's client is not used here: it builds its reply parser once, lazily, on whichever thread comes
+  // first, which the race checker cannot see as safe.)
+  CurlTransport transport;
+  HttpResponse reply = transport.sendSync(std::move(request));
+  if (!reply.transportOk()) return {0, "", "no answer (" + (reply.error.empty() ? "none" : reply.error) + ")"};
+  return {static_cast<int>(reply.status), reply.body, ""};
 }
 
 }  // namespace selvaro
