@@ -7,6 +7,11 @@
 
 namespace selvaro {
 
+std::string CommandParser::lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string CommandParser::quoted(const std::string& word) {
   if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
   std::string out = "\"";
@@ -67,7 +72,7 @@ std::optional<ParsedCommand> CommandParser::parse(const std::string& line, std::
   ParsedCommand out;
   if (words.empty()) return out;
   out.name = words.front();
-  for (auto& c : out.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  out.name = lower(std::move(out.name));
   out.args.assign(words.begin() + 1, words.end());
   return out;
 }

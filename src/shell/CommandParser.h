@@ -25,6 +25,8 @@ class CommandParser {
   // Whole-text numbers only: "12" but not "12x" or "".
   static std::optional<long long> parseInteger(const std::string& text);
   static std::optional<double> parseNumber(const std::string& text);
+  // ASCII letters in lower case, as command names and keywords are compared.
+  static std::string lower(std::string text);
   // A word as a command line takes it back: as it is, or in double quotes (with '"' and '\\' escaped) when it
   // holds blanks or quotes, or is empty.
   static std::string quoted(const std::string& word);

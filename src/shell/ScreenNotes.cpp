@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/ViewController.h"

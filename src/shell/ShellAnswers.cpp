@@ -1,6 +1,5 @@
 #include "shell/ShellAnswers.h"
 
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -45,11 +44,6 @@ constexpr double kDeliveryMoment = 0.05;
 // A sign-in the answer set off is followed this long at most, in steps, before the answer says none came yet.
 constexpr double kLongestSignIn = 5;
 constexpr double kSignInStep = 0.05;
-
-std::string lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 CommandOutcome badAnswer(const std::string& why) { return CommandOutcome::failed(why + "\nusage:\n" + kForms); }
 
@@ -131,7 +125,7 @@ std::string paymentTaken(AppWait::Kind kind, AppWait::Kind before) {
 CommandOutcome answerWeChat(const ParsedCommand& c, const RunFor& runFor) {
   auto client = OutsideServices::shared().simulatedWeChat();
   if (!client) return notSimulated("wechat");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  std::string what = c.args.size() > 1 ? CommandParser::lower(c.args[1]) : "";
   SignInAnswer a{"wechat", AppWait::Kind::WeChatSignIn, "", "", false, client->awaitingAuth()};
   if (what == "auth" && c.args.size() == 3) {
     a.what = "auth";
@@ -163,7 +157,7 @@ CommandOutcome answerWeChat(const ParsedCommand& c, const RunFor& runFor) {
 CommandOutcome answerQq(const ParsedCommand& c, const RunFor& runFor) {
   auto client = OutsideServices::shared().simulatedQq();
   if (!client) return notSimulated("qq");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  std::string what = c.args.size() > 1 ? CommandParser::lower(c.args[1]) : "";
   SignInAnswer a{"qq", AppWait::Kind::QqSignIn, "", "", false, client->awaitingLogin()};
   if (what == "login" && c.args.size() == 3) {
     a.what = "login";
@@ -171,7 +165,7 @@ CommandOutcome answerQq(const ParsedCommand& c, const RunFor& runFor) {
     a.agreed = true;
     return signInAnswered(a, runFor, [&] { client->answerLogin(c.args[2]); });
   }
-  if (what == "fail" && (c.args.size() == 2 || (c.args.size() == 3 && lower(c.args[2]) == "cancel"))) {
+  if (what == "fail" && (c.args.size() == 2 || (c.args.size() == 3 && CommandParser::lower(c.args[2]) == "cancel"))) {
     const bool cancelled = c.args.size() == 3;
     a.what = cancelled ? "fail cancel" : "fail";
     a.done = cancelled ? "cancelled" : "login failed";
@@ -183,7 +177,7 @@ CommandOutcome answerQq(const ParsedCommand& c, const RunFor& runFor) {
 CommandOutcome answerWeibo(const ParsedCommand& c, const RunFor& runFor) {
   auto client = OutsideServices::shared().simulatedWeibo();
   if (!client) return notSimulated("weibo");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  std::string what = c.args.size() > 1 ? CommandParser::lower(c.args[1]) : "";
   SignInAnswer a{"weibo", AppWait::Kind::WeiboSignIn, "", "", false, client->awaitingAuth()};
   if (what == "auth" && c.args.size() == 3) {
     a.what = "auth";
@@ -222,7 +216,7 @@ CommandOutcome answerAlipay(const ParsedCommand& c, const RunFor& runFor) {
 CommandOutcome answerPush(const ParsedCommand& c) {
   auto client = OutsideServices::shared().simulatedPush();
   if (!client) return notSimulated("push");
-  if (c.args.size() == 3 && lower(c.args[1]) == "regid") {
+  if (c.args.size() == 3 && CommandParser::lower(c.args[1]) == "regid") {
     client->setRegistrationId(c.args[2]);
     return CommandOutcome::done("push: registration id set");
   }
@@ -232,9 +226,9 @@ CommandOutcome answerPush(const ParsedCommand& c) {
 CommandOutcome answerIm(const ParsedCommand& c, const RunFor& runFor) {
   auto client = OutsideServices::shared().simulatedIm();
   if (!client) return notSimulated("im");
-  std::string what = c.args.size() > 1 ? lower(c.args[1]) : "";
+  std::string what = c.args.size() > 1 ? CommandParser::lower(c.args[1]) : "";
   if (what == "connect" && c.args.size() == 3) {
-    std::string how = lower(c.args[2]);
+    std::string how = CommandParser::lower(c.args[2]);
     SimulatedImClient::ConnectOutcome outcome;
     if (how == "ok") {
       outcome = SimulatedImClient::ConnectOutcome::kSuccess;
@@ -285,7 +279,7 @@ const char* ShellAnswers::forms() { return kForms; }
 
 CommandOutcome ShellAnswers::run(const ParsedCommand& c, const std::function<void(double)>& runFor) {
   if (c.args.empty()) return badAnswer("answer needs a service");
-  std::string service = lower(c.args[0]);
+  std::string service = CommandParser::lower(c.args[0]);
   if (service == "wechat") return answerWeChat(c, runFor);
   if (service == "qq") return answerQq(c, runFor);
   if (service == "weibo") return answerWeibo(c, runFor);

@@ -1,7 +1,6 @@
 #include "shell/ShellCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -33,11 +32,6 @@ namespace {
 constexpr double kLongestWait = 3600;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
-
-std::string lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Presses a button of an alert or an action sheet by its title, else by its index; a miss lists the buttons.
 template <class Shown>
@@ -282,7 +276,7 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
 }
 
 const ShellCommands::Command* ShellCommands::find(const std::string& name) const {
-  std::string key = lower(name);
+  std::string key = CommandParser::lower(name);
   for (const auto& c : commands_) {
     if (c.name == key || std::find(c.aliases.begin(), c.aliases.end(), key) != c.aliases.end()) return &c;
   }
@@ -298,7 +292,7 @@ CommandOutcome ShellCommands::run(const Command& command, const ParsedCommand& p
 
 bool ShellCommands::isSecretLookingKey(const std::string& key) {
   static const char* const kMarks[] = {"token", "nonce", "passwd", "password", "pwd", "secret", "cookie", "credential"};
-  std::string k = lower(key);
+  std::string k = CommandParser::lower(key);
   for (const char* mark : kMarks)
     if (k.find(mark) != std::string::npos) return true;
   return Settings::shared().isSecret(key);
@@ -482,7 +476,7 @@ CommandOutcome ShellCommands::deleteText(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
-  std::string direction = c.args.empty() ? "" : lower(c.args[0]);
+  std::string direction = c.args.empty() ? "" : CommandParser::lower(c.args[0]);
   if ((direction != "left" && direction != "right") || c.args.size() > 2) {
     return CommandOutcome::failed("usage: swipe left|right [view] (left shows the next page)");
   }
@@ -706,7 +700,7 @@ CommandOutcome ShellCommands::photo(const ParsedCommand& c) {
   if (auto shown = picker->viewIfLoaded()) {
     if (auto cover = Inspector().coverOf(*shown); cover.view) return OutOfReach::covered("the photo picker", cover);
   }
-  if (lower(c.args[0]) == "cancel") {
+  if (CommandParser::lower(c.args[0]) == "cancel") {
     picker->cancel();
     runFor_(kDeliveryMoment);
     return CommandOutcome::done();

@@ -163,7 +163,9 @@ std::shared_ptr<T> topmostReachable(const Rendering& r) {
 
 }  // namespace
 
-std::shared_ptr<TableView> Inspector::table() const { return topmostReachable<TableView>(rendering()); }
+std::shared_ptr<TableView> Inspector::table() const { return tableIn(rendering()); }
+
+std::shared_ptr<TableView> Inspector::tableIn(const Rendering& r) { return topmostReachable<TableView>(r); }
 
 bool Inspector::selectRow(int section, int row) const {
   auto t = table();

@@ -144,6 +144,8 @@ class Inspector {
  private:
   std::shared_ptr<Window> window() const;
   Match matchIn(const Rendering& r, const std::string& words, Kind kind) const;
+  // table() on the rendering r.
+  static std::shared_ptr<TableView> tableIn(const Rendering& r);
   // whereabouts on the rendering r; by whole texts and names only unless parts.
   Whereabouts locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const;
 

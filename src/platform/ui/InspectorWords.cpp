@@ -86,7 +86,7 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
       if (auto s = scrollAt(e); s && s->accessibilityName() == words) add(s);
     if (!out.views.empty()) return out;
     if (words == "table") {
-      add(table());
+      add(tableIn(r));
       return out;
     }
     if (words == "scroll") {

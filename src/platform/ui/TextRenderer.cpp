@@ -60,12 +60,12 @@ std::string escapedCodePoint(std::string_view sequence) {
 }
 
 // One line of a text as it may reach a terminal: control characters (C0, DEL, C1), bidirectional controls and
-// bytes that are no UTF-8 as visible escapes, cut after kLongestText characters with a mark saying how much was
-// left out.
-void appendPrintableLine(std::string& out, std::string_view line) {
+// bytes that are no UTF-8 as visible escapes, cut after `longest` characters with a mark saying how much was left
+// out.
+void appendPrintableLine(std::string& out, std::string_view line, size_t longest) {
   size_t characters = 0;
   for (size_t i = 0; i < line.size();) {
-    if (characters == TextRenderer::kLongestText) {
+    if (characters == longest) {
       size_t rest = 0;
       for (size_t k = i; k < line.size(); ++k)
         if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80) ++rest;
@@ -274,21 +274,26 @@ struct Walker {
   void dropHidden() {
     std::vector<RenderedElement> shown;
     shown.reserve(out.elements.size());
-    for (const Node& node : nodes)
-      (node.hidden ? out.beneath : shown).push_back(std::move(out.elements[node.element]));
+    for (const Node& node : nodes) (node.hidden ? out.beneath : shown).push_back(std::move(out.elements[node.element]));
     out.elements = std::move(shown);
   }
 };
 
 }  // namespace
 
-std::string TextRenderer::printable(std::string_view text) {
+std::string TextRenderer::printable(std::string_view text) { return escapedText(text, kLongestText, kMostLines); }
+
+std::string TextRenderer::escaped(std::string_view text) {
+  return escapedText(text, std::string_view::npos, std::string_view::npos);
+}
+
+std::string TextRenderer::escapedText(std::string_view text, size_t longest, size_t most) {
   std::string out;
   out.reserve(std::min(text.size(), kLongestText * 4) + 16);
   size_t lines = 0;
   for (size_t start = 0;;) {
     // A text of countless short lines floods the screen as surely as one endless line.
-    if (lines == kMostLines && start < text.size()) {
+    if (lines == most && start < text.size()) {
       const std::string_view left = text.substr(start);
       const auto rest = std::count(left.begin(), left.end(), '\n') + (left.back() == '\n' ? 0 : 1);
       out += "... (cut: " + std::to_string(rest) + " more lines)";
@@ -296,7 +301,8 @@ std::string TextRenderer::printable(std::string_view text) {
     }
     ++lines;
     size_t end = text.find('\n', start);
-    appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+                        longest);
     if (end == std::string_view::npos) break;
     out += '\n';
     start = end + 1;
@@ -314,11 +320,10 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     out.text = "(window hidden)\n";
     return out;
   }
-  auto& app = Application::shared();
-  if (app.state() == Application::State::Background && app.keyWindow() == window) {
+  if (window->backgrounded()) {
     // The phone shows its home screen: of this app only the icon, with the badge when it has one.
     out.text = "== home screen ==\n(app icon";
-    if (long badge = app.applicationIconBadgeNumber()) out.text += " badge " + std::to_string(badge);
+    if (long badge = Application::shared().applicationIconBadgeNumber()) out.text += " badge " + std::to_string(badge);
     out.text += ")\n";
     for (const auto& url : UrlOpener::shared().openedSinceShown()) out.text += printable("(opened) " + url) + "\n";
     return out;

@@ -59,6 +59,8 @@ class Window : public View {
   void showKeyboard();
   void hideKeyboard();
   std::shared_ptr<KeyboardView> keyboardView() const { return keyboard_; }
+  // The key window of an app in the background: off the screen, and no touch reaches it.
+  bool backgrounded() const;
 
   std::string kind() const override { return "window"; }
 
@@ -68,8 +70,6 @@ class Window : public View {
   const View* areaOf(const View& view) const;
   // What shows of view's area on the screen, in screen points; none when nothing does.
   std::optional<Rect> shownArea(const View& view) const;
-  // The key window of an app in the background: no touch reaches it.
-  bool backgrounded() const;
   // What a touch on area must hit to count for view: inside or beneath it.
   const View* standsOn(const View& view, const View* area) const;
   // What a touch on area at p gives view: the view hit there, or view itself where it stands on that area.
