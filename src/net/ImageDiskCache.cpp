@@ -21,7 +21,7 @@ namespace {
 
 // The kernel stamps files with a coarse clock, so two images written within a few milliseconds would look equally
 // old to the next run; the cache sets its own stamps, each later than the one before.
-void stampNow(const std::string& path) {
+void stampNow(const PrivateFolder& folder, const std::string& name) {
   static timespec last{};
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -34,7 +34,7 @@ void stampNow(const std::string& path) {
   }
   last = now;
   const timespec times[2] = {now, now};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  ::utimensat(folder.fd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace
@@ -51,9 +51,14 @@ ImageDiskLimits ImageDiskLimits::fromSettings() {
 ImageDiskCache::ImageDiskCache(std::string directory, ImageDiskLimits limits)
     : directory_(std::move(directory)), limits_(limits) {}
 
+std::optional<PrivateFolder> ImageDiskCache::folder(bool create) const {
+  return Files::openPrivate(directory_, create);
+}
+
 std::optional<std::string> ImageDiskCache::read(const std::string& name) {
   scanOnce();
-  auto bytes = Files::read(directory_ + "/" + name);
+  auto folder = this->folder(false);
+  auto bytes = folder ? folder->read(name) : std::nullopt;
   if (!bytes || bytes->empty()) {
     forget(name);
     return std::nullopt;
@@ -64,10 +69,10 @@ std::optional<std::string> ImageDiskCache::read(const std::string& name) {
     recent_.push_front({name, bytes->size()});
     byName_[name] = recent_.begin();
     used_ += bytes->size();
-    markUsed(recent_.begin());
+    markUsed(*folder, recent_.begin());
     trim();
   } else {
-    markUsed(it->second);
+    markUsed(*folder, it->second);
   }
   return bytes;
 }
@@ -76,18 +81,20 @@ void ImageDiskCache::write(const std::string& name, const std::string& bytes) {
   scanOnce();
   forget(name);
   if (bytes.empty() || bytes.size() > limits_.imageBytes || bytes.size() > limits_.totalBytes) return;
-  const std::string path = directory_ + "/" + name;
-  if (!Files::ensureDir(directory_) || !Files::writeAtomic(path, bytes, 0600)) return;
+  auto folder = this->folder(true);
+  if (!folder || !folder->write(name, bytes, 0600)) return;
   recent_.push_front({name, bytes.size()});
   byName_[name] = recent_.begin();
   used_ += bytes.size();
-  stampNow(path);
+  stampNow(*folder, name);
   trim();
 }
 
 void ImageDiskCache::touch(const std::string& name) {
   scanOnce();
-  if (auto it = byName_.find(name); it != byName_.end()) markUsed(it->second);
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return;
+  if (auto folder = this->folder(false)) markUsed(*folder, it->second);
 }
 
 size_t ImageDiskCache::bytesUsed() {
@@ -103,7 +110,9 @@ void ImageDiskCache::scanOnce() {
     Entry entry;
   };
   std::vector<Found> found;
-  if (DIR* dir = ::opendir(directory_.c_str())) {
+  auto folder = this->folder(false);
+  const int fd = folder ? ::dup(folder->fd()) : -1;
+  if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
     while (dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       // Only the cache's own files: a hex digest as the whole name (a temporary file of a write is never counted).
@@ -117,6 +126,8 @@ void ImageDiskCache::scanOnce() {
       found.push_back({st.st_mtim, {name, static_cast<size_t>(st.st_size)}});
     }
     ::closedir(dir);
+  } else if (fd >= 0) {
+    ::close(fd);
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return std::tie(a.stamp.tv_sec, a.stamp.tv_nsec, a.entry.name) >
@@ -131,16 +142,16 @@ void ImageDiskCache::scanOnce() {
   trim();
 }
 
-void ImageDiskCache::markUsed(std::list<Entry>::iterator it) {
+void ImageDiskCache::markUsed(const PrivateFolder& folder, std::list<Entry>::iterator it) {
   recent_.splice(recent_.begin(), recent_, it);
-  stampNow(directory_ + "/" + it->name);
+  stampNow(folder, it->name);
 }
 
 void ImageDiskCache::forget(const std::string& name) {
   auto it = byName_.find(name);
   if (it == byName_.end()) return;
   used_ -= it->second->size;
-  Files::remove(directory_ + "/" + name);
+  if (auto folder = this->folder(false)) folder->remove(name);
   recent_.erase(it->second);
   byName_.erase(it);
 }

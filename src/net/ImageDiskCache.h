@@ -1,12 +1,15 @@
 #pragma once
 // The image cache's files: one per image in a private folder, kept within a total size by dropping the least recently
-// used. Recency outlives the process as the files' modification times. Main thread only.
+// used. Recency outlives the process as the files' modification times. The folder is reached as Files::openPrivate
+// reaches it, at every use: one that is refused, then or later, keeps nothing and gives nothing. Main thread only.
 
 #include <cstddef>
 #include <list>
 #include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "platform/foundation/PrivateFolder.h"
 
 namespace selvaro {
 
@@ -43,7 +46,8 @@ class ImageDiskCache {
   };
   // Learns what an earlier run left, once: files by age, and trims them to the limit.
   void scanOnce();
-  void markUsed(std::list<Entry>::iterator it);
+  std::optional<PrivateFolder> folder(bool create) const;
+  void markUsed(const PrivateFolder& folder, std::list<Entry>::iterator it);
   void forget(const std::string& name);
   void trim();
 

@@ -118,7 +118,7 @@ void SLbaseService::updatePicAndGetUrl(const std::string& imagePath, const std::
   };
   // Exactly these four parts: the server takes nothing else from an upload.
   std::vector<MultipartPart> parts;
-  parts.push_back({"avatar", "avatar.png", "image/png/jpg", Files::read(imagePath).value_or("")});
+  parts.push_back({"avatar", "avatar.png", "image/png/jpg", Files::readPrivate(imagePath).value_or("")});
   parts.push_back({"username", "", "", field("username")});
   parts.push_back({"signature", "", "", field("signature")});
   parts.push_back({"token", "", "", field("token")});

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -56,19 +55,6 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The data folder and its subfolders hold the session, keys and the avatar, but one that already existed (made by
-// hand, or by a person's umask) may be open to the group or others: it is made the user's alone. The change goes
-// through the folder's own descriptor, and only to a folder the user owns, so a link put in its place never
-// tightens someone else's.
-void makePrivate(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
-    ::fchmod(fd, 0700);
-  ::close(fd);
-}
-
 // $SELVARO_HOME, $XDG_DATA_HOME/selvaro or ~/.local/share/selvaro, under the testing root when one is set.
 std::string dataDirPath() {
   std::string dir;
@@ -89,39 +75,28 @@ bool fail(std::string* why, std::string message) {
   return false;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+std::string baseNameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
 std::string Files::privateDataDir() {
   std::string dir = dataDirPath();
-  ensureDir(dir);
-  makePrivate(dir);
+  openPrivate(dir, true);
   return dir;
 }
 
 std::string Files::documentsDir() {
-  std::string dir = privateDataDir() + "/Documents";
-  ensureDir(dir);
-  makePrivate(dir);
+  std::string dir = dataDirPath() + "/Documents";
+  openPrivate(dir, true);
   return dir;
 }
 
 std::string Files::temporaryDir() {
-  std::string dir = privateDataDir() + "/tmp";
-  ensureDir(dir);
-  makePrivate(dir);
+  std::string dir = dataDirPath() + "/tmp";
+  openPrivate(dir, true);
   return dir;
 }
 
@@ -129,27 +104,49 @@ bool Files::checkPrivateDataDir(std::string* why) {
   // A folder another user controls (one a link leads to, say) could read every secret written into it, or swap
   // what is read back: such a folder is refused rather than used, as ssh and gpg refuse theirs.
   const std::string dir = dataDirPath();
-  if (!ensureDir(dir)) {
-    const int err = errno;
-    struct stat st;
-    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-      return fail(why, "the data folder " + dir + " is no folder");
-    return fail(why, "cannot make the data folder " + dir + ": " + std::strerror(err));
+  std::string reason;
+  auto root = openPrivate(dir, true, &reason);
+  if (!root) return fail(why, reason.empty() ? "cannot open the data folder " + dir : reason);
+  for (const char* folder : {"Documents", "tmp", "Caches", "Caches/images"})
+    if (!PrivateFolder::open(dir, folder, false, &reason) && !reason.empty()) return fail(why, reason);
+  return root->checkFile("defaults.json", why);
+}
+
+std::optional<PrivateFolder> Files::openPrivate(const std::string& path, bool create, std::string* why) {
+  const std::string dataDir = dataDirPath();
+  std::string root = path, below;
+  if (path.size() > dataDir.size() && path.starts_with(dataDir) && path[dataDir.size()] == '/') {
+    root = dataDir;
+    below = path.substr(dataDir.size() + 1);
   }
-  for (const std::string& folder : {dir, dir + "/Documents", dir + "/tmp"}) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && folder != dir && errno == ENOENT) continue;
-    if (fd < 0) return fail(why, "cannot open the data folder " + folder + ": " + std::strerror(errno));
-    struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!known) return fail(why, "cannot open the data folder " + folder + ": " + std::strerror(err));
-    if (st.st_uid != ::geteuid())
-      return fail(why, "the data folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) +
-                           "); set SELVARO_HOME to a folder of your own");
+  std::string reason;
+  auto folder = PrivateFolder::open(root, below, create, &reason);
+  if (folder || !reason.empty() || !create) {
+    if (why) *why = reason;
+    return folder;
   }
-  return true;
+  // The root is missing: made, as the person's own path to it asks, then checked like one that was there.
+  if (!ensureDir(root)) {
+    const int err = errno;
+    fail(why, "cannot make the data folder " + root + ": " + std::strerror(err));
+    return std::nullopt;
+  }
+  return PrivateFolder::open(root, below, create, why);
+}
+
+std::optional<std::string> Files::readPrivate(const std::string& path) {
+  auto folder = openPrivate(parentOf(path), false);
+  return folder ? folder->read(baseNameOf(path)) : std::nullopt;
+}
+
+bool Files::writePrivate(const std::string& path, const std::string& bytes, unsigned mode) {
+  auto folder = openPrivate(parentOf(path), true);
+  return folder && folder->write(baseNameOf(path), bytes, mode);
+}
+
+bool Files::removePrivate(const std::string& path) {
+  auto folder = openPrivate(parentOf(path), false);
+  return folder && folder->remove(baseNameOf(path));
 }
 
 void Files::setRootForTesting(const std::string& root) {
@@ -179,42 +176,19 @@ bool Files::ensureDir(const std::string& path) {
 }
 
 bool Files::writeAtomic(const std::string& path, const std::string& bytes, unsigned mode) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 07777);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode & 07777) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Makes the rename itself durable; the new file is in place either way, so a failure here is not reported.
-  int dirFd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  const int dirFd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  const bool written = PrivateFolder::writeAt(dirFd, baseNameOf(path), bytes, mode);
+  ::close(dirFd);
+  return written;
 }
 
 std::optional<std::string> Files::read(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  auto bytes = PrivateFolder::readAll(fd);
   ::close(fd);
-  return out;
+  return bytes;
 }
 
 bool Files::exists(const std::string& path) {

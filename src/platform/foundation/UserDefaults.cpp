@@ -86,7 +86,8 @@ void UserDefaults::resetStandard(const std::string& filePath) {
 }
 
 void UserDefaults::load() {
-  auto text = Files::read(path_);
+  // Never through a link, nor a file another user could have put or changed: the session would be theirs.
+  auto text = Files::readPrivate(path_);
   if (!text) return;
   // A damaged file starts an empty store rather than stopping the app.
   auto parsed = parseJson(*text);
@@ -150,9 +151,7 @@ std::optional<std::string> UserDefaults::dataForKey(const std::string& key) cons
 bool UserDefaults::synchronize() {
   // Held across the write so that two synchronize calls cannot land an older state last.
   std::lock_guard<std::mutex> lock(mutex_);
-  auto slash = path_.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !Files::ensureDir(path_.substr(0, slash))) return false;
-  return Files::writeAtomic(path_, toJsonText(values_), 0600);
+  return Files::writePrivate(path_, toJsonText(values_), 0600);
 }
 
 std::vector<std::string> UserDefaults::allKeys() const {

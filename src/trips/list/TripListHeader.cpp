@@ -171,12 +171,11 @@ void SLCheckTravelMainViewController::imagePickerDidFinishPicking(ImagePickerCon
 
 std::string SLCheckTravelMainViewController::saveImageWithImage(const Image& image) {
   auto png = ImageCodec::pngRepresentation(image);
-  const std::string dir = Files::temporaryDir();
-  if (!png || !Files::ensureDir(dir)) return "";
-  const std::string path = dir + "/" + kAvatarFile;
-  Files::remove(path);
-  // Someone's face: private to the user, like every personal file.
-  if (!Files::writeAtomic(path, *png, 0600)) return "";
+  const std::string path = Files::temporaryDir() + "/" + kAvatarFile;
+  if (!png) return "";
+  Files::removePrivate(path);
+  // Someone's face: private to the user, like every personal file, and never written where a link leads.
+  if (!Files::writePrivate(path, *png, 0600)) return "";
   return path;
 }
 

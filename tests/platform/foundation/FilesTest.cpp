@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
+#include "OtherUser.h"
 #include "TempDir.h"
 #include "platform/foundation/Files.h"
 
@@ -74,76 +77,136 @@ TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
   }
 }
 
-TEST(FilesTest, AnExistingDataFolderOpenToOthersBecomesTheUsersAlone) {
+TEST(FilesTest, AnExistingDataFolderOthersCanOnlyReadBecomesTheUsersAlone) {
   TempDir dir;
   struct Case {
     const char* name;
     unsigned mode;
   };
-  const Case kCases[] = {{"open", 0777}, {"group", 0750}, {"readable", 0755}, {"private", 0700}};
+  const Case kCases[] = {{"group", 0750}, {"readable", 0755}, {"private", 0700}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string home = dir / c.name;
-    for (const std::string& folder : {home, home + "/Documents", home + "/tmp"}) {
+    for (const std::string& folder : {home, home + "/Documents", home + "/tmp", home + "/Caches/images"}) {
       ASSERT_TRUE(Files::ensureDir(folder));
       ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
     }
     ASSERT_TRUE(Files::writeAtomic(home + "/kept", "x"));
     ScopedEnv sel("SELVARO_HOME", home.c_str());
+    std::string why;
+    EXPECT_TRUE(Files::checkPrivateDataDir(&why)) << why;
     EXPECT_EQ(Files::documentsDir(), home + "/Documents");
     EXPECT_EQ(Files::temporaryDir(), home + "/tmp");
-    for (const std::string& folder : {home, home + "/Documents", home + "/tmp"})
+    for (const std::string& folder : {home, home + "/Documents", home + "/tmp", home + "/Caches/images"})
       EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(home + "/kept"), 0600u);
   }
 }
 
-TEST(FilesTest, ADataFolderOthersControlIsRefusedBeforeAnythingIsWritten) {
+// Every entry under the folder, links not followed, with its mode and owner.
+std::map<std::string, std::pair<unsigned, uid_t>> entriesUnder(const std::string& dir) {
+  std::map<std::string, std::pair<unsigned, uid_t>> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    out[e.path().string()] = {st.st_mode & 07777, st.st_uid};
+  }
+  return out;
+}
+
+// A folder another user controls (or one a link leads to) could read every secret written into it, or swap what is
+// read back; one others can write to, or that lies in such a folder, the same. Each is refused as it is found, and
+// neither the check nor the folders asked for later change anything there.
+TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   TempDir dir;
+  auto folder = [&](const std::string& name, unsigned mode) {
+    ASSERT_TRUE(Files::ensureDir(dir / name));
+    ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+  };
+  auto link = [&](const std::string& target, const std::string& name) {
+    std::filesystem::create_symlink(target, dir / name);
+  };
+  folder("mine/Documents", 0700);
   ASSERT_TRUE(Files::ensureDir(dir / "theirs"));
-  ASSERT_TRUE(Files::ensureDir(dir / "mine/Documents"));
+  const std::string theirs = OtherUser::folder(dir / "theirs");
+  link(theirs, "link");
+  folder("open", 01777);
+  folder("team", 0770);
+  folder("shared/home", 0700);
+  folder("shared", 0777);
+  folder("sticky/home", 0755);
+  folder("sticky", 01777);
+  folder("linked", 0700);
+  link(dir / "open", "linked/tmp");
+  folder("filed", 0700);
+  ASSERT_TRUE(Files::writeAtomic(dir / "filed/Documents", "x"));
+  folder("cached/Caches", 0777);
+  folder("pictures/Caches", 0700);
+  link(theirs, "pictures/Caches/images");
+  folder("session", 0700);
+  ASSERT_TRUE(Files::writeAtomic(dir / "elsewhere.json", R"({"token": "theirs"})"));
+  link(dir / "elsewhere.json", "session/defaults.json");
+  folder("written", 0700);
+  ASSERT_TRUE(Files::writeAtomic(dir / "written/defaults.json", "{}", 0666));
   ASSERT_TRUE(Files::writeAtomic(dir / "a-file", "x"));
-  // Only the superuser can give a folder away; anyone else could not change another's folder in the first place.
-  if (::chown((dir / "theirs").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
-  std::filesystem::create_directory_symlink(dir / "theirs", dir / "link");
-  ASSERT_TRUE(Files::ensureDir(dir / "lent/tmp"));
-  ASSERT_EQ(::chown((dir / "lent/tmp").c_str(), 65534, 65534), 0);
+
+  const std::string own = "; set SELVARO_HOME to a folder of your own";
+  const std::string throughLink = " is a link; nothing in the data folder is reached through one";
+  const std::string other = " belongs to another user (uid " + std::to_string(OtherUser::uid()) + ")" + own;
   struct Case {
-    const char* home;
+    std::string home;
     std::string why;  // empty: the folder may be used
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {"mine", ""},
       {"new/deeper", ""},
-      {"theirs", "the data folder " + dir / "theirs" + " belongs to another user (uid 65534)"},
-      {"link", "the data folder " + dir / "link" + " belongs to another user (uid 65534)"},
-      {"lent", "the data folder " + dir / "lent/tmp" + " belongs to another user (uid 65534)"},
+      {"sticky/home", ""},
+      {"link", "the data folder " + dir / "link" + other},
+      {"open", "the data folder " + dir / "open" + " can be written by others (mode 1777)" + own},
+      {"team", "the data folder " + dir / "team" + " can be written by others (mode 0770)" + own},
+      {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" +
+                          ", which others can write to (mode 0777)" + own},
+      {"linked", "the data folder " + dir / "linked/tmp" + throughLink},
+      {"filed", "the data folder " + dir / "filed/Documents" + " is no folder"},
+      {"cached", "the data folder " + dir / "cached/Caches" + " can be written by others (mode 0777)" + own},
+      {"pictures", "the data folder " + dir / "pictures/Caches/images" + throughLink},
+      {"session", "the data file " + dir / "session/defaults.json" + throughLink},
+      {"written", "the data file " + dir / "written/defaults.json" + " can be written by others (mode 0666)" + own},
       {"a-file", "the data folder " + dir / "a-file" + " is no folder"},
   };
-  for (const auto& c : kCases) {
+  if (theirs != "/") cases.push_back({"theirs", "the data folder " + theirs + other});
+  // Folders inside the data folder can be given away only by the superuser.
+  for (const char* lent : {"lent/tmp", "lent-documents/Documents"}) {
+    ASSERT_TRUE(Files::ensureDir(dir / lent));
+    if (OtherUser::giveAway(dir / lent, 0755))
+      cases.push_back(
+          {std::string(lent).substr(0, std::string(lent).find('/')), "the data folder " + dir / lent + other});
+  }
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.home);
-    ScopedEnv sel("SELVARO_HOME", (dir / c.home).c_str());
+    const std::string home = dir / c.home;
+    ScopedEnv sel("SELVARO_HOME", home.c_str());
+    const auto before = entriesUnder(dir.path());
     std::string why;
     EXPECT_EQ(Files::checkPrivateDataDir(&why), c.why.empty());
     if (c.why.empty()) {
-      EXPECT_EQ(modeOf(dir / c.home), 0700u);
-    } else {
-      EXPECT_EQ(why.substr(0, c.why.size()), c.why);
+      EXPECT_EQ(modeOf(home), 0700u);
+      continue;
+    }
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(entriesUnder(dir.path()), before);
+    Files::privateDataDir();
+    Files::documentsDir();
+    Files::temporaryDir();
+    // The folders the app asks for may be made beside the refused one, never in it nor anywhere a link leads.
+    const auto after = entriesUnder(dir.path());
+    for (const auto& [path, state] : before) EXPECT_TRUE(after.count(path) && after.at(path) == state) << path;
+    for (const auto& [path, state] : after) {
+      if (!before.count(path)) {
+        EXPECT_TRUE(path == home + "/Documents" || path == home + "/tmp") << path;
+      }
     }
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "theirs"));
-}
-
-TEST(FilesTest, AFolderOfSomeoneElseBehindALinkIsLeftAsItIs) {
-  TempDir dir;
-  ASSERT_TRUE(Files::ensureDir(dir / "theirs"));
-  ASSERT_EQ(::chmod((dir / "theirs").c_str(), 0755), 0);
-  // Only the superuser can give a folder away; anyone else could not change another's folder in the first place.
-  if (::chown((dir / "theirs").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
-  std::filesystem::create_directory_symlink(dir / "theirs", dir / "home");
-  ScopedEnv sel("SELVARO_HOME", (dir / "home").c_str());
-  Files::privateDataDir();
-  EXPECT_EQ(modeOf(dir / "theirs"), 0755u);
 }
 
 TEST(FilesTest, RootForTestingHoldsEveryFolder) {

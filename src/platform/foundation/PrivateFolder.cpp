@@ -1,0 +1,270 @@
+#include "platform/foundation/PrivateFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace selvaro {
+
+namespace {
+
+constexpr const char* kAdvice = "; set SELVARO_HOME to a folder of your own";
+
+// Closes on every way out of a walk.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool fail(std::string* why, std::string message) {
+  if (why) *why = std::move(message);
+  return false;
+}
+
+// The same, for the calls that answer with a descriptor.
+int refuse(std::string* why, std::string message) {
+  fail(why, std::move(message));
+  return -1;
+}
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Others may take the entry out and put their own in its place: a folder they can write to, unless the sticky bit
+// keeps each entry to its owner (as in the system's temporary folder).
+bool othersMayReplaceIn(const struct stat& folder) {
+  return (folder.st_mode & 022) != 0 && (folder.st_mode & S_ISVTX) == 0;
+}
+
+// Whether what fstat saw is the user's and nobody else can change it. `what` and `path` name it in *why.
+bool isOwn(const struct stat& st, const std::string& what, const std::string& path, std::string* why) {
+  if (st.st_uid != ::geteuid())
+    return fail(why, what + " " + path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
+  if ((st.st_mode & 022) != 0)
+    return fail(why, what + " " + path + " can be written by others (mode " + octal(st.st_mode) + ")" + kAdvice);
+  return true;
+}
+
+// Says why `name` in `dirFd` could not be opened without following it.
+int cannotOpen(int dirFd, const std::string& name, int err, const std::string& what, const std::string& path,
+               std::string* why) {
+  struct stat st {};
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode))
+      return refuse(why, what + " " + path + " is a link; nothing in the data folder is reached through one");
+    if (what == "the data folder" && !S_ISDIR(st.st_mode)) return refuse(why, what + " " + path + " is no folder");
+  }
+  return refuse(why, "cannot open " + what + " " + path + ": " + std::strerror(err));
+}
+
+// The root, through links, checked with the folder it lies in: one others may write to could have it swapped.
+int openRoot(const std::string& root, std::string* why) {
+  struct stat up {};
+  const std::string parent = parentOf(root);
+  auto inShared = [&](const struct stat& st) {
+    return refuse(why, "the data folder " + root + " is in " + parent + ", which others can write to (mode " +
+                           octal(st.st_mode) + ")" + kAdvice);
+  };
+  if (::stat(parent.c_str(), &up) == 0 && othersMayReplaceIn(up)) return inShared(up);
+  Fd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if (err == ENOENT) return -1;
+    if (err == ENOTDIR) return refuse(why, "the data folder " + root + " is no folder");
+    return refuse(why, "cannot open the data folder " + root + ": " + std::strerror(err));
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    return refuse(why, "cannot open the data folder " + root + ": " + std::strerror(errno));
+  if (!isOwn(st, "the data folder", root, why)) return -1;
+  // Where the root is reached through a link, the folder that really holds it.
+  Fd holder(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (holder.get() >= 0 && ::fstat(holder.get(), &up) == 0 && othersMayReplaceIn(up)) return inShared(up);
+  return fd.release();
+}
+
+// A folder that passed the checks but that others may still read (made by hand, or by a person's umask) becomes the
+// user's alone; one made just now is set to exactly 0700, whatever the umask took away.
+void makePrivate(int fd, bool made) {
+  struct stat st {};
+  if (made || (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)) ::fchmod(fd, 0700);
+}
+
+// The folder `name` in `dirFd`, never through a link, made 0700 where missing when `create`; -1 when refused or
+// missing, *why saying which for a refusal only.
+int openBelow(int dirFd, const std::string& name, const std::string& path, bool create, std::string* why) {
+  if (name == "..") return refuse(why, "the data folder " + path + " leads out of the data folder");
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  bool made = false;
+  Fd fd(::openat(dirFd, name.c_str(), flags));
+  if (fd.get() < 0 && errno == ENOENT && create) {
+    made = ::mkdirat(dirFd, name.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST)
+      return refuse(why, "cannot make the data folder " + path + ": " + std::strerror(errno));
+    fd.reset(::openat(dirFd, name.c_str(), flags));
+  }
+  if (fd.get() < 0) return errno == ENOENT ? -1 : cannotOpen(dirFd, name, errno, "the data folder", path, why);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    return refuse(why, "cannot open the data folder " + path + ": " + std::strerror(errno));
+  if (!isOwn(st, "the data folder", path, why)) return -1;
+  makePrivate(fd.get(), made);
+  return fd.release();
+}
+
+}  // namespace
+
+std::optional<PrivateFolder> PrivateFolder::open(const std::string& root, const std::string& relative, bool create,
+                                                 std::string* why) {
+  if (why) why->clear();
+  Fd current(openRoot(root, why));
+  if (current.get() < 0) return std::nullopt;
+  makePrivate(current.get(), false);
+  std::string path = root;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string name = relative.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    path += "/" + name;
+    current.reset(openBelow(current.get(), name, path, create, why));
+    if (current.get() < 0) return std::nullopt;
+  }
+  return PrivateFolder(current.release(), path);
+}
+
+namespace {
+
+// `name` in the folder opened for reading, when it is a regular file of the user's that others cannot write.
+int openOwnFile(int dirFd, const std::string& folder, const std::string& name, std::string* why) {
+  if (why) why->clear();
+  const std::string path = folder + "/" + name;
+  // Not blocking: a FIFO put in place of the file is refused below rather than waited on.
+  Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if (err == ENOENT) return -1;
+    return cannotOpen(dirFd, name, err, "the data file", path, why);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    return refuse(why, "cannot read the data file " + path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return refuse(why, "the data file " + path + " is no regular file");
+  if (!isOwn(st, "the data file", path, why)) return -1;
+  return fd.release();
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> PrivateFolder::read(const std::string& name, std::string* why) const {
+  Fd fd(openOwnFile(fd_, path_, name, why));
+  if (fd.get() < 0) return std::nullopt;
+  auto bytes = readAll(fd.get());
+  if (!bytes) fail(why, "cannot read the data file " + path_ + "/" + name + ": " + std::strerror(errno));
+  return bytes;
+}
+
+std::optional<std::string> PrivateFolder::readAll(int fd) {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+bool PrivateFolder::checkFile(const std::string& name, std::string* why) const {
+  std::string reason;
+  Fd fd(openOwnFile(fd_, path_, name, &reason));
+  return fd.get() >= 0 || reason.empty() || fail(why, reason);
+}
+
+bool PrivateFolder::write(const std::string& name, const std::string& bytes, unsigned mode) const {
+  return writeAt(fd_, name, bytes, mode);
+}
+
+bool PrivateFolder::remove(const std::string& name) const { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
+
+bool PrivateFolder::writeAt(int dirFd, const std::string& name, const std::string& bytes, unsigned mode) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  Fd fd(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 07777));
+  if (fd.get() < 0) return false;
+  bool ok = ::fchmod(fd.get(), mode & 07777) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
+  // The rename replaces a link put at `name`; it never writes where the link leads.
+  if (!ok || ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+    ::unlinkat(dirFd, temp.c_str(), 0);
+    return false;
+  }
+  // Makes the rename itself durable; the new file is in place either way, so a failure here is not reported.
+  ::fsync(dirFd);
+  return true;
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+PrivateFolder::~PrivateFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace selvaro
