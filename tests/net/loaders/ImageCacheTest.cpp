@@ -8,6 +8,7 @@
 #include "crypto/Digest.h"
 #include "net/CurlTransport.h"
 #include "net/ImageCache.h"
+#include "platform/foundation/OtherUser.h"
 #include "platform/foundation/Settings.h"
 #include "support/net/FakeTransport.h"
 #include "support/net/LoopbackServer.h"
@@ -281,6 +282,83 @@ TEST_F(ImageCacheFakeTest, ACacheLeftTooLargeByAnEarlierRunComesDownToTheLimit) 
   EXPECT_EQ(transport_->requestCount(), 0u);
   for (const auto& url : {urls[0], urls[1], urls[4]}) EXPECT_FALSE(Files::exists(ImageCache::diskPath(url))) << url;
   EXPECT_TRUE(Files::exists(ImageCache::directory() + "/notes.txt"));
+}
+
+// The pictures' folder is reached from the data folder at every use, never through a link: one that is a link, that
+// another user owns or that others can write to is neither read nor written, also when it is swapped while the app
+// runs. The picture still shows, from the network.
+TEST_F(ImageCacheFakeTest, APictureFolderOthersCouldReachIsNeitherReadNorWritten) {
+  const std::string url = "http://img/a", name = md5Hex(url);
+  auto planted = [&](const std::string& folder) {
+    ASSERT_TRUE(Files::ensureDir(folder));
+    ASSERT_TRUE(Files::writeAtomic(folder + "/" + name, "planted"));
+  };
+  struct Case {
+    const char* name;
+    bool whileRunning;  // planted after a first load kept the picture
+    std::function<void(const std::string& home, const std::string& away)> plant;
+  };
+  std::vector<Case> cases = {
+      {"images a link", false,
+       [&](const std::string& home, const std::string& away) {
+         planted(away + "/pics");
+         ASSERT_TRUE(Files::ensureDir(home + "/Caches"));
+         std::filesystem::create_symlink(away + "/pics", home + "/Caches/images");
+       }},
+      {"Caches a link", false,
+       [&](const std::string& home, const std::string& away) {
+         planted(away + "/caches/images");
+         std::filesystem::create_symlink(away + "/caches", home + "/Caches");
+       }},
+      {"Caches open to others", false,
+       [&](const std::string& home, const std::string&) {
+         ASSERT_TRUE(Files::ensureDir(home + "/Caches"));
+         ASSERT_EQ(::chmod((home + "/Caches").c_str(), 0777), 0);
+       }},
+      {"images swapped for a link", true,
+       [&](const std::string& home, const std::string& away) {
+         std::filesystem::rename(home + "/Caches/images", away + "/pics");
+         planted(away + "/pics");
+         std::filesystem::create_symlink(away + "/pics", home + "/Caches/images");
+       }},
+  };
+  if (OtherUser::canGiveAway())
+    cases.push_back({"Caches another user's", false, [&](const std::string& home, const std::string&) {
+                       ASSERT_TRUE(Files::ensureDir(home + "/Caches"));
+                       ASSERT_TRUE(OtherUser::giveAway(home + "/Caches", 0777));
+                     }});
+  using Names = std::vector<std::string>;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = home_ / c.name;
+    TempDir away;
+    ASSERT_TRUE(Files::ensureDir(home));
+    Files::setRootForTesting(home);
+    ImageCache cache(transport_, 0);
+    std::vector<std::string> got;
+    auto fetch = [&] {
+      size_t before = transport_->requestCount();
+      auto r = start(cache, url, got);
+      if (transport_->requestCount() > before) transport_->respond(before, png("net"));
+      RunLoop::main().runUntilIdle();
+      return transport_->requestCount() > before;
+    };
+    if (c.whileRunning) {
+      EXPECT_TRUE(fetch());
+      EXPECT_FALSE(fetch()) << "kept while the folder was the user's";
+    }
+    c.plant(home, away.path());
+    const auto awayBefore = filesUnder(away.path());
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(fetch()) << "nothing kept, nothing planted read";
+      EXPECT_EQ(got.back(), "net");
+    }
+    EXPECT_EQ(filesUnder(away.path()), awayBefore);
+    for (const auto& f : awayBefore) EXPECT_EQ(Files::read(away / f), "planted") << f;
+    if (!std::filesystem::is_symlink(home + "/Caches")) {
+      EXPECT_EQ(filesUnder(home + "/Caches"), Names{});
+    }
+  }
 }
 
 TEST(ImageDiskLimitsTest, TheTotalComesFromTheSettingInMegabytes) {
