@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "OtherUser.h"
 #include "TempDir.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
@@ -145,6 +146,39 @@ TEST_F(UserDefaultsTest, InterruptedWritesLeaveTheOldFileWhole) {
   EXPECT_EQ(filesIn(dir_ / "prefs"), (std::vector<std::string>{"defaults.json", "defaults.json.tmp-1-0"}));
   EXPECT_TRUE(d.synchronize());
   EXPECT_EQ(UserDefaults(path_).textForKey("token").size(), 64u * 1024);
+}
+
+// The store holds the session: a file someone else put in its place, or could change, is not taken as it, and the
+// next write puts the store's own file there without touching the one a link led to.
+TEST_F(UserDefaultsTest, AStoreFileOthersCouldHavePutIsNotRead) {
+  const std::string theirs = dir_ / "theirs.json", session = R"({"token": "theirs"})";
+  ASSERT_TRUE(Files::writeAtomic(theirs, session, 0644));
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  std::vector<Case> cases = {
+      {"a link", [&] { std::filesystem::create_symlink(theirs, path_); }},
+      {"open to others", [&] { ASSERT_TRUE(Files::writeAtomic(path_, session, 0666)); }},
+  };
+  if (OtherUser::canGiveAway())
+    cases.push_back({"another user's", [&] {
+                       ASSERT_TRUE(Files::writeAtomic(path_, session, 0600));
+                       ASSERT_EQ(::chown(path_.c_str(), OtherUser::uid(), OtherUser::uid()), 0);
+                     }});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Files::ensureDir(dir_ / "prefs"));
+    Files::remove(path_);
+    c.plant();
+    UserDefaults d(path_);
+    EXPECT_FALSE(d.hasKey("token"));
+    d.setString("token", "mine");
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(UserDefaults(path_).textForKey("token"), "mine");
+    EXPECT_EQ(Files::read(theirs), session);
+    EXPECT_EQ(modeOf(path_), 0600u);
+  }
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesInThePrivateDataFolder) {
