@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/ScriptRun.h"
+#include "platform/foundation/OtherUser.h"
 #include "support/ChildProcess.h"
 #include "support/FifoRelease.h"
 
@@ -118,12 +119,14 @@ TEST_F(ShellProgram, ASettingsFileThatIsNotSettingsIsRefusedSayingWhere) {
       {"prose",
        {"--config", prose},
        "",
-       kRefused + prose + " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'"},
+       kRefused + prose +
+           " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'"},
       {"a file of the system",
        {},
        "/proc/self/status",
-       kRefused + "/proc/self/status is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last "
-       "read: 'N'"},
+       kRefused +
+           "/proc/self/status is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last "
+           "read: 'N'"},
       {"a port where a host belongs",
        {"--config", port},
        "",
@@ -223,27 +226,62 @@ TEST_F(ShellProgram, ACaFileThatCannotBeUsedIsSaidOnceAtStart) {
   }
 }
 
-// The session and its keys would go to a folder another user reads and changes at will.
-TEST_F(ShellProgram, ADataFolderOfAnotherUserIsRefusedAndLeftUntouched) {
-  const std::string theirs = home + "/theirs";
-  ASSERT_TRUE(std::filesystem::create_directory(theirs));
-  ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
-  // Only the superuser can give a folder away; anyone else could not change another's folder in the first place.
-  if (::chown(theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+// The session and its keys would go to a folder another user reads and changes at will, or one others may write to
+// or swap for their own: each is refused at start, and nothing there is written or changed.
+TEST_F(ShellProgram, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftUntouched) {
+  ASSERT_TRUE(std::filesystem::create_directory(home + "/theirs"));
+  const std::string theirs = OtherUser::folder(home + "/theirs");
   std::filesystem::create_directory_symlink(theirs, home + "/link");
-  for (const std::string& dataFolder : {theirs, home + "/link"}) {
-    SCOPED_TRACE(dataFolder);
+  // Open to every user, as the system's temporary folder is; a data folder whose tmp leads there; one in a folder
+  // others may write to.
+  const std::string open = home + "/open", linked = home + "/linked", shared = home + "/shared";
+  for (const std::string& folder : {open, linked, shared + "/home"})
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  std::filesystem::create_directory_symlink(open, linked + "/tmp");
+  ASSERT_EQ(::chmod((shared + "/home").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  const std::string own = "; set SELVARO_HOME to a folder of your own";
+  const std::string other = " belongs to another user (uid " + std::to_string(OtherUser::uid()) + ")" + own;
+  struct Case {
+    std::string dataFolder;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {theirs, "the data folder " + theirs + other},
+      {home + "/link", "the data folder " + home + "/link" + other},
+      {open, "the data folder " + open + " can be written by others (mode 1777)" + own},
+      {shared + "/home",
+       "the data folder " + shared + "/home is in " + shared + ", which others can write to (mode 0777)" + own},
+      {linked, "the data folder " + linked + "/tmp is a link; nothing in the data folder is reached through one"},
+  };
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  auto entries = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.dataFolder);
     auto environment = env();
-    environment["SELVARO_HOME"] = dataFolder;
+    environment["SELVARO_HOME"] = c.dataFolder;
     // Past the guide the app stores that it was seen.
     ChildProcess shell(SELVARO_SHELL_BIN, {}, environment, "swipe left\nswipe left\ntap #1\nwait 1\nquit\n");
     EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
-    EXPECT_EQ(shell.output(), "selvaro: the data folder " + dataFolder +
-                                  " belongs to another user (uid 65534); set SELVARO_HOME to a folder of your own\n");
-    EXPECT_TRUE(std::filesystem::is_empty(theirs));
-    struct stat st {};
-    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0777u);
+    EXPECT_EQ(shell.output(), "selvaro: " + c.message + "\n");
+    if (theirs != "/") {
+      EXPECT_TRUE(std::filesystem::is_empty(theirs));
+      EXPECT_EQ(modeOf(theirs), 0777u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(open));
+    EXPECT_EQ(modeOf(open), 01777u);
+    EXPECT_EQ(entries(linked), std::vector<std::string>{"tmp"});
+    EXPECT_TRUE(std::filesystem::is_empty(shared + "/home"));
+    EXPECT_EQ(modeOf(shared + "/home"), 0755u);
+    EXPECT_EQ(modeOf(shared), 0777u);
   }
 }
 
