@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 #include "app/api/Signature.h"
@@ -120,6 +121,27 @@ TEST_F(Avatar, PickedPictureIsShownSavedPrivatelyUploadedAndItsAddressStored) {
   EXPECT_EQ(SessionRecord::avatar(), "http://img/new.png");
   EXPECT_EQ(UserDefaults::standard().textForKey("AVATAR_PIC"), path);
   EXPECT_EQ(list->avatarView()->image()->width, 200);
+}
+
+// The temporary folder swapped for a link to a folder every user may write to: the picture is not saved there, nor
+// anywhere, and nothing goes up.
+TEST_F(Avatar, APictureIsNeverSavedWhereALinkLeads) {
+  const std::string tmp = Files::temporaryDir(), open = Files::privateDataDir() + "-open";
+  ASSERT_TRUE(Files::ensureDir(open));
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  ASSERT_TRUE(Files::remove(tmp));
+  std::filesystem::create_directory_symlink(open, tmp);
+  storeOldAvatar();
+  openAndPick(flat(64, 64));
+  EXPECT_TRUE(std::filesystem::is_empty(open));
+  struct stat st {};
+  ASSERT_EQ(::stat(open.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 01777u);
+  EXPECT_TRUE(requestsTo("/upload/done").empty());
+  EXPECT_TRUE(hasToast("头像上传失败"));
+  EXPECT_EQ(list->avatarView()->image(), nullptr);
+  expectStoredValuesUnchanged();
+  std::filesystem::remove_all(open);
 }
 
 TEST_F(Avatar, AFailureOnTheWayPutsThePreviousAvatarBackAndStoresNothing) {
