@@ -110,9 +110,6 @@ void Settings::load(const std::string& path) {
     auto name = [&wrong](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
     for (auto& [key, v] : parsed->items()) {
       if (key == "_about") continue;
-      if (key != "secret_keys" && !knownSetting(key))
-        findings.unknown.push_back("setting " + key + " in " + file +
-                                   " is none the app knows (misspelt?): nothing reads it");
       if (key == "secret_keys") {
         if (!v.is_array()) {
           name("\"secret_keys\" is " + kindOf(v) + ", where an array of key names is expected");
@@ -127,6 +124,9 @@ void Settings::load(const std::string& path) {
         }
         continue;
       }
+      if (!knownSetting(key))
+        findings.unknown.push_back("setting " + key + " in " + file +
+                                   " is none the app knows (misspelt?): nothing reads it");
       if (v.is_string() || (v.is_number() && !holdsText(key))) {
         values[key] = textOf(v);
       } else {
