@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "crypto/CertificateBundle.h"
 #include "platform/foundation/NamedFile.h"
 #include "platform/loop/IoWatch.h"
 #include "platform/loop/RunLoop.h"
@@ -372,7 +373,11 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
         share_(curl_share_init()),
         timerFd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
     if (!options_.caFile.empty()) {
-      if (auto pem = NamedFile::read(options_.caFile, kMaxCaFileBytes, &caError_)) caPem_ = std::move(*pem);
+      if (auto pem = NamedFile::read(options_.caFile, kMaxCaFileBytes, &caError_)) {
+        caPem_ = std::move(*pem);
+        // The TLS library would take the file and then trust nothing, or nothing of it, without saying why.
+        if (std::string why = certificateBundleProblem(caPem_); !why.empty()) caError_ = options_.caFile + " " + why;
+      }
       if (!caError_.empty()) caError_ = "cannot use the CA file: " + caError_;
     }
     if (!multi_ || !share_ || timerFd_ < 0) return;
@@ -400,7 +405,8 @@ class CurlTransport::Core : public std::enable_shared_from_this<Core> {
 
   const Options& options() const { return options_; }
   const std::string& caPem() const { return caPem_; }
-  // Set when the CA file could not be read: every request fails with it before anything is sent.
+  // Set when the CA file could not be read or is not certificates throughout: every request fails with it before
+  // anything is sent.
   const std::string& caError() const { return caError_; }
   bool ready() const { return ready_; }
 

@@ -16,7 +16,8 @@ class CurlTransport : public HttpTransport {
  public:
   struct Options {
     size_t maxReplyBytes = kMaxReplyBytes;  // tests lower it to see the cap work
-    // PEM certificates to trust for https instead of the system's store (a private CA); empty = the system's.
+    // PEM certificates to trust for https instead of the system's store (a private CA); empty = the system's. A file
+    // that cannot be read, or is not certificates throughout, fails every request: checks are never turned off.
     std::string caFile = {};
   };
 

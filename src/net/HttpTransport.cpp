@@ -1,6 +1,5 @@
 #include "net/HttpTransport.h"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "net/CurlTransport.h"
@@ -13,12 +12,7 @@ std::mutex g_sharedMutex;
 std::shared_ptr<HttpTransport> g_shared;
 }  // namespace
 
-double requestTimeoutSeconds() {
-  std::string text = Settings::shared().get("http_timeout_seconds", "60");
-  char* end = nullptr;
-  double seconds = std::strtod(text.c_str(), &end);
-  return (end != text.c_str() && seconds > 0) ? seconds : 60.0;
-}
+double requestTimeoutSeconds() { return Settings::shared().number("http_timeout_seconds").value_or(60.0); }
 
 std::shared_ptr<HttpTransport> HttpTransport::shared() {
   std::lock_guard<std::mutex> lock(g_sharedMutex);

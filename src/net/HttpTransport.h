@@ -44,8 +44,8 @@ struct HttpResponse {
   bool transportOk() const { return error.empty() && status != 0; }
 };
 
-// The time-out of the app's requests: the setting "http_timeout_seconds", 60 seconds when it is unset or not a
-// positive number. Any thread.
+// The time-out of the app's requests: the setting "http_timeout_seconds", 60 seconds when it is unset (one out of
+// its range stops the start). Any thread.
 double requestTimeoutSeconds();
 
 // Replies above this size fail instead of filling memory.

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
 #include <ctime>
 #include <tuple>
 #include <vector>
@@ -40,12 +38,9 @@ void stampNow(const PrivateFolder& folder, const std::string& name) {
 }  // namespace
 
 ImageDiskLimits ImageDiskLimits::fromSettings() {
-  const std::string text = Settings::shared().get("image_cache_megabytes");
-  size_t megabytes = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || megabytes > (SIZE_MAX >> 20))
-    return {};
-  return forTotal(megabytes << 20);
+  const auto megabytes = Settings::shared().number("image_cache_megabytes");
+  if (!megabytes) return {};
+  return forTotal(static_cast<size_t>(*megabytes) << 20);
 }
 
 ImageDiskCache::ImageDiskCache(std::string directory, ImageDiskLimits limits)

@@ -20,7 +20,7 @@ struct ImageDiskLimits {
   size_t imageBytes = kDefaultTotalBytes / 8;
 
   static ImageDiskLimits forTotal(size_t totalBytes) { return {totalBytes, totalBytes / 8}; }
-  // The "image_cache_megabytes" setting (0 keeps nothing on disk); the default when unset or not a number.
+  // The "image_cache_megabytes" setting (0 keeps nothing on disk); the default when unset or out of its range.
   static ImageDiskLimits fromSettings();
 };
 

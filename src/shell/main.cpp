@@ -96,6 +96,12 @@ int main(int argc, char** argv) {
   }
   // Typed Chinese needs the terminal's character set in the line editor.
   std::setlocale(LC_CTYPE, "");
+  // A key the app does not know is said, the start going on; a setting the app would use although it is wrong (a
+  // number out of its range, a host nothing gives) stops the start.
+  const auto settingsFound = selvaro::Settings::shared().findings();
+  for (const auto& finding : settingsFound.unknown) err.line("selvaro: " + finding);
+  for (const auto& finding : settingsFound.unusable) err.line("selvaro: " + finding);
+  if (!settingsFound.unusable.empty()) return 2;
 
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,19 @@
 #include "platform/foundation/OtherUser.h"
 #include "support/ChildProcess.h"
 #include "support/FifoRelease.h"
+#include "support/net/TestCertificate.h"
 
 namespace selvaro {
 namespace {
+
+// How often piece occurs in text.
+size_t occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class ShellProgram : public e2e::ScriptRun {
  protected:
@@ -37,24 +48,33 @@ class ShellProgram : public e2e::ScriptRun {
     std::vector<std::string> args;
     std::string config;  // SELVARO_CONFIG, when set
     std::string message;
+    // The message goes on with the JSON library's own account of what is wrong, which changes with the library:
+    // what is promised is the file, the line and the column.
+    bool jsonLibraryWordsFollow = false;
   };
   void expectRefused(const RefusedStart& c) const {
     auto environment = env();
     if (!c.config.empty()) environment["SELVARO_CONFIG"] = c.config;
     ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
     EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
-    EXPECT_EQ(shell.output(), c.message + "\n");
+    if (!c.jsonLibraryWordsFollow) {
+      EXPECT_EQ(shell.output(), c.message + "\n");
+      return;
+    }
+    const std::string& out = shell.output();
+    EXPECT_TRUE(out.starts_with(c.message + ": ") && out.size() > c.message.size() + 3 && out.ends_with("\n") &&
+                occurrences(out, "\n") == 1)
+        << out;
+  }
+  // A settings file of every host the app needs, and more.
+  std::string settingsFile(const std::string& name, const std::string& more) const {
+    std::string text =
+        "{\"wechat_oauth_base\": \"http://127.0.0.1:1\", \"alipay_api_base\": \"http://127.0.0.1:1\", "
+        "\"wechat_pay_api_base\": \"http://127.0.0.1:1\"";
+    writeFile(home + "/" + name, text + (more.empty() ? "" : ", " + more) + "}");
+    return home + "/" + name;
   }
 };
-
-// How often piece occurs in text.
-size_t occurrences(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-  return n;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The line of a /proc file that starts with the name, or "".
 std::string procLine(const std::string& path, const std::string& name) {
@@ -116,17 +136,12 @@ TEST_F(ShellProgram, ASettingsFileThatIsNotSettingsIsRefusedSayingWhere) {
   writeFile(port, R"({"user_api_base": 8610})");
   const std::string kRefused = "selvaro: cannot use the settings file: ";
   const RefusedStart kCases[] = {
-      {"prose",
-       {"--config", prose},
-       "",
-       kRefused + prose +
-           " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'"},
+      {"prose", {"--config", prose}, "", kRefused + prose + " is not JSON: line 1, column 2", true},
       {"a file of the system",
        {},
        "/proc/self/status",
-       kRefused +
-           "/proc/self/status is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last "
-           "read: 'N'"},
+       kRefused + "/proc/self/status is not JSON: line 1, column 1",
+       true},
       {"a port where a host belongs",
        {"--config", port},
        "",
@@ -136,6 +151,53 @@ TEST_F(ShellProgram, ASettingsFileThatIsNotSettingsIsRefusedSayingWhere) {
     SCOPED_TRACE(c.name);
     expectRefused(c);
   }
+}
+
+// A time-out of "inf" overflowed on its way to curl, and a file without some host sent that server's requests nowhere.
+TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
+  const std::string endless = settingsFile("endless.json", R"("http_timeout_seconds": "inf")");
+  const std::string oneHost = home + "/one-host.json", misspelt = home + "/misspelt.json";
+  writeFile(oneHost, R"({"user_api_base": "http://127.0.0.1:1"})");
+  writeFile(misspelt, R"({"user_api_bse": "http://127.0.0.1:1"})");
+  // The environment gives the user, operations and mobile web hosts.
+  auto missingHosts = [](const std::string& file) {
+    std::string lines;
+    for (const std::string host : {"wechat_oauth_base", "alipay_api_base", "wechat_pay_api_base"}) {
+      std::string env = "SELVARO_" + host;
+      for (auto& c : env) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      lines +=
+          "\nselvaro: setting " + host + ": the app needs this host, and neither " + file + " nor " + env + " gives it";
+    }
+    return lines;
+  };
+  const RefusedStart kCases[] = {
+      {"a time-out of no end",
+       {"--config", endless},
+       "",
+       "selvaro: setting http_timeout_seconds is \"inf\" (in " + endless +
+           "), where a number from 1 to 3600 is expected"},
+      {"a file of one host", {"--config", oneHost}, "", missingHosts(oneHost).substr(1)},
+      {"a file of a misspelt key",
+       {},
+       misspelt,
+       "selvaro: setting user_api_bse in " + misspelt + " is none the app knows (misspelt?): nothing reads it" +
+           missingHosts(misspelt)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    expectRefused(c);
+  }
+}
+
+TEST_F(ShellProgram, AKeyTheAppDoesNotKnowIsSaidOnceAndTheStartGoesOn) {
+  const std::string file = settingsFile("typo.json", R"("http_timout_seconds": "10")");
+  ChildProcess shell(SELVARO_SHELL_BIN, {"--config", file}, env(), "quit\n");
+  EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
+  EXPECT_EQ(occurrences(shell.output(), "selvaro: setting http_timout_seconds in " + file +
+                                            " is none the app knows (misspelt?): nothing reads it\n"),
+            1u)
+      << shell.output();
+  EXPECT_NE(shell.output().find("> quit\n"), std::string::npos) << shell.output();
 }
 
 // Paths and settings come from outside: a name may carry bytes that retitle the terminal or paint it.
@@ -197,9 +259,17 @@ TEST_F(ShellProgram, StartUpMessagesReachTheTerminalEscaped) {
 // Every request fails with "请求错误,请检查您的网络!" when the CA file cannot be used: the reason is said once, at
 // start, and the session goes on.
 TEST_F(ShellProgram, ACaFileThatCannotBeUsedIsSaidOnceAtStart) {
-  const std::string fifo = home + "/ca.fifo", large = home + "/ca-large.pem";
+  const std::string fifo = home + "/ca.fifo", large = home + "/ca-large.pem", empty = home + "/ca-empty.pem",
+                    prose = home + "/ca-prose.pem", garbage = home + "/ca-garbage.pem";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   writeFile(large, std::string(5 * 1024 * 1024, 'A'));
+  writeFile(empty, "");
+  writeFile(prose, "ask the admins for the CA\n");
+  TestCertificate ca = makeCertificate("127.0.0.1", "IP:127.0.0.1");
+  ASSERT_TRUE(ca.cert && writePem(ca.cert.get(), garbage));
+  std::ifstream in(garbage);
+  const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  writeFile(garbage, pem + "garbage\n");
   struct Case {
     const char* name;
     std::string caFile;
@@ -209,6 +279,10 @@ TEST_F(ShellProgram, ACaFileThatCannotBeUsedIsSaidOnceAtStart) {
       {"a FIFO", fifo, "not a file: " + fifo},
       {"a folder", home, "not a file: " + home},
       {"too large", large, "file too large: " + large + " (over 4 MB)"},
+      {"empty", empty, empty + " holds no certificate"},
+      {"prose", prose, prose + " holds no certificate"},
+      {"a CA, then garbage", garbage,
+       garbage + " stops being a certificate at line " + std::to_string(occurrences(pem, "\n") + 1)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "net/CurlTransport.h"
 #include "net/HttpBodies.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/TempDir.h"
 #include "platform/loop/RunLoop.h"
 #include "support/FifoRelease.h"
@@ -65,6 +67,14 @@ class TlsServer {
   std::atomic<int> hits_{0};
 };
 
+std::string publicKeyPem(EVP_PKEY* key) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!bio || PEM_write_bio_PUBKEY(bio.get(), key) != 1) return "";
+  char* bytes = nullptr;
+  const long length = BIO_get_mem_data(bio.get(), &bytes);
+  return std::string(bytes, static_cast<size_t>(length));
+}
+
 class CurlTransportTlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,6 +102,15 @@ class CurlTransportTlsTest : public ::testing::Test {
 };
 
 TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHostName) {
+  const std::string own = Files::read(dir_ / "own.pem").value_or(""),
+                    other = Files::read(dir_ / "other.pem").value_or("");
+  const auto ownLines = std::count(own.begin(), own.end(), '\n');
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "explained.pem", "Other CA\n========\n" + other + "\nOur own CA\n" + own));
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "empty.pem", ""));
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "prose.pem", "the CA is on the wiki\n"));
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "garbage.pem", own + "\n\x01garbage\n"));
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "key.pem", own + publicKeyPem(own_.key.get())));
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "cut.pem", own + own.substr(0, own.size() / 2)));
   struct Case {
     const char* name;
     bool otherServer;
@@ -111,6 +130,21 @@ TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHos
       {"CA file a FIFO", false, "127.0.0.1", dir_ / "fifo.pem",
        "cannot use the CA file: not a file: " + dir_ / "fifo.pem"},
       {"CA file a folder", false, "127.0.0.1", dir_.path(), "cannot use the CA file: not a file: " + dir_.path()},
+      // Lines of explanation before each certificate are how the usual bundles name them.
+      {"own CA among explanations", false, "127.0.0.1", dir_ / "explained.pem", ""},
+      {"CA file empty", false, "127.0.0.1", dir_ / "empty.pem",
+       "cannot use the CA file: " + dir_ / "empty.pem" + " holds no certificate"},
+      {"CA file of prose", false, "127.0.0.1", dir_ / "prose.pem",
+       "cannot use the CA file: " + dir_ / "prose.pem" + " holds no certificate"},
+      {"own CA, then garbage", false, "127.0.0.1", dir_ / "garbage.pem",
+       "cannot use the CA file: " + dir_ / "garbage.pem" + " stops being a certificate at line " +
+           std::to_string(ownLines + 2)},
+      {"own CA, then a key", false, "127.0.0.1", dir_ / "key.pem",
+       "cannot use the CA file: " + dir_ / "key.pem" + " stops being a certificate at line " +
+           std::to_string(ownLines + 1)},
+      {"own CA, then a certificate cut short", false, "127.0.0.1", dir_ / "cut.pem",
+       "cannot use the CA file: " + dir_ / "cut.pem" + " stops being a certificate at line " +
+           std::to_string(ownLines + 1)},
   };
   ASSERT_EQ(::mkfifo((dir_ / "fifo.pem").c_str(), 0600), 0);
   for (const auto& c : kCases) {

@@ -1,8 +1,6 @@
 #include "platform/device/Location.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/foundation/Settings.h"
@@ -28,17 +26,9 @@ std::vector<LocationManager*>& managers() {
   return list;
 }
 
-std::optional<double> parseDegrees(const std::string& text, double limit) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > limit) return std::nullopt;
-  return v;
-}
-
 std::optional<Location> settingsDefault() {
-  auto lat = parseDegrees(Settings::shared().get("default_latitude"), 90);
-  auto lon = parseDegrees(Settings::shared().get("default_longitude"), 180);
+  auto lat = Settings::shared().number("default_latitude");
+  auto lon = Settings::shared().number("default_longitude");
   if (!lat || !lon) return std::nullopt;
   return Location{*lat, *lon};
 }

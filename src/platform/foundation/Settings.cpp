@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "platform/foundation/KnownSettings.h"
 #include "platform/foundation/NamedFile.h"
 
 #ifndef SELVARO_DEFAULT_CONFIG
@@ -41,6 +43,33 @@ std::string envName(const std::string& key) {
   return name;
 }
 
+bool listedSecret(const Value& secretKeys, const std::string& key) {
+  if (const KnownSetting* known = knownSetting(key); known && known->secret) return true;
+  for (const auto& k : secretKeys)
+    if (k.is_string() && k.get_ref<const std::string&>() == key) return true;
+  return false;
+}
+
+// Settings the app would use although they are wrong: a number out of its range (a time-out of -5 s or of "inf")
+// and a host that nothing gives, which would leave every request of its server without an address.
+std::vector<std::string> unusableSettings(const Value& values, const Value& secretKeys, const std::string& file,
+                                          const std::set<std::string>& fromEnv) {
+  std::vector<std::string> unusable;
+  for (const KnownSetting& known : knownSettings()) {
+    const std::string key(known.key);
+    const std::string value = getString(values, key);
+    if (known.kind == KnownSetting::Kind::Number && !value.empty() && !known.numberIn(value)) {
+      const std::string shown = listedSecret(secretKeys, key) ? "***" : "\"" + value + "\"";
+      unusable.push_back("setting " + key + " is " + shown + " (in " + (fromEnv.count(key) ? envName(key) : file) +
+                         "), where " + known.rangeText() + " is expected");
+    } else if (known.kind == KnownSetting::Kind::Host && value.empty()) {
+      unusable.push_back("setting " + key + ": the app needs this host, and neither " + file + " nor " + envName(key) +
+                         " gives it");
+    }
+  }
+  return unusable;
+}
+
 }  // namespace
 
 Settings& Settings::shared() {
@@ -63,6 +92,7 @@ void Settings::load(const std::string& path) {
   }
   Value values = Value::object();
   Value secretKeys = Value::array();
+  Findings findings;
   // A missing or damaged file leaves only what the environment sets, and the error says where the file went wrong.
   std::optional<Value> parsed;
   std::string loadError;
@@ -94,6 +124,9 @@ void Settings::load(const std::string& path) {
         }
         continue;
       }
+      if (!knownSetting(key))
+        findings.unknown.push_back("setting " + key + " in " + file +
+                                   " is none the app knows (misspelt?): nothing reads it");
       if (v.is_string() || (v.is_number() && !holdsText(key))) {
         values[key] = textOf(v);
       } else {
@@ -103,17 +136,25 @@ void Settings::load(const std::string& path) {
     }
     if (!wrong.empty()) loadError = file + ": " + wrong;
   }
-  // A secret may be left out of the file on purpose and come only from the environment.
+  // The environment sets any key the app knows, whatever the file holds; a secret may be left out of the file on
+  // purpose and come only from there.
   std::vector<std::string> keys;
+  for (const KnownSetting& known : knownSettings()) keys.emplace_back(known.key);
   for (auto& [key, v] : values.items()) keys.push_back(key);
   for (auto& k : secretKeys) keys.push_back(k.get<std::string>());
+  std::set<std::string> fromEnv;
   for (const auto& key : keys) {
-    if (const char* env = std::getenv(envName(key).c_str())) values[key] = env;
+    if (const char* env = std::getenv(envName(key).c_str())) {
+      values[key] = env;
+      fromEnv.insert(key);
+    }
   }
+  findings.unusable = unusableSettings(values, secretKeys, file, fromEnv);
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = std::move(values);
   secretKeys_ = std::move(secretKeys);
   loadError_ = std::move(loadError);
+  findings_ = std::move(findings);
 }
 
 void Settings::set(const std::string& key, const std::string& value) {
@@ -126,16 +167,25 @@ std::string Settings::get(const std::string& key, const std::string& fallback) c
   return getString(values_, key, fallback);
 }
 
+std::optional<double> Settings::number(const std::string& key) const {
+  const KnownSetting* known = knownSetting(key);
+  if (!known || known->kind != KnownSetting::Kind::Number) return std::nullopt;
+  return known->numberIn(get(key));
+}
+
 bool Settings::isSecret(const std::string& key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& k : secretKeys_)
-    if (k.is_string() && k.get_ref<const std::string&>() == key) return true;
-  return false;
+  return listedSecret(secretKeys_, key);
 }
 
 std::string Settings::loadError() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return loadError_;
+}
+
+Settings::Findings Settings::findings() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return findings_;
 }
 
 std::string Settings::redacted(const std::string& key) const { return isSecret(key) ? "***" : get(key); }

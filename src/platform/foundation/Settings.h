@@ -1,9 +1,12 @@
 #pragma once
-// Hosts, app ids, keys, salts and secrets: read from config/selvaro.json (or $SELVARO_CONFIG),
-// each key overridable by $SELVARO_<KEY in upper case>. Secrets never reach a log: use redacted().
+// Hosts, app ids, keys, salts and secrets: read from config/selvaro.json (or $SELVARO_CONFIG, which replaces it
+// whole), each key the app knows or the file holds overridable by $SELVARO_<KEY in upper case>. Secrets never reach a
+// log: use redacted().
 
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -18,6 +21,9 @@ class Settings {
   void set(const std::string& key, const std::string& value);
 
   std::string get(const std::string& key, const std::string& fallback = "") const;
+  // A number setting's value when it is given and lies in its range; nullopt when it is not given, and for one that
+  // cannot be used, which the start has refused.
+  std::optional<double> number(const std::string& key) const;
   // The user-API base URL with its scheme and without a trailing slash.
   std::string userApiBase() const { return get("user_api_base"); }
   // "***" for keys listed as secret in the file's "secret_keys", else the value: for anything shown or logged.
@@ -28,6 +34,14 @@ class Settings {
   // Why the settings file could not be used at the last load (missing, no regular file, too large, not JSON and
   // where, not an object, or which keys hold a value of the wrong type); empty when it was read whole.
   std::string loadError() const;
+  // What the last load found, one sentence each, to be said at start. unusable: settings that would be used although
+  // wrong (a number out of its range, a host the app needs that nothing gives): the start stops. unknown: keys of the
+  // file the app does not know, most likely misspelt, which nothing reads.
+  struct Findings {
+    std::vector<std::string> unusable;
+    std::vector<std::string> unknown;
+  };
+  Findings findings() const;
 
  private:
   void load(const std::string& path);
@@ -35,6 +49,7 @@ class Settings {
   Value values_ = Value::object();
   Value secretKeys_ = Value::array();
   std::string loadError_;
+  Findings findings_;
 };
 
 }  // namespace selvaro

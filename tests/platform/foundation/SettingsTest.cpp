@@ -1,13 +1,32 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "../../support/FifoRelease.h"
 #include "TempDir.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/KnownSettings.h"
 #include "platform/foundation/Settings.h"
 
 namespace selvaro {
 namespace {
+
+// What follows the line and column of a file that is not JSON is the JSON library's own account, which changes with
+// it: the file, the line and the column are what a person is promised.
+const std::string kJsonLibraryWords = ": …";
+
+void expectSays(const std::string& error, const std::string& expected) {
+  if (!expected.ends_with(kJsonLibraryWords)) {
+    EXPECT_EQ(error, expected);
+    return;
+  }
+  const std::string where = expected.substr(0, expected.size() - kJsonLibraryWords.size()) + ": ";
+  EXPECT_TRUE(error.starts_with(where) && error.size() > where.size()) << error << "\nwhere " << where << "...";
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -57,9 +76,15 @@ TEST_F(SettingsTest, EnvironmentOverridesSingleKeys) {
   ScopedEnv host("SELVARO_USER_API_BASE", "https://api.example.test");
   ScopedEnv secret("SELVARO_ENV_ONLY_SECRET", "from-env");
   ScopedEnv unknown("SELVARO_NOT_IN_FILE", "x");
+  // Keys the app knows, which this file leaves out and does not list as secret.
+  ScopedEnv otherHost("SELVARO_OPS_API_BASE", "https://ops.example.test");
+  ScopedEnv salt("SELVARO_SIGNING_SALT", "salt-from-env");
   Settings::reload(file_);
   auto& s = Settings::shared();
   EXPECT_EQ(s.userApiBase(), "https://api.example.test");
+  EXPECT_EQ(s.get("ops_api_base"), "https://ops.example.test");
+  EXPECT_EQ(s.get("signing_salt"), "salt-from-env");
+  EXPECT_EQ(s.listing()["signing_salt"], "***");
   EXPECT_EQ(s.get("app_secret"), "s3cr3t-value");
   // A secret may be kept out of the file and given only by the environment.
   EXPECT_EQ(s.get("env_only_secret"), "from-env");
@@ -85,9 +110,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
   };
   const Case kCases[] = {
       {dir_ / "missing.json", "cannot read " + dir_ / "missing.json" + ": No such file or directory"},
-      {dir_ / "corrupt.json", dir_ / "corrupt.json" +
-                                  " is not JSON: line 1, column 19: syntax error while parsing value - unexpected "
-                                  "end of input; expected '[', '{', or a literal"},
+      {dir_ / "corrupt.json", dir_ / "corrupt.json" + " is not JSON: line 1, column 19" + kJsonLibraryWords},
       {dir_.path(), "not a file: " + dir_.path()},
       {dir_ / "fifo.json", "not a file: " + dir_ / "fifo.json"},
   };
@@ -97,7 +120,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
     Settings::reload(c.path);
     EXPECT_EQ(Settings::shared().get("user_api_base", "fb"), "fb");
     EXPECT_EQ(Settings::shared().listing(), Value::object());
-    EXPECT_EQ(Settings::shared().loadError(), c.loadError);
+    expectSays(Settings::shared().loadError(), c.loadError);
   }
   Settings::reload(file_);
   EXPECT_EQ(Settings::shared().loadError(), "");
@@ -112,18 +135,11 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSettingsSaysWhereItIsWrong) {
     Value kept;             // what loads all the same
   };
   const Case kCases[] = {
-      {"prose", "this is { not json",
-       " is not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'th'",
-       Value::object()},
+      {"prose", "this is { not json", " is not JSON: line 1, column 2" + kJsonLibraryWords, Value::object()},
       {"wrong further down",
        "{\n  \"user_api_base\": \"http://127.0.0.1:1\",\n  \"ops_api_base\" \"http://127.0.0.1:2\"\n}",
-       " is not JSON: line 3, column 37: syntax error while parsing object separator - unexpected string literal; "
-       "expected ':'",
-       Value::object()},
-      {"empty", "",
-       " is not JSON: line 1, column 1: syntax error while parsing value - unexpected end of input; "
-       "expected '[', '{', or a literal",
-       Value::object()},
+       " is not JSON: line 3, column 37" + kJsonLibraryWords, Value::object()},
+      {"empty", "", " is not JSON: line 1, column 1" + kJsonLibraryWords, Value::object()},
       {"an array", "[\"user_api_base\"]", " holds an array, not an object of settings", Value::object()},
       {"a host as a number", R"({"user_api_base": 8610, "ops_app_key": 7302865})",
        ": \"user_api_base\" is a number, where a text (an address or file name) is expected",
@@ -133,6 +149,15 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSettingsSaysWhereItIsWrong) {
        ": \"ca_file\" is false, where a text (an address or file name) is expected; \"nested\" is an object, where a "
        "text or a number is expected; \"secret_keys\" holds a number, where only key names are expected",
        Value{{"app_secret", "***"}}},
+      {"names and schemes as numbers",
+       R"({"alipay_show_host": 1, "ca_file": 2, "geocoder_places": 3, "return_url_scheme": 4, "store_page_url": 5,
+           "weibo_redirect_uri": 6})",
+       ": \"alipay_show_host\" is a number, where a text (an address or file name) is expected; \"ca_file\" is a "
+       "number, where a text (an address or file name) is expected; \"geocoder_places\" is a number, where a text (an "
+       "address or file name) is expected; \"return_url_scheme\" is a number, where a text (an address or file name) "
+       "is expected; \"store_page_url\" is a number, where a text (an address or file name) is expected; "
+       "\"weibo_redirect_uri\" is a number, where a text (an address or file name) is expected",
+       Value::object()},
       {"secret keys not a list", R"({"secret_keys": "app_secret"})",
        ": \"secret_keys\" is a text, where an array of key names is expected", Value::object()},
   };
@@ -141,8 +166,99 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSettingsSaysWhereItIsWrong) {
     const std::string path = dir_ / "settings-case.json";
     ASSERT_TRUE(Files::writeAtomic(path, c.text));
     Settings::reload(path);
-    EXPECT_EQ(Settings::shared().loadError(), path + c.loadError);
+    expectSays(Settings::shared().loadError(), path + c.loadError);
     EXPECT_EQ(Settings::shared().listing(), c.kept);
+  }
+}
+
+std::string envNameOf(const std::string& key) {
+  std::string name = "SELVARO_";
+  for (unsigned char c : key) name += static_cast<char>(std::toupper(c));
+  return name;
+}
+
+const char* const kHosts[] = {"user_api_base",     "ops_api_base",    "mobile_web_base",
+                              "wechat_oauth_base", "alipay_api_base", "wechat_pay_api_base"};
+
+// A time-out of -5 s or "abc" became 60 s, and one of "inf" or 1e300 overflowed the milliseconds curl is given.
+TEST_F(SettingsTest, ANumberOutOfItsRangeIsFoundNamingTheKeyAndTheRange) {
+  const std::string file = dir_ / "numbers.json";
+  auto wrong = [&](const std::string& key, const std::string& value, const std::string& from,
+                   const std::string& range) {
+    return "setting " + key + " is \"" + value + "\" (in " + from + "), where " + range + " is expected";
+  };
+  const std::string kTimeout = "http_timeout_seconds", kSeconds = "a number from 1 to 3600";
+  struct Case {
+    std::string key;
+    std::string inFile;            // its JSON
+    const char* inEnv;             // nullptr: not set
+    std::string found;             // empty: the value can be used
+    std::optional<double> number;  // what the app then reads
+  };
+  const Case kCases[] = {
+      {kTimeout, "-5", nullptr, wrong(kTimeout, "-5", file, kSeconds), std::nullopt},
+      {kTimeout, "\"abc\"", nullptr, wrong(kTimeout, "abc", file, kSeconds), std::nullopt},
+      {kTimeout, "\"inf\"", nullptr, wrong(kTimeout, "inf", file, kSeconds), std::nullopt},
+      {kTimeout, "\"1e300\"", nullptr, wrong(kTimeout, "1e300", file, kSeconds), std::nullopt},
+      {kTimeout, "0", nullptr, wrong(kTimeout, "0", file, kSeconds), std::nullopt},
+      {kTimeout, "60", "nan", wrong(kTimeout, "nan", "SELVARO_HTTP_TIMEOUT_SECONDS", kSeconds), std::nullopt},
+      {kTimeout, "\"abc\"", "30", "", 30},
+      {kTimeout, "2.5", nullptr, "", 2.5},
+      {"image_cache_megabytes", "1.5", nullptr,
+       wrong("image_cache_megabytes", "1.5", file, "a whole number from 0 to 10240"), std::nullopt},
+      {"image_cache_megabytes", "0", nullptr, "", 0},
+      {"default_latitude", "95", nullptr, wrong("default_latitude", "95", file, "a number from -90 to 90"),
+       std::nullopt},
+      {"default_longitude", "\"139.7east\"", nullptr,
+       wrong("default_longitude", "139.7east", file, "a number from -180 to 180"), std::nullopt},
+      // Not given: the app goes without (here, without a default position).
+      {"default_longitude", "\"\"", nullptr, "", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key + " " + c.inFile + " " + (c.inEnv ? c.inEnv : ""));
+    std::string text = "{\"" + c.key + "\": " + c.inFile;
+    for (const char* host : kHosts) text += std::string(", \"") + host + "\": \"http://127.0.0.1:1\"";
+    ASSERT_TRUE(Files::writeAtomic(file, text + "}"));
+    ScopedEnv env(envNameOf(c.key).c_str(), c.inEnv);
+    Settings::reload(file);
+    const auto found = Settings::shared().findings();
+    EXPECT_EQ(found.unusable, c.found.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.found});
+    EXPECT_TRUE(found.unknown.empty());
+    EXPECT_EQ(Settings::shared().number(c.key), c.number);
+  }
+}
+
+// A file holding only a misspelt key started with no hosts at all, and every request failed on the network.
+TEST_F(SettingsTest, AnUnknownKeyIsFoundAndSoIsEveryHostThatNothingGives) {
+  const std::string file = dir_ / "misspelt.json";
+  ASSERT_TRUE(Files::writeAtomic(file, R"({"user_api_bse": "http://127.0.0.1:1", "alipay_api_base": ""})"));
+  ScopedEnv ops("SELVARO_OPS_API_BASE", "http://127.0.0.1:2");
+  Settings::reload(file);
+  const auto found = Settings::shared().findings();
+  EXPECT_EQ(found.unknown, std::vector<std::string>{"setting user_api_bse in " + file +
+                                                    " is none the app knows (misspelt?): nothing reads it"});
+  std::vector<std::string> missing;
+  for (const std::string host : kHosts) {
+    if (host != "ops_api_base")
+      missing.push_back("setting " + host + ": the app needs this host, and neither " + file + " nor " +
+                        envNameOf(host) + " gives it");
+  }
+  EXPECT_EQ(found.unusable, missing);
+}
+
+// The shipped file documents every key the app reads, and a start with it has nothing to say.
+TEST_F(SettingsTest, TheShippedFileHoldsEveryKeyTheAppKnowsAndNothingWrong) {
+  Settings::reload();
+  const auto found = Settings::shared().findings();
+  EXPECT_EQ(found.unknown, std::vector<std::string>{});
+  EXPECT_EQ(found.unusable, std::vector<std::string>{});
+  const Value listing = Settings::shared().listing();
+  for (const KnownSetting& known : knownSettings()) {
+    const std::string key(known.key);
+    EXPECT_TRUE(listing.contains(key)) << key;
+    if (known.secret) {
+      EXPECT_EQ(listing.value(key, ""), "***") << key;
+    }
   }
 }
 
