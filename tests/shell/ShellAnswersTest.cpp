@@ -182,6 +182,7 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    auto payScreen = std::make_shared<int>(0);  // outlives the road, whose return handler may reach it
     SignInRoad road("");
     auto& services = OutsideServices::shared();
     const Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T77", "接机", "接送机", "99.9"});
@@ -205,7 +206,6 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
     ASSERT_TRUE(services.simulatedWeChat()->sendPayRequest(prepay));
     ASSERT_EQ(services.simulatedWeChat()->pendingPrepayId(), "wx1") << "the sign verifies";
 
-    auto payScreen = std::make_shared<int>(0);
     auto& flow = SLThirdSDKModel::sharedInstance();
     flow.sdkType = c.waitsFor;
     if (c.waitsFor != SLThirdSDKModel::kNone) flow.paymentAwaitedBy = payScreen;

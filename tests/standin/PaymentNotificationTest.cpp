@@ -305,25 +305,9 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
       {"another merchant's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"mch_id", "1000000001"}},
       {"another app's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"appid", "wx0000000000000000"}},
       // WeChat Pay's payments have no notify_id: one naming none must not find them.
-      {"a payment made with WeChat Pay",
-       "Alipay",
-       "900019",
-       150000,
-       "900019",
-       150000,
-       false,
-       "0",
-       {"notify_id", ""},
-       "WeChat Pay"},
-      {"an amount too long for a number",
-       nullptr,
-       "900019",
-       150000,
-       "900019",
-       150000,
-       false,
-       "0",
-       {"total_fee", "12345678901234567890"}},
+      {"paid by WeChat Pay", "Alipay", "900019", 150000, "900019", 150000, false, "0", {"notify_id", ""}, "WeChat Pay"},
+      // An amount too long for a 64-bit number: read as no amount, not as an error of the server.
+      {"20 digits", nullptr, "900019", 150000, "900019", 150000, false, "0", {"total_fee", "12345678901234567890"}},
       // Taken, so that the provider stops repeating it, and refunded by hand.
       {"an order no longer waiting (cancelled)", nullptr, "900014", 39900, "900014", 39900, true, "5"},
   };
