@@ -71,8 +71,8 @@ std::optional<ParsedCommand> CommandParser::parse(const std::string& line, std::
 
   ParsedCommand out;
   if (words.empty()) return out;
-  out.name = words.front();
-  out.name = lower(std::move(out.name));
+  out.typedName = words.front();
+  out.name = lower(out.typedName);
   out.args.assign(words.begin() + 1, words.end());
   return out;
 }

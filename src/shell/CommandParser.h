@@ -9,7 +9,8 @@
 namespace selvaro {
 
 struct ParsedCommand {
-  std::string name;  // lower case; empty for a blank or comment line
+  std::string name;       // lower case; empty for a blank or comment line
+  std::string typedName;  // the name as the person typed it, for saying it back
   std::vector<std::string> args;
 
   bool empty() const { return name.empty(); }

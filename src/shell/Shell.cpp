@@ -74,7 +74,7 @@ bool Shell::execute(const std::string& line, bool echo) {
   }
   const auto* command = commands_.find(parsed->name);
   if (!command) {
-    out_.line("unknown command: " + parsed->name + " (type help for the list)");
+    out_.line("unknown command: " + CommandParser::quoted(parsed->typedName) + " (type help for the list)");
     out_.flush();
     return true;
   }

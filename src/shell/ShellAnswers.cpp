@@ -250,6 +250,11 @@ CommandOutcome answerIm(const ParsedCommand& c, const RunFor& runFor) {
   if (what == "unread" && c.args.size() == 4) {
     auto n = smallInteger(c.args[3]);
     if (!n || *n < 0) return badAnswer("the unread count must be a number from 0");
+    // The count belongs to a signed-in traveller's conversations: signed out, the app has none to keep it in.
+    if (!SessionRecord::signedIn()) {
+      return CommandOutcome::done("im: answered unread " + c.args[2] + " " + c.args[3] +
+                                  ", but nobody is signed in and the app ignored it");
+    }
     client->setUnreadCount(c.args[2], *n);
     return CommandOutcome::done("im: " + c.args[2] + " has " + c.args[3] + " unread");
   }

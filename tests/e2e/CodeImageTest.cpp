@@ -79,6 +79,28 @@ TEST_F(CodeImage, WrongInputSaysWhyAndWritesNothing) {
   }
 }
 
+// The code's text, the file's name and a type name are outside text: printed, they reach a terminal escaped, as the
+// shell writes them, and cannot steer it.
+TEST_F(CodeImage, WhatItPrintsReachesTheTerminalEscaped) {
+  const std::string steer = "\x1b]0;owned\x07", shown = "\\x1b]0;owned\\x07";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case kCases[] = {
+      {{"tour" + steer, home + "/code" + steer + ".png"},
+       home + "/code" + shown + ".png: QR code of \"tour" + shown + "\"\n"},
+      {{"--type", "QR" + steer, "text", home + "/code.png"}, "selvaro-codeimage: no code type QR" + shown + "\n"},
+      {{"text", home + "/missing" + steer + "/code.png"}, "cannot write " + home + "/missing" + shown + "/code.png"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.says);
+    const std::string out = codeimage(c.args).second;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(out.find_first_of("\x1b\x07"), std::string::npos) << out;
+  }
+}
+
 TEST_F(CodeImage, TheShellsCameraReadsThePicture) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
   const std::string base = e2e::startStandin(standin);

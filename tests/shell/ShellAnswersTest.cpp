@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,11 +12,16 @@
 
 #include "ShellTestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/session/SLThirdSDKModel.h"
 #include "app/session/SessionRecord.h"
 #include "app/ui/login/SLLoginViewController.h"
+#include "pay/alipay/AlipayOrderSigner.h"
+#include "pay/wxpay/WeChatPayFormat.h"
 #include "platform/foundation/Settings.h"
 #include "sdk/OutsideServices.h"
+#include "sdk/alipay/SimulatedAlipayClient.h"
 #include "sdk/im/SimulatedImClient.h"
+#include "sdk/wechat/SimulatedWeChatClient.h"
 #include "sdk/weibo/SimulatedWeiboClient.h"
 
 namespace selvaro::testing {
@@ -95,8 +101,9 @@ TEST(ShellAnswersTest, AnAnswerSaysWhatTheAppDidWithIt) {
     std::string steps;  // before the answer
     std::string answer;
     std::string reply;
-    size_t auths;          // "/user/auth" requests sent
-    std::string username;  // signed in afterwards ("" nobody)
+    size_t auths;                          // "/user/auth" requests sent
+    std::string username;                  // signed in afterwards ("" nobody)
+    std::function<void()> meanwhile = {};  // after the steps, before the answer
   };
   const Case kCases[] = {
       {"nothing waits", kBound, false, "", "answer weibo auth 5820194733",
@@ -115,12 +122,20 @@ TEST(ShellAnswersTest, AnAnswerSaysWhatTheAppDidWithIt) {
        "weibo: authorised; the app is signing in, no reply yet", 1, ""},
       {"awaited: refused", kBound, true, "tap 微信登录\n", "answer wechat authfail -2",
        "wechat: authorisation refused with -2; the app ended its sign-in", 0, ""},
+      // The WeChat app last took another request than the app's, and answers that one: its state is not the app's.
+      {"awaited: the answer is to another request", kBound, true, "tap 微信登录\n", "answer wechat auth CODE1",
+       "wechat: authorised, but the app did not take it and still waits", 0, "",
+       [] {
+         OutsideServices::shared().simulatedWeChat()->sendAuthRequest(
+             {"snsapi_userinfo", "another-state", Settings::shared().get("wechat_app_id")});
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     SignInRoad road(c.authReply);
     if (c.chooser) road.openChooser();
     road.transcript(c.steps);
+    if (c.meanwhile) c.meanwhile();
     std::string out = road.transcript(c.answer + "\n");
     EXPECT_THAT(out, HasSubstr("> " + c.answer + "\n" + c.reply + "\n"));
     EXPECT_EQ(road.sent("/user/auth"), c.auths);
@@ -141,6 +156,77 @@ TEST(ShellAnswersTest, OnlyTheSignInTheAppWaitsForHasAWaitingLine) {
   const std::string ended = out.substr(out.find("> answer qq fail cancel"));
   EXPECT_THAT(ended, HasSubstr("qq: cancelled; the app ended its sign-in\n"));
   EXPECT_THAT(ended, Not(HasSubstr("(waiting for")));
+}
+
+// A payment's result as the app's flow stands: the Alipay app holds an order and the WeChat app a prepay, and the
+// pay screen (here a stand-in that ends its wait when a result returns, or keeps waiting) waits for one or none.
+TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
+  struct Case {
+    const char* name;
+    int waitsFor;  // the flow the pay screen waits in; kNone: no pay screen waits
+    bool takes;    // the pay screen ends its wait when a result returns
+    std::string answer;
+    std::string reply;
+  };
+  const Case kCases[] = {
+      {"alipay awaited and taken", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元); the pay screen took it"},
+      {"alipay awaited, not acted on", SLThirdSDKModel::kAlipay, false, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元); the pay screen did not act on it and still waits"},
+      {"alipay while WeChat Pay waits", SLThirdSDKModel::kWeChatPay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but the app now waits for WeChat Pay and ignored it"},
+      {"wechat pay awaited and taken", SLThirdSDKModel::kWeChatPay, true, "answer wechat pay 0",
+       "wechat: payment wx1 answered with 0; the pay screen took it"},
+      {"wechat pay with no pay screen waiting", SLThirdSDKModel::kNone, true, "answer wechat pay 0",
+       "wechat: payment wx1 answered with 0, but no pay screen waited for it and the app ignored it"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto payScreen = std::make_shared<int>(0);  // outlives the road, whose return handler may reach it
+    SignInRoad road("");
+    auto& services = OutsideServices::shared();
+    const Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T77", "接机", "接送机", "99.9"});
+    services.alipay()->payOrder(AlipayOrderSigner::fromSettings().signedOrderString(order).value_or(""), "alisdkdemo0",
+                                [](const Value&) {});
+    WeChatPayRequest prepay;
+    prepay.appId = Settings::shared().get("wechat_app_id");
+    prepay.partnerId = "1900000109";
+    prepay.prepayId = "wx1";
+    prepay.nonceStr = "n1";
+    prepay.timeStamp = 1700000000;
+    prepay.package = "Sign=WXPay";
+    prepay.sign = wxSign(toWXParams({{"appid", prepay.appId},
+                                     {"noncestr", prepay.nonceStr},
+                                     {"package", prepay.package},
+                                     {"partnerid", prepay.partnerId},
+                                     {"prepayid", prepay.prepayId},
+                                     {"timestamp", std::to_string(prepay.timeStamp)}}),
+                         Settings::shared().get("wechat_pay_api_key"));
+    services.simulatedWeChat()->registerApp(prepay.appId);
+    ASSERT_TRUE(services.simulatedWeChat()->sendPayRequest(prepay));
+    ASSERT_EQ(services.simulatedWeChat()->pendingPrepayId(), "wx1") << "the sign verifies";
+
+    auto& flow = SLThirdSDKModel::sharedInstance();
+    flow.sdkType = c.waitsFor;
+    if (c.waitsFor != SLThirdSDKModel::kNone) flow.paymentAwaitedBy = payScreen;
+    services.setReturnHandler([&](const std::string&) {
+      if (c.takes) payScreen.reset();
+    });
+    EXPECT_THAT(road.transcript(c.answer + "\n"), HasSubstr("> " + c.answer + "\n" + c.reply + "\n"));
+  }
+}
+
+// The chat's unread count belongs to the traveller signed in: signed out, the app has no chat to keep it in.
+TEST(ShellAnswersTest, AnUnreadCountReachesOnlyASignedInChat) {
+  SignInRoad road(kBound);
+  auto im = OutsideServices::shared().simulatedIm();
+  EXPECT_THAT(road.transcript("answer im unread guide_tanaka 2\n"),
+              HasSubstr("im: answered unread guide_tanaka 2, but nobody is signed in and the app ignored it\n"));
+  EXPECT_EQ(im->privateUnreadCount("guide_tanaka"), 0);
+
+  SessionRecord::writeLogin(Value{{"username", "wanderer"}, {"token", "tk"}, {"nonce", "nc"}}, false);
+  EXPECT_THAT(road.transcript("answer im unread guide_tanaka 2\n"), HasSubstr("im: guide_tanaka has 2 unread\n"));
+  EXPECT_EQ(im->privateUnreadCount("guide_tanaka"), 2);
 }
 
 // A message written while the chat is not connected waits on the server, and the connect hands it over.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "ShellTestSupport.h"
+#include "app/session/SessionRecord.h"
 #include "pay/alipay/AlipayOrderSigner.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -91,6 +92,9 @@ TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
   };
   const Case kCases[] = {
       {"frobnicate", "unknown command: frobnicate (type help for the list)"},
+      // Said back as typed, not as the shell compares it.
+      {"FrobNicate", "unknown command: FrobNicate (type help for the list)"},
+      {"'Frob Nicate' x", "unknown command: \"Frob Nicate\" (type help for the list)"},
       {"tap", "error: usage: tap <text|#n>"},
       {"tap 不存在", "error: nothing on the screen shows \"不存在\""},
       {"tap 欢迎", "error: \"欢迎\" does not respond to taps"},
@@ -240,6 +244,8 @@ TEST_F(ShellTest, AnswersDriveTheSimulatedPushAndChat) {
   auto im = OutsideServices::shared().simulatedIm();
   ASSERT_TRUE(im);
   int connected = 0;
+  // The chat counts a signed-in traveller's messages.
+  SessionRecord::writeLogin(Value{{"username", "traveller"}, {"token", "tk"}, {"nonce", "nc"}}, false);
   im->init("app-key");
   im->connectWithToken(
       "t", [&](const std::string&) { ++connected; }, [](int) {}, [] {});

@@ -190,7 +190,9 @@ TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
   struct Case {
     const char* name;
     Fields fields;
+    std::optional<std::string> seller = std::nullopt;  // the stand-in's alipay_seller for this case, if not its own
   };
+  const std::string seller = server_->settings().get("alipay_seller");
   Fields tampered = alipaySigned(alipayNotice());
   tampered["total_fee"] = "0.01";
   Fields unsigned_ = alipayNotice();
@@ -198,6 +200,8 @@ TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
   otherType["sign_type"] = "RSA2";
   Fields waiting = alipayNotice();
   waiting["trade_status"] = "WAIT_BUYER_PAY";
+  Fields noSeller = alipayNotice();
+  noSeller.erase("seller_id");
   const Case kCases[] = {
       {"signed with the merchant's key, which every app holds",
        alipaySignedWith(alipayNotice(), Settings::shared().get("alipay_private_key"))},
@@ -206,14 +210,17 @@ TEST_F(PayNotifyEndpointsTest, AForgedAlipayNotificationChangesNothing) {
       {"another sign type", otherType},
       {"signed, but the trade is not paid", alipaySigned(waiting)},
       {"signed, but for no order of ours", alipaySigned(alipayNotice("SL2026000000"))},
+      {"signed, naming no seller, where the stand-in's seller is not set", alipaySigned(noSeller), ""},
       {"empty", {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    server_->settings().set("alipay_seller", c.seller.value_or(seller));
     EXPECT_EQ(postAlipay(c.fields), "fail");
     EXPECT_EQ(statusOf(*server_, "900019"), "0");
   }
   // The genuine one, then its repeat, which Alipay sends until it reads "success".
+  server_->settings().set("alipay_seller", seller);
   for (int time = 0; time < 2; ++time) {
     EXPECT_EQ(postAlipay(alipaySigned(alipayNotice())), "success");
     EXPECT_EQ(statusOf(*server_, "900019"), "1");
@@ -230,11 +237,14 @@ TEST_F(PayNotifyEndpointsTest, AForgedWeChatPayNotificationChangesNothing) {
   tampered["total_fee"] = "1";
   Fields failed = weChatNotice();
   failed["result_code"] = "FAIL";
+  Fields callFailed = weChatNotice();
+  callFailed["return_code"] = "FAIL";
   const Case kCases[] = {
       {"signed with another key", weChatSigned(weChatNotice(), "Vq3LmT8xNc2RbZ7pKw5FjH9dYs4GtE6v")},
       {"the amount changed after signing", tampered},
       {"no sign", weChatNotice()},
       {"signed, but the payment failed", weChatSigned(failed)},
+      {"signed, but the call failed", weChatSigned(callFailed)},
       {"signed, but for no order of ours", weChatSigned(weChatNotice("SL2026000000"))},
       {"empty", {}},
   };
@@ -253,20 +263,22 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
   struct Provider {
     const char* name;
     const char* keySetting;  // what checks its notifications in the stand-in's settings
-    std::function<Fields(const std::string& ordid, long long cents, const std::string& id)> notice;  // signed
-    std::function<bool(const Fields&)> acknowledged;
+    std::function<Fields(const std::string& ordid, long long cents, const std::string& id)> notice;
+    std::function<std::string(const Fields&)> post;  // signed, as the provider signs; the merchant's answer
+    const char* acknowledged;                        // that answer to a notification taken
+    const char* refused;
   };
   const Provider kProviders[] = {
       {"Alipay", "alipay_notify_public_key",
        [this](const std::string& ordid, long long cents, const std::string& id) {
          return alipayNotice(ordid, amountText(cents), id);
        },
-       [this](const Fields& f) { return postAlipay(alipaySigned(f)) == "success"; }},
+       [this](const Fields& f) { return postAlipay(alipaySigned(f)); }, "success", "fail"},
       {"WeChat Pay", "wechat_pay_api_key",
        [](const std::string& ordid, long long cents, const std::string& id) {
          return weChatNotice(ordid, std::to_string(cents), id);
        },
-       [this](const Fields& f) { return postWeChat(weChatSigned(f)) == "SUCCESS"; }},
+       [this](const Fields& f) { return postWeChat(weChatSigned(f)); }, "SUCCESS", "FAIL"},
   };
   struct Case {
     const char* name;
@@ -278,6 +290,7 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
     bool acknowledged;
     const char* status;                            // the order's status afterwards
     std::pair<const char*, const char*> set = {};  // a field set before signing, if any
+    const char* paidWith = nullptr;                // the provider the payment was made with, if not the notice's
   };
   const Case kCases[] = {
       {"a payment the stand-in saw", nullptr, "900019", 150000, "900019", 150000, true, "1"},
@@ -291,6 +304,10 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
       {"a notify_id Alipay never sent", "Alipay", "900019", 150000, "900019", 150000, false, "0", {"notify_id", "n-x"}},
       {"another merchant's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"mch_id", "1000000001"}},
       {"another app's", "WeChat Pay", "900019", 150000, "900019", 150000, false, "0", {"appid", "wx0000000000000000"}},
+      // WeChat Pay's payments have no notify_id: one naming none must not find them.
+      {"paid by WeChat Pay", "Alipay", "900019", 150000, "900019", 150000, false, "0", {"notify_id", ""}, "WeChat Pay"},
+      // An amount too long for a 64-bit number: read as no amount, not as an error of the server.
+      {"20 digits", nullptr, "900019", 150000, "900019", 150000, false, "0", {"total_fee", "12345678901234567890"}},
       // Taken, so that the provider stops repeating it, and refunded by hand.
       {"an order no longer waiting (cancelled)", nullptr, "900014", 39900, "900014", 39900, true, "5"},
   };
@@ -303,10 +320,10 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
       for (const char* id : {"900002", "900003", "900006", "900019"}) setStatus(id, "0");
       setStatus("900014", "5");
       const std::string id = "T" + std::to_string(++serial);
-      if (c.paidFor) seen(p.name, id, std::string("SL2026") + c.paidFor, c.paidCents);
+      if (c.paidFor) seen(c.paidWith ? c.paidWith : p.name, id, std::string("SL2026") + c.paidFor, c.paidCents);
       Fields notice = p.notice(std::string("SL2026") + c.orderId, c.cents, id);
       if (c.set.first) notice[c.set.first] = c.set.second;
-      EXPECT_EQ(p.acknowledged(notice), c.acknowledged);
+      EXPECT_EQ(p.post(notice), c.acknowledged ? p.acknowledged : p.refused);
       EXPECT_EQ(statusOf(*server_, c.orderId), c.status);
     }
     // An empty key in the stand-in's settings verifies nothing, not even a notification signed with that key.
@@ -315,7 +332,7 @@ TEST_F(PayNotifyEndpointsTest, ANotificationCountsOnlyForAPaymentTheStandinSawMa
     server_->settings().set(p.keySetting, "");
     const std::string id = "T" + std::to_string(++serial);
     seen(p.name, id, "SL2026900019", 150000);
-    EXPECT_FALSE(p.acknowledged(p.notice("SL2026900019", 150000, id)));
+    EXPECT_EQ(p.post(p.notice("SL2026900019", 150000, id)), p.refused);
     EXPECT_EQ(statusOf(*server_, "900019"), "0");
   }
 }
@@ -361,11 +378,15 @@ TEST_F(PayNotifyEndpointsTest, AlipayTakesOnlyAnOrderTheMerchantSigned) {
   ASSERT_FALSE(good.empty());
   const std::string forged =
       AlipayOrderSigner(server_->settings().get("alipay_notify_private_key")).signedOrderString(order).value_or("");
+  const std::string zero =
+      AlipayOrderSigner::fromSettings()
+          .signedOrderString(makeAlipayOrder(merchant, {"SL2026900019", "东京市区包车8小时", "包车畅游", "0"}))
+          .value_or("");
   const auto paid = [this](const std::string& orderString) {
     return client_->Post("/_standin/alipay/paid", formEncode({{"order", orderString}}),
                          "application/x-www-form-urlencoded");
   };
-  for (const std::string& text : {forged, good.substr(0, good.rfind("&sign=")), std::string()}) {
+  for (const std::string& text : {forged, good.substr(0, good.rfind("&sign=")), zero, std::string()}) {
     auto res = paid(text);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400) << text;
@@ -377,6 +398,15 @@ TEST_F(PayNotifyEndpointsTest, AlipayTakesOnlyAnOrderTheMerchantSigned) {
   const Value reply = parseJson(res->body).value_or(nullptr);
   EXPECT_EQ(getString(reply, "merchant_answer"), "success") << res->body;
   EXPECT_EQ(statusOf(*server_, "900019"), "1");
+
+  // Paid once, the order string pays no more, even with the order waiting again (as the control path can set it).
+  server_->orders().update("900019", "", [](StandinOrder& o) { o.detail["status"] = "0"; });
+  for (int time = 0; time < 2; ++time) {
+    res = paid(good);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 409) << res->body;
+    EXPECT_EQ(statusOf(*server_, "900019"), "0");
+  }
 }
 
 TEST_F(PayNotifyEndpointsTest, OnlyAPrepayIdWeChatPayIssuedCanBePaid) {

@@ -5,6 +5,7 @@
 
 #include "platform/device/CodeImageWriter.h"
 #include "platform/device/MetadataObject.h"
+#include "platform/ui/TextRenderer.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ void usage(FILE* out) {
                "  --type TYPE   QR (the default), EAN-13, EAN-8, Code128, Code39, Code39Mod43 or Code93\n"
                "                (EAN takes 12 or 7 digits and adds the check digit)\n"
                "  --size WxH    at least this many pixels (default: a size that reads well)\n");
+}
+
+// A line that holds outside text (the code's text, a file or type name) reaches the terminal as the shell writes
+// one: a control character in it shows as an escape and cannot steer the terminal.
+void say(FILE* out, const std::string& text) {
+  std::fprintf(out, "%s\n", selvaro::TextRenderer::printable(text).c_str());
 }
 
 // "400x150" into its two numbers, each from 1 to 4 digits.
@@ -45,7 +52,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--type" && hasValue) {
       auto named = metadataObjectTypeFromName(argv[++i]);
       if (!named) {
-        std::fprintf(stderr, "selvaro-codeimage: no code type %s\n", argv[i]);
+        say(stderr, std::string("selvaro-codeimage: no code type ") + argv[i]);
         usage(stderr);
         return 2;
       }
@@ -68,9 +75,9 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!CodeImageWriter::writePng(positional[1], type, positional[0], width, height, &error)) {
-    std::fprintf(stderr, "selvaro-codeimage: %s\n", error.c_str());
+    say(stderr, "selvaro-codeimage: " + error);
     return 1;
   }
-  std::printf("%s: %s code of \"%s\"\n", positional[1].c_str(), metadataObjectTypeName(type), positional[0].c_str());
+  say(stdout, positional[1] + ": " + metadataObjectTypeName(type) + " code of \"" + positional[0] + "\"");
   return 0;
 }

@@ -35,9 +35,13 @@ void addAlipayEndpoints(StandinServer& server) {
     if (field("out_trade_no").empty() || !cents || *cents <= 0)
       return writeJson(res, {{"error", "the order names no trade number or no amount"}}, 400);
 
-    const StandinPayment payment{"Alipay", localTime("%Y%m%d") + randomHex(8), randomHex(16), field("out_trade_no"),
-                                 *cents};
-    server.payments().record(payment);
+    const StandinPayment payment{
+        "Alipay", localTime("%Y%m%d") + randomHex(8), randomHex(16), field("out_trade_no"), *cents, order->orderString};
+    // As Alipay pays a trade once, an order string the traveller paid already is refused, not paid again.
+    if (!server.payments().record(payment)) {
+      server.trace("Alipay: order " + payment.outTradeNo + " was paid already; the repeat is refused");
+      return writeJson(res, {{"error", "this order was paid already"}}, 409);
+    }
     AlipayNoticeFields notice = {
         {"notify_time", localTime("%Y-%m-%d %H:%M:%S")},
         {"notify_type", "trade_status_sync"},

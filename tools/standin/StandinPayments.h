@@ -1,7 +1,9 @@
 #pragma once
 // The payments the stand-in saw made while it plays the providers (a prepay paid in the WeChat app, an order paid in
 // the Alipay app), by the provider's own transaction number. The merchant's server checks a notification against
-// them, as a merchant confirms a payment against its own record, and acts on each payment once. Any thread.
+// them, as a merchant confirms a payment against its own record, and acts on each payment once. An order string pays
+// once, as a prepay id does: it is kept with its payment, so a repeat is known for as long as the payment is kept.
+// Any thread.
 
 #include <deque>
 #include <mutex>
@@ -16,6 +18,7 @@ struct StandinPayment {
   std::string notifyId;       // the notify_id of Alipay's notification; empty for WeChat Pay
   std::string outTradeNo;     // the merchant's order number
   long long cents = 0;        // what was paid
+  std::string paidWith{};     // Alipay's signed order string; empty for WeChat Pay
   bool settled = false;       // a notification of it was acted on
 };
 
@@ -24,7 +27,8 @@ class StandinPayments {
   // The oldest go first past this many.
   static constexpr size_t kMaxPayments = 1024;
 
-  void record(StandinPayment payment);
+  // False, and nothing recorded, when a payment of that provider was made with the same paidWith already.
+  bool record(StandinPayment payment);
   std::optional<StandinPayment> find(const std::string& provider, const std::string& transactionId) const;
   // Marks the payment settled; true only for the first call, so that a repeated notification acts once.
   bool settle(const std::string& provider, const std::string& transactionId);
