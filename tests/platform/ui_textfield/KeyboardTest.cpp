@@ -157,7 +157,9 @@ TEST_F(KeyboardTest, TheKeyboardComesUpBeneathAnAlertShownBeforeOrAfterAndAboveA
     ASSERT_TRUE(screen_->name->becomeFirstResponder());
     if (!c.alertFirst) alert->show();
     const auto& layers = window_->subviews();
-    auto at = [&](const std::shared_ptr<View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+    auto at = [&](const std::shared_ptr<View>& v) {
+      return std::find(layers.begin(), layers.end(), v) - layers.begin();
+    };
     EXPECT_LT(at(window_->keyboardView()), at(alert));
     // The alert's button takes the touch where the keyboard lies beneath it.
     EXPECT_TRUE(Inspector(window_).pressAlertButton("好"));
