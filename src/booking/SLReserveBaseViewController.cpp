@@ -108,6 +108,9 @@ void SLReserveBaseViewController::createCustomNavBar() {
   back->setFrame({20, 27, 50, 30});
   back->addTarget(selfAs<SLReserveBaseViewController>(), &SLReserveBaseViewController::backAction);
   header->addSubview(back);
+  setBackControl(back);
+  // The whole form rises over the keyboard and takes the header out of sight; a scroll of it ends the editing.
+  setEditingEnd(tableView(), EditingEnd::Gesture::Scroll);
   auto caption = std::make_shared<Label>(kTitle);
   caption->setFontSize(18);
   caption->setTextColor(kTint);

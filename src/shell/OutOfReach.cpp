@@ -8,6 +8,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "shell/CommandParser.h"
 
 namespace selvaro {
@@ -99,7 +101,15 @@ std::optional<CommandOutcome> OutOfReach::inBackground() {
 }
 
 CommandOutcome OutOfReach::covered(const std::string& what, const Inspector::Cover& cover) {
-  std::string message = what + " is covered by " + (cover.name.empty() ? "what lies above it" : cover.name);
+  // A form that rose over the keyboard with the field that edits is no pop-up, whatever views it is made of.
+  const auto editing = TextField::firstResponder();
+  const auto window = Application::shared().keyWindow();
+  const bool raisedForm = editing && window && cover.view && !window->isScreenView(cover.view.get()) &&
+                          editing->isDescendantOf(cover.view.get());
+  std::string message = what + " is covered by " +
+                        (raisedForm           ? "the raised form"
+                         : cover.name.empty() ? "what lies above it"
+                                              : cover.name);
   if (std::dynamic_pointer_cast<AlertView>(cover.view)) message += ": answer it with `alert <button>`";
   if (std::dynamic_pointer_cast<ActionSheet>(cover.view)) message += ": answer it with `sheet <button>`";
   return CommandOutcome::failed(message);

@@ -21,7 +21,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "shell/OutOfReach.h"
 #include "shell/ShellAnswers.h"
 
@@ -370,6 +372,65 @@ CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
   return pickOn(Inspector(), c.args[0]);
 }
 
+namespace {
+
+// Where a view lies wholly off the screen ("above", "to the left of", ...); none while some of it is on the screen.
+std::optional<std::string> offScreen(const View& view) {
+  const View* sized = &view;
+  while (sized->superview() && !hasArea(sized->frame())) sized = sized->superview();
+  if (!sized->superview()) return std::nullopt;
+  const Rect f = sized->frame();
+  const Point at = sized->superview()->convertToRoot({f.x, f.y});
+  const Rect screen = Window::screenBounds();
+  if (at.y + f.height <= screen.y) return "above";
+  if (at.y >= screen.y + screen.height) return "below";
+  if (at.x + f.width <= screen.x) return "to the left of";
+  if (at.x >= screen.x + screen.width) return "to the right of";
+  return std::nullopt;
+}
+
+// How a person ends the editing of the screen's field, as the screen (or a container around it) names it, with the
+// command that does it where a finger reaches it.
+std::string editingEnds(const Inspector& inspector, const Rendering& r) {
+  ViewController::EditingEnd end;
+  for (auto screen = r.screen; screen && !end.view; screen = screen->parentViewController()) end = screen->editingEnd();
+  if (!end.view) return "end the editing first";
+  const std::string ends = "editing ends with ";
+  if (end.gesture == ViewController::EditingEnd::Gesture::Scroll) {
+    auto scroller = std::dynamic_pointer_cast<ScrollView>(end.view);
+    for (const std::string& words : {std::string("table"), end.view->accessibilityName()})
+      if (scroller && !words.empty() && inspector.scrollView(words) == scroller)
+        return ends + "a scroll of the form (`scroll " + CommandParser::quoted(words) + " 1`)";
+    return ends + "a scroll of the form";
+  }
+  for (const auto& e : r.elements)
+    if (e.view == end.view && e.number) return ends + "a tap on the form (`tap #" + std::to_string(e.number) + "`)";
+  return ends + "a tap on the form";
+}
+
+// Why a finger cannot press the screen's way back: what covers it or where it lies off the screen, and when a field
+// of the screen edits and that is why (the form raised over the keyboard), how the editing ends.
+CommandOutcome wayBackUnreached(const Inspector& inspector, const Rendering& r, View& control) {
+  const std::string words = control.displayText().empty() ? control.accessibilityName() : control.displayText();
+  const std::string what = "the screen's way back " + inQuotes(words);
+  const auto editing = TextField::firstResponder();
+  const auto shown = r.screen->viewIfLoaded();
+  const bool edits = editing && shown && editing->isDescendantOf(shown.get());
+  if (auto cover = inspector.coverOf(control); cover.view) {
+    CommandOutcome refusal = OutOfReach::covered(what, cover);
+    if (!edits || !editing->isDescendantOf(cover.view.get())) return refusal;
+    return CommandOutcome::failed(refusal.message + ": " + editingEnds(inspector, r));
+  }
+  if (auto side = offScreen(control)) {
+    const std::string where = what + " lies off the screen, " + *side + " it";
+    if (!edits) return CommandOutcome::failed(where);
+    return CommandOutcome::failed(where + ", while the form is raised over the keyboard: " + editingEnds(inspector, r));
+  }
+  return CommandOutcome::failed("the screen's way back does not respond now");
+}
+
+}  // namespace
+
 CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   if (!c.args.empty()) return CommandOutcome::failed("usage: back");
   Inspector inspector;
@@ -377,27 +438,22 @@ CommandOutcome ShellCommands::back(const ParsedCommand& c) {
   if (!r.screen) return CommandOutcome::failed("there is no screen");
   auto nav = r.screen->navigationController();
   // What a person would touch: the screen's own left button (it replaces the back button), else the bar's, else
-  // the control the screen (or a container around it) draws as its way back. Only one a finger can reach counts.
+  // the control the screen (or a container around it) draws as its way back. The first one the screen shows is its
+  // way back, wherever it lies; a finger presses one only where it reaches it, as any other command.
   std::vector<std::shared_ptr<View>> candidates;
   if (auto left = r.screen->leftBarButton()) candidates.push_back(left);
   if (nav && nav->navigationBar()) candidates.push_back(nav->navigationBar()->backButton());
   for (auto screen = r.screen; screen; screen = screen->parentViewController())
     if (auto control = screen->backControl()) candidates.push_back(control);
+  const auto window = Application::shared().keyWindow();
   std::shared_ptr<View> offered;
   for (const auto& candidate : candidates) {
-    for (const auto& e : r.elements) {
-      if (e.view != candidate) continue;
-      if (!offered) offered = e.view;
-      if (e.number && e.view->tap()) return CommandOutcome::done();
-    }
+    if (!window || !candidate->isDescendantOf(window.get()) || !candidate->visible()) continue;
+    for (const auto& e : r.elements)
+      if (e.view == candidate && e.number && e.view->tap()) return CommandOutcome::done();
+    if (!offered) offered = candidate;
   }
-  if (offered) {
-    if (auto cover = inspector.coverOf(*offered); cover.view) {
-      const std::string words = offered->displayText().empty() ? offered->accessibilityName() : offered->displayText();
-      return OutOfReach::covered("the screen's way back " + inQuotes(words), cover);
-    }
-    return CommandOutcome::failed("the screen's way back does not respond now");
-  }
+  if (offered) return wayBackUnreached(inspector, r, *offered);
   // The stack's own way back, as far as a finger reaches the screen.
   if (auto shown = r.screen->viewIfLoaded()) {
     if (auto cover = inspector.coverOf(*shown); cover.view) return OutOfReach::covered("the screen", cover);

@@ -100,6 +100,14 @@ void View::removeFromSuperview() {
   TextField::endEditing(*this);
 }
 
+void View::setHidden(bool h) {
+  const bool leavesSight = h && !hidden_;
+  hidden_ = h;
+  // Nobody can see what they type into a field out of sight, so it cannot keep the keyboard (a chat hidden by the
+  // tab beside it while its message is typed).
+  if (leavesSight) TextField::endEditing(*this);
+}
+
 void View::detach() {
   View* parent = superview_;
   if (!parent) return;

@@ -80,7 +80,8 @@ class View : public std::enable_shared_from_this<View> {
   // sized view around it; one given a frame of no area shows nothing.
   bool frameGiven() const { return frameGiven_; }
   bool hidden() const { return hidden_; }
-  void setHidden(bool h) { hidden_ = h; }
+  // A field hidden with the views around it leaves sight and ends its editing.
+  void setHidden(bool h);
   double alpha() const { return alpha_; }
   void setAlpha(double a) { alpha_ = a; }
   int tag() const { return tag_; }

@@ -68,6 +68,18 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // "返回"): what a person presses to go back, so the shell's `back` presses it too. Held weakly.
   std::shared_ptr<View> backControl() const { return backControl_.lock(); }
   void setBackControl(const std::shared_ptr<View>& control) { backControl_ = control; }
+  // What a person does to end the editing of the screen's fields and stay on it (a tap on the raised form, a
+  // scroll of the form), so the shell can say it while editing keeps the way back out of reach. Held weakly.
+  struct EditingEnd {
+    enum class Gesture { Tap, Scroll };
+    std::shared_ptr<View> view;  // null when the screen names none
+    Gesture gesture = Gesture::Tap;
+  };
+  EditingEnd editingEnd() const { return {editingEndView_.lock(), editingEndGesture_}; }
+  void setEditingEnd(const std::shared_ptr<View>& view, EditingEnd::Gesture gesture) {
+    editingEndView_ = view;
+    editingEndGesture_ = gesture;
+  }
 
   // The nearest navigation controller above this screen, if any.
   std::shared_ptr<NavigationController> navigationController() const;
@@ -117,6 +129,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<Button> rightBarButton_;
   bool hidesBackButton_ = false;
   std::weak_ptr<View> backControl_;
+  std::weak_ptr<View> editingEndView_;
+  EditingEnd::Gesture editingEndGesture_ = EditingEnd::Gesture::Tap;
   std::weak_ptr<ViewController> parent_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;

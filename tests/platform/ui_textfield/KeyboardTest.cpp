@@ -70,9 +70,13 @@ class KeyboardTest : public ::testing::Test {
   std::vector<double> ends_;
 };
 
+// The phone's keyboard: 216 points high across the bottom of a 667-point screen.
+constexpr double kScreenHeight = 667;
+constexpr Rect kKeyboardUp{0, kScreenHeight - 216, 375, 216};
+
 TEST_F(KeyboardTest, RisesWhenEditingBeginsStaysWhileTheFocusMovesAndFallsWhenItEnds) {
-  const double screenHeight = Window::screenBounds().height;
-  const double up = screenHeight - Keyboard::kHeight;
+  const double screenHeight = kScreenHeight;
+  const double up = kKeyboardUp.y;
   Inspector inspector(window_);
   EXPECT_TRUE(inspector.type("姓名", "王"));
   EXPECT_TRUE(Keyboard::isShown());
@@ -109,7 +113,7 @@ TEST_F(KeyboardTest, WhileAFieldEditsTheKeyboardCoversTheBottomOfTheScreenAndTak
   ASSERT_TRUE(inspector.type("姓名", "王"));
   auto keyboard = window_->keyboardView();
   ASSERT_NE(keyboard, nullptr);
-  EXPECT_EQ(keyboard->frame(), Keyboard::frameWhen(true));
+  EXPECT_EQ(keyboard->frame(), kKeyboardUp);
   EXPECT_EQ(keyboard->kind(), "keyboard");
 
   // The button lies wholly under it: not drawn, not offered, and a tap on it is refused.
@@ -140,23 +144,40 @@ TEST_F(KeyboardTest, WhileAFieldEditsTheKeyboardCoversTheBottomOfTheScreenAndTak
   EXPECT_EQ(screen_->submitted, 1);
 }
 
-TEST_F(KeyboardTest, AScreenPresentedWhileAFieldEditsComesUpBeneathTheKeyboardAndAnAlertAboveIt) {
+TEST_F(KeyboardTest, TheKeyboardComesUpBeneathAnAlertShownBeforeOrAfterAndAboveAScreenPresentedWhileItIsUp) {
+  struct Case {
+    const char* order;
+    bool alertFirst;
+  };
+  const Case kCases[] = {{"editing, then the alert", false}, {"the alert, then editing", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.order);
+    auto alert = AlertView::create("提示", "", {}, "好");
+    if (c.alertFirst) alert->show();
+    ASSERT_TRUE(screen_->name->becomeFirstResponder());
+    if (!c.alertFirst) alert->show();
+    const auto& layers = window_->subviews();
+    auto at = [&](const std::shared_ptr<View>& v) {
+      return std::find(layers.begin(), layers.end(), v) - layers.begin();
+    };
+    EXPECT_LT(at(window_->keyboardView()), at(alert));
+    // The alert's button takes the touch where the keyboard lies beneath it.
+    EXPECT_TRUE(Inspector(window_).pressAlertButton("好"));
+    TextField::endEditing(*window_);
+  }
+
   ASSERT_TRUE(screen_->name->becomeFirstResponder());
   auto cover = ViewController::create<TwoFields>();
   screen_->presentViewController(cover, false);
   RunLoop::main().runUntilIdle();
-  auto alert = AlertView::create("提示", "", {}, "好");
-  alert->show();
   const auto& layers = window_->subviews();
   auto at = [&](const std::shared_ptr<View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
   EXPECT_LT(at(cover->view()), at(window_->keyboardView()));
-  EXPECT_LT(at(window_->keyboardView()), at(alert));
   // The covering screen's button lies under the keyboard as well.
   EXPECT_FALSE(Inspector(window_).tap("提交"));
-  alert->pressButton(0);
 }
 
-TEST_F(KeyboardTest, AFieldLeavingTheWindowWithItsScreenTakesTheKeyboardDown) {
+TEST_F(KeyboardTest, AFieldLeavingTheWindowOrSightTakesTheKeyboardDown) {
   struct Case {
     const char* how;
     std::function<void()> leave;
@@ -165,6 +186,8 @@ TEST_F(KeyboardTest, AFieldLeavingTheWindowWithItsScreenTakesTheKeyboardDown) {
   const Case kCases[] = {
       {"the screen replaced", [&] { window_->setRootViewController(ViewController::create<ViewController>()); }, false},
       {"the view around the field removed", [&] { screen_->form->removeFromSuperview(); }, false},
+      {"the view around the field hidden", [&] { screen_->form->setHidden(true); }, false},
+      {"the field hidden", [&] { screen_->name->setHidden(true); }, false},
       // Moved within the window, as a table re-adds its rows, the field keeps the focus and the keyboard stays.
       {"the view around the field moved", [&] { screen_->view()->addSubview(screen_->form); }, true},
   };
@@ -172,6 +195,8 @@ TEST_F(KeyboardTest, AFieldLeavingTheWindowWithItsScreenTakesTheKeyboardDown) {
     SCOPED_TRACE(c.how);
     window_->setRootViewController(screen_);
     if (!screen_->form->superview()) screen_->view()->insertSubview(screen_->form, 0);
+    screen_->form->setHidden(false);
+    screen_->name->setHidden(false);
     ASSERT_TRUE(screen_->name->becomeFirstResponder());
     ends_.clear();
     c.leave();

@@ -186,6 +186,22 @@ TEST_F(EmbeddedChat, TheInputBarRisesAboveTheKeyboardWhileAMessageIsTypedAndRetu
   EXPECT_FALSE(list->acceptsTap());
 }
 
+TEST_F(EmbeddedChat, TheDetailsTabHidingTheChatEndsTheTypingOfAMessage) {
+  openWith(charter());
+  ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kChatTab));
+  app.advance(SLTravelDetailsViewController::kChatRevealDelay);
+  auto bar = detail->chatView()->chatSessionInputBarControl();
+  const Rect barAtRest = bar->frame();
+  ASSERT_TRUE(inspector.type("消息", "你好"));
+
+  ASSERT_TRUE(inspector.tap(SLTravelDetailsViewController::kDetailsTab));
+  EXPECT_EQ(TextField::firstResponder(), nullptr);
+  EXPECT_EQ(app.window()->keyboardView(), nullptr);
+  EXPECT_EQ(inspector.render().find("(keyboard)"), std::string::npos) << inspector.render();
+  EXPECT_EQ(bar->frame(), barAtRest);
+  EXPECT_EQ(bar->inputTextView()->text(), "你好") << "the words typed stay for when the chat shows again";
+}
+
 TEST_F(EmbeddedChat, AnOldOrderShowsItsHistoryWithoutAnInputBar) {
   im->simulateIncomingMessage("g7", "欢迎下次再来");
   openWith(with(charter(), "date", "2026-04-28"));

@@ -85,6 +85,7 @@ void SLLoginByPhoneViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->pressEndEdit();
   });
   root->addSubview(viewBackGround_);
+  setEditingEnd(viewBackGround_, EditingEnd::Gesture::Tap);
 
   labTitle_ = std::make_shared<Label>(mobileForm_ ? "手机号码登录" : "青枞账号登录");
   labTitle_->setFrame({0, kTitleY, screen.width, kTitleHeight});

@@ -39,6 +39,7 @@ void SLResgisterViewController::viewDidLoad() {
   root->addTapAction(weak, [weak] {
     if (auto self = weak.lock()) self->pressClose();
   });
+  setEditingEnd(root, EditingEnd::Gesture::Tap);
 
   auto back = std::make_shared<Button>();
   back->setImage("fanhui");
