@@ -94,7 +94,7 @@ void Settings::load(const std::string& path) {
         }
         continue;
       }
-      if (v.is_string() || (v.is_number() && !holdsText(key))) {
+      if (v.is_string() || (isJsonNumber(v) && !holdsText(key))) {
         values[key] = textOf(v);
       } else {
         name("\"" + key + "\" is " + kindOf(v) + ", where " +
