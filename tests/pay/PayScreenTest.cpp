@@ -279,16 +279,16 @@ TEST_F(PayScreen, AFeeReachesTheProviderOnlyAsAnAmountItsFieldHolds) {
       const size_t orders = alipay().log().count("payOrder") - ordersBefore;
       const auto prepays = requestsTo("/pay/unifiedorder");
       EXPECT_EQ(orders, row == 0 && expected ? 1u : 0u);
-      ASSERT_EQ(prepays.size() - prepaysBefore, row == 1 && expected ? 1u : 0u);
-      if (expected && row == 0) {
+      EXPECT_EQ(prepays.size() - prepaysBefore, row == 1 && expected ? 1u : 0u);
+      if (expected && row == 0 && orders == 1) {
         const std::string order = alipay().log().last("payOrder")->args["orderString"];
         EXPECT_NE(order.find("&total_fee=\"" + std::string(expected) + "\"&"), std::string::npos) << order;
-      } else if (expected) {
+      } else if (expected && row == 1 && prepays.size() > prepaysBefore) {
         XMLHelper sent;
         sent.startParse(app.fake().request(prepays.back()).body);
         EXPECT_EQ(sent.getDict().at("total_fee"), expected);
-        inspector.pressAlertButton("OK");  // the fake transport gives the prepay no reply
       }
+      inspector.pressAlertButton("OK");  // after a prepay the fake transport gave no reply
       app.advance(2);
       nav->popToRootViewControllerAnimated(false);
       app.runUntilIdle();
