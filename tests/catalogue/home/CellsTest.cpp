@@ -18,8 +18,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "support/ReplyNumbers.h"
 #include "platform/ui/Window.h"
+#include "support/ReplyNumbers.h"
 
 namespace selvaro {
 namespace {
@@ -100,8 +100,8 @@ TEST(ProductListCell, PriceTagBuyersAndStars) {
   };
   // A price as a reply writes it: only the digits the server sent.
   for (const auto& number : reply_numbers::all())
-    cases.push_back({number.json, *parseJson(std::string(R"({"price":)") + number.json + "}"), "￥" + number.text,
-                     "/起", 0});
+    cases.push_back(
+        {number.json, *parseJson(std::string(R"({"price":)") + number.json + "}"), "￥" + number.text, "/起", 0});
   auto cell = std::make_shared<SLProductListCell>();
   EXPECT_EQ(cell->reuseIdentifier(), "luxianCell");
   for (const auto& c : cases) {  // one cell reused, as a table does
