@@ -190,7 +190,7 @@ void SLReserveBaseViewController::setUI_Info() {
 
 void SLReserveBaseViewController::setPrice(const Value& quote) {
   // A quote is shown as the server sent it; null (or a shape no total can show) keeps the total as it is.
-  if (!priceLabel_ || !(quote.is_string() || quote.is_number())) return;
+  if (!priceLabel_ || !(quote.is_string() || isJsonNumber(quote))) return;
   priceLabel_->setText("￥" + textOf(quote));
 }
 

@@ -1,9 +1,6 @@
 #include "pay/SLPayViewController.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <regex>
 
 #include "app/api/services/OrderServices.h"
 #include "app/session/SLThirdSDKModel.h"
@@ -20,6 +17,8 @@
 #include "pay/TravelDetailsTopView.h"
 #include "pay/WholeNumberText.h"
 #include "pay/alipay/AlipayOrderSigner.h"
+#include "pay/fee/FeeInFen.h"
+#include "pay/wxpay/WeChatPayFormat.h"
 #include "pay/wxpay/WeChatPrepayHandler.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -36,13 +35,13 @@ namespace {
 
 constexpr const char* kTint = "#EC3B6E";
 
-// A fee that can be charged: a plain decimal amount above 0. Anything else ("0", "", "-3", "12abc") is not one,
-// and it goes into the payment order as it stands, so nothing but digits and one point may pass.
-bool isPositiveAmount(const std::string& fee) {
-  static const std::regex kAmount("[0-9]+(\\.[0-9]+)?");
-  if (!std::regex_match(fee, kAmount)) return false;
-  const double value = std::strtod(fee.c_str(), nullptr);
-  return std::isfinite(value) && value > 0;
+// A fee the chosen provider can charge: a plain decimal amount of whole fen, above 0 and no more than the provider's
+// total_fee holds. Anything else ("0", "", "-3", "12abc", "0.001", 1e20) is not one, and it goes into the payment
+// order as it stands, so nothing but digits and one point may pass.
+bool isChargeable(const std::string& fee, long long maxFen) {
+  if (!isPlainWholeFen(fee)) return false;
+  const auto fen = feeInFen(fee);
+  return fen && *fen > 0 && *fen <= maxFen;
 }
 
 // The session values every order request carries; a missing one is sent as the empty text.
@@ -308,7 +307,8 @@ void SLPayViewController::onResponseOrderPaySuccess(const ServiceResult& result)
   const Value& reply = result.payload;
   const std::string fee = getString(reply, "fee");
   const std::string order = getString(reply, "ordid");
-  if (!isPositiveAmount(fee) || order.empty()) {
+  const long long maxFen = payType_ == kWeChatPay ? kWeChatPayMaxFen : kAlipayMaxFen;
+  if (!isChargeable(fee, maxFen) || order.empty()) {
     Selvaro::sharedInstance().showUIPromptJustMessage(kBadPriceToast, true);
     return;
   }

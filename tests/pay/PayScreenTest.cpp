@@ -11,11 +11,13 @@
 #include "pay/SLPayGroupController.h"
 #include "pay/SLPayMethodCell.h"
 #include "pay/TravelDetailsTopView.h"
+#include "pay/wxpay/XMLHelper.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "support/ReplyNumbers.h"
 
 namespace selvaro {
 namespace {
@@ -117,28 +119,34 @@ TEST_F(PayScreen, TotalAndBadgeFromPriceAndDiscount) {
   }
 }
 
-// The server may write price and discount as JSON numbers of any size; the reply is given as text, since a number
-// past 64 bits cannot be put into a reply any other way.
+// The server may write price and discount as JSON numbers of any size; the reply is given as text, so that the
+// numbers stand in it as the server wrote them.
 TEST_F(PayScreen, TotalAndBadgeFromJsonNumbersOfAnySize) {
   struct Case {
-    const char* price;
-    const char* prfprice;
-    const char* total;
-    const char* badge;  // "" when hidden
+    std::string price;
+    std::string prfprice;
+    std::string total;
+    std::string badge;  // "" when hidden
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {"1e+20", "0", "￥100000000000000000000", ""},
       {"100", "1e+20", "￥0.01", "已优惠￥100000000000000000000"},
       {"1e15", "1", "￥999999999999999", "已优惠￥1"},
       {"9007199254740993", "1e+0", "￥9007199254740992", "已优惠￥1"},
       {"100", "-1e16", "￥10000000000000100", "已优惠￥-10000000000000000"},
       {"1.5e3", "2.5e1", "￥1475", "已优惠￥25"},
-      {"18446744073709551617", "1", "￥18446744073709551615", "已优惠￥1"},
+      {"18446744073709551617", "1", "￥18446744073709551616", "已优惠￥1"},
       {"199.5", "0.5", "￥199", ""},
       {"100", "1e-5", "￥100", ""},
+      {"100", "2.5e-1", "￥100", ""},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.price) + " - " + c.prfprice);
+  // The total and the badge show every digit the server sent, and no digit it did not.
+  for (const auto& number : reply_numbers::all()) {
+    cases.push_back({number.json, "0", "￥" + number.text, ""});
+    cases.push_back({"100", number.json, "￥0.01", "已优惠￥" + number.text});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.price + " - " + c.prfprice);
     open("42", "包车畅游");
     Value data = charterData();
     data["price"] = "@price@";
@@ -151,8 +159,8 @@ TEST_F(PayScreen, TotalAndBadgeFromJsonNumbersOfAnySize) {
     auto total = rowAt<SLPayCountCell>(2, 0);
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->priceLabel()->text(), c.total);
-    EXPECT_EQ(total->cutButton()->hidden(), *c.badge == '\0');
-    if (*c.badge) {
+    EXPECT_EQ(total->cutButton()->hidden(), c.badge.empty());
+    if (!c.badge.empty()) {
       EXPECT_EQ(total->cutButton()->title(), c.badge);
     }
     nav->popToRootViewControllerAnimated(false);
@@ -224,6 +232,67 @@ TEST_F(PayScreen, PriceConfirmationIsSignedAndChecked) {
     app.advance(2);
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
+  }
+}
+
+// A fee reaches the chosen provider only as a positive whole number of fen its total_fee holds: at most 2147483647
+// fen for WeChat Pay, at most 100000000.00 yuan for Alipay. Any other fee stops at the price check, and nothing goes
+// out. The fee stands in the reply as the server wrote it.
+TEST_F(PayScreen, AFeeReachesTheProviderOnlyAsAnAmountItsFieldHolds) {
+  struct Case {
+    std::string fee;
+    const char* alipay;  // total_fee in the Alipay order string; null: refused
+    const char* wechat;  // total_fee in the prepay body; null: refused
+  };
+  std::vector<Case> cases = {
+      {"0.01", "0.01", "1"},
+      {R"("179.50")", "179.50", "17950"},
+      {"1e2", "100", "10000"},
+      {"2.5e-1", "0.25", "25"},
+      {"21474836.47", "21474836.47", "2147483647"},
+      {"21474836.48", "21474836.48", nullptr},
+      {R"("100000000.00")", "100000000.00", nullptr},
+      {"100000000.01", nullptr, nullptr},
+      {R"("0.001")", nullptr, nullptr},
+      {"0.001", nullptr, nullptr},
+      {R"("179.555")", nullptr, nullptr},
+      {"-5", nullptr, nullptr},
+  };
+  for (const auto& number : reply_numbers::all()) cases.push_back({number.json, nullptr, nullptr});
+  for (const auto& c : cases) {
+    for (const int row : {0, 1}) {
+      SCOPED_TRACE(c.fee + (row == 0 ? " by Alipay" : " by WeChat Pay"));
+      const char* expected = row == 0 ? c.alipay : c.wechat;
+      openWith("包车畅游", charterData());
+      ASSERT_TRUE(pay->tableView()->selectRow({1, row}));
+      const size_t ordersBefore = alipay().log().count("payOrder");
+      const size_t prepaysBefore = requestsTo("/pay/unifiedorder").size();
+      ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
+      app.runUntilIdle();
+      std::string body = toJsonText(
+          Value{{"err_code", "0"}, {"err_msg", ""}, {"data", {{"fee", "@fee@"}, {"ordid", "SL0501"}, {"title", "t"}}}});
+      body.replace(body.find("\"@fee@\""), 7, c.fee);
+      app.fake().respond(requestsTo("/order/pay").back(), HttpResponse{200, "application/json", body, ""});
+      app.runUntilIdle();
+
+      EXPECT_EQ(hasToast("数据错误,请重新支付"), expected == nullptr);
+      const size_t orders = alipay().log().count("payOrder") - ordersBefore;
+      const auto prepays = requestsTo("/pay/unifiedorder");
+      EXPECT_EQ(orders, row == 0 && expected ? 1u : 0u);
+      EXPECT_EQ(prepays.size() - prepaysBefore, row == 1 && expected ? 1u : 0u);
+      if (expected && row == 0 && orders == 1) {
+        const std::string order = alipay().log().last("payOrder")->args["orderString"];
+        EXPECT_NE(order.find("&total_fee=\"" + std::string(expected) + "\"&"), std::string::npos) << order;
+      } else if (expected && row == 1 && prepays.size() > prepaysBefore) {
+        XMLHelper sent;
+        sent.startParse(app.fake().request(prepays.back()).body);
+        EXPECT_EQ(sent.getDict().at("total_fee"), expected);
+      }
+      inspector.pressAlertButton("OK");  // after a prepay the fake transport gave no reply
+      app.advance(2);
+      nav->popToRootViewControllerAnimated(false);
+      app.runUntilIdle();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/HttpBodies.h"
+#include "platform/foundation/Value.h"
 #include "support/AppHarness.h"
 
 namespace selvaro::fake_requests {
@@ -34,7 +35,7 @@ inline std::map<std::string, std::string> formOf(AppHarness& app, size_t index) 
 inline void reply(AppHarness& app, const std::string& path, const Value& envelope) {
   auto indices = requestsTo(app, path);
   ASSERT_FALSE(indices.empty()) << "no request to " << path;
-  app.fake().respond(indices.back(), HttpResponse{200, "application/json", envelope.dump(), ""});
+  app.fake().respond(indices.back(), HttpResponse{200, "application/json", toJsonText(envelope), ""});
   app.runUntilIdle();
 }
 

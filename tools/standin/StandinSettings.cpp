@@ -43,7 +43,7 @@ StandinSettings::StandinSettings(const std::string& path) {
             if (k.is_string()) keys.push_back(k.get<std::string>());
         continue;
       }
-      if (v.is_string() || v.is_number()) values_[key] = textOf(v);
+      if (v.is_string() || isJsonNumber(v)) values_[key] = textOf(v);
       keys.push_back(key);
     }
   }

@@ -21,14 +21,14 @@ constexpr const char* kNotificationFailed = "NOTIFICATION_FAILED";
 // err_code as the text it is compared as: a number by its decimal text; absent when missing or null.
 std::optional<std::string> errCodeOf(const Value& reply) {
   const Value* code = getMember(reply, "err_code");
-  if (code == nullptr || !(code->is_string() || code->is_number() || code->is_boolean())) return std::nullopt;
+  if (code == nullptr || !(code->is_string() || isJsonNumber(*code) || code->is_boolean())) return std::nullopt;
   return textOf(*code);
 }
 
 // err_msg when the reply carries one as text (a number reads as its text).
 std::optional<std::string> errMsgOf(const Value& reply) {
   const Value* msg = getMember(reply, "err_msg");
-  if (msg == nullptr || !(msg->is_string() || msg->is_number() || msg->is_boolean())) return std::nullopt;
+  if (msg == nullptr || !(msg->is_string() || isJsonNumber(*msg) || msg->is_boolean())) return std::nullopt;
   return textOf(*msg);
 }
 

@@ -27,8 +27,8 @@ const Value& zeroOf(const ModelMember& member) {
 std::uint64_t integerBits(const Value& v, bool toUnsigned) {
   if (v.is_number_unsigned()) return v.get<std::uint64_t>();
   if (v.is_number_integer()) return static_cast<std::uint64_t>(v.get<std::int64_t>());
-  if (v.is_number_float() && toUnsigned) {
-    double d = v.get<double>();
+  if (toUnsigned && isJsonNumber(v)) {  // a float, or a number with more digits than a double keeps
+    double d = doubleOf(v).value_or(0);
     if (d >= 18446744073709551616.0) return UINT64_MAX;
     if (d >= 0) return static_cast<std::uint64_t>(d);
   }
@@ -44,7 +44,7 @@ float toFloat(double d) {
 
 // A scalar member's value from a reply value, converted by its type code; nullopt for values a scalar ignores.
 std::optional<Value> scalarValue(char code, const Value& v) {
-  if (!(v.is_number() || v.is_boolean() || v.is_string())) return std::nullopt;
+  if (!(isJsonNumber(v) || v.is_boolean() || v.is_string())) return std::nullopt;
   if (code == 'f') return Value(static_cast<double>(toFloat(doubleOf(v).value_or(0))));
   if (code == 'd') return Value(doubleOf(v).value_or(0));
   const std::uint64_t bits = integerBits(v, isUnsignedCode(code));
@@ -138,7 +138,7 @@ bool BaseModelClass::store(const ModelMember& member, Value value) {
       return true;
     }
     case MemberKind::Boolean:
-      if (!(value.is_boolean() || value.is_number() || value.is_string())) return false;
+      if (!(value.is_boolean() || isJsonNumber(value) || value.is_string())) return false;
       slots_[member.name] = Value(boolOf(value));
       return true;
     default:

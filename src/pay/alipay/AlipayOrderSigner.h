@@ -24,6 +24,9 @@ struct AlipayMerchant {
   bool complete() const { return !partner.empty() && !seller.empty(); }
 };
 
+// Alipay's total_fee takes 0.01 to 100000000.00 yuan, in fen at most this.
+inline constexpr long long kAlipayMaxFen = 10'000'000'000;
+
 // What the price confirmation decided: these, not the payment data shown on screen, are charged.
 struct AlipayPayment {
   std::string tradeNo;  // the order number

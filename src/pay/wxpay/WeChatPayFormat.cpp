@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crypto/Digest.h"
+#include "pay/fee/FeeInFen.h"
 
 namespace selvaro {
 namespace {
@@ -102,27 +103,10 @@ std::string wxXmlBody(const WXParams& params, const std::string& sign) {
   return xml + "<sign>" + wxXmlEscape(sign) + "</sign>\n</xml>";
 }
 
-std::string wxFeeInFen(const std::string& yuan) {
-  size_t i = 0;
-  while (i < yuan.size() && (yuan[i] == ' ' || yuan[i] == '\t' || yuan[i] == '\n' || yuan[i] == '\r')) ++i;
-  bool negative = false;
-  if (i < yuan.size() && (yuan[i] == '-' || yuan[i] == '+')) negative = yuan[i++] == '-';
-  constexpr size_t kMaxWholeDigits = 15;  // far beyond any order, and safely inside a long long of fen
-  long long whole = 0;
-  size_t digits = 0;
-  for (; i < yuan.size() && isDigit(yuan[i]); ++i, ++digits) {
-    if (digits == kMaxWholeDigits) return "0";
-    whole = whole * 10 + (yuan[i] - '0');
-  }
-  int fraction[3] = {0, 0, 0};
-  if (i < yuan.size() && yuan[i] == '.') {
-    ++i;
-    for (int k = 0; i < yuan.size() && isDigit(yuan[i]); ++i, ++k)
-      if (k < 3) fraction[k] = yuan[i] - '0';
-  }
-  long long fen = whole * 100 + fraction[0] * 10 + fraction[1] + (fraction[2] >= 5 ? 1 : 0);
-  if (negative && fen != 0) fen = -fen;
-  return std::to_string(fen);
+std::optional<std::string> wxFeeInFen(const std::string& yuan) {
+  const auto fen = feeInFen(yuan);
+  if (!fen || *fen < 1 || *fen > kWeChatPayMaxFen) return std::nullopt;
+  return std::to_string(*fen);
 }
 
 }  // namespace selvaro

@@ -3,6 +3,7 @@
 // body of the unified order, and amounts in fen.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,11 @@ std::string wxXmlEscape(const std::string& text);
 // "<xml>\n", one "<k>v</k>\n" per entry in the given order, then "<sign>...</sign>\n</xml>".
 std::string wxXmlBody(const WXParams& params, const std::string& sign);
 
-// A fee in yuan as decimal text ("199.5") in whole fen ("19950"), half a fen rounded up; text that is no amount
-// counts as 0, as the phone platform's number reading has it.
-std::string wxFeeInFen(const std::string& yuan);
+// The unified order's total_fee is a 32-bit integer of fen: at most 21474836.47 yuan.
+inline constexpr long long kWeChatPayMaxFen = 2147483647;
+
+// A fee in yuan as decimal text ("199.5") in whole fen ("19950"), half a fen rounded up; null when that is not a
+// number of fen total_fee can ask for (at least 1, at most kWeChatPayMaxFen), so that no order asks for 0.
+std::optional<std::string> wxFeeInFen(const std::string& yuan);
 
 }  // namespace selvaro

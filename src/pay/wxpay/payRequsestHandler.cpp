@@ -87,6 +87,11 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const WXParams& params
 
 std::optional<WXParams> payRequsestHandler::sendPay_Selvaro(const std::string& typeName, const std::string& orderNo,
                                                             const std::string& amount) {
+  const auto fen = wxFeeInFen(amount);
+  if (!fen) {  // an order for 0 fen, or for more than WeChat Pay takes, is never asked for
+    debugInfo_ = kFailureText;
+    return std::nullopt;
+  }
   // The nonce only has to differ between requests; the random number seeded with the time gives that.
   std::minstd_rand random(static_cast<std::minstd_rand::result_type>(now_()));
   const WXParams order = {
@@ -99,7 +104,7 @@ std::optional<WXParams> payRequsestHandler::sendPay_Selvaro(const std::string& t
       {"notify_url", Settings::shared().get("mobile_web_base") + "/wechat/notifyurl.html"},
       {"out_trade_no", orderNo},
       {"spbill_create_ip", "192.168.1.1"},
-      {"total_fee", wxFeeInFen(amount)},
+      {"total_fee", *fen},
   };
   const auto prepayId = sendPrepay(order);
   if (!prepayId) {

@@ -127,7 +127,7 @@ void Settings::load(const std::string& path) {
       if (!knownSetting(key))
         findings.unknown.push_back("setting " + key + " in " + file +
                                    " is none the app knows (misspelt?): nothing reads it");
-      if (v.is_string() || (v.is_number() && !holdsText(key))) {
+      if (v.is_string() || (isJsonNumber(v) && !holdsText(key))) {
         values[key] = textOf(v);
       } else {
         name("\"" + key + "\" is " + kindOf(v) + ", where " +

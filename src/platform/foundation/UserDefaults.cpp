@@ -130,7 +130,7 @@ Value UserDefaults::objectForKey(const std::string& key) const {
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
   Value v = objectForKey(key);
-  if (!v.is_string() && !v.is_number()) return std::nullopt;
+  if (!v.is_string() && !isJsonNumber(v)) return std::nullopt;
   return textOf(v);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/foundation/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace selvaro {
 
@@ -80,6 +83,100 @@ std::string plainDecimal(double d) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+// A number written with more digits than its double keeps is held as a binary value of this subtype with its plain
+// decimal text; a JSON text never parses into a binary value, so no reply can make one.
+constexpr std::uint8_t kDigitsSubtype = 0x44;
+
+const Value::binary_t* digitsOf(const Value& v) {
+  if (!v.is_binary()) return nullptr;
+  const auto& bytes = v.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == kDigitsSubtype ? &bytes : nullptr;
+}
+
+std::string digitsText(const Value::binary_t& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The number a JSON number token names, in plain decimal: "1e20" as a 1 and 20 zeros, "1.50e1" as "15", "-0" as
+// "0". Null when that would take more than kMaxPlainZeros zeros. The parser hands the token over with its point
+// made the locale's, so any character between the digits counts as the point.
+std::optional<std::string> plainDigits(std::string_view token) {
+  size_t i = 0;
+  const bool negative = i < token.size() && token[i] == '-';
+  if (negative) ++i;
+  std::string digits;
+  for (; i < token.size() && isDigit(token[i]); ++i) digits += token[i];
+  long long point = static_cast<long long>(digits.size());  // digits before the point
+  if (i < token.size() && token[i] != 'e' && token[i] != 'E') {
+    for (++i; i < token.size() && isDigit(token[i]); ++i) digits += token[i];
+  }
+  long long exponent = 0;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    const bool negativeExponent = i < token.size() && token[i] == '-';
+    if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+    for (; i < token.size() && isDigit(token[i]); ++i)
+      if (exponent < 1'000'000'000'000) exponent = exponent * 10 + (token[i] - '0');
+    if (negativeExponent) exponent = -exponent;
+  }
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  digits.erase(digits.find_last_not_of('0') + 1);
+  digits.erase(0, first);
+  point += exponent - static_cast<long long>(first);
+  const auto count = static_cast<long long>(digits.size());
+  const long long zeros = point <= 0 ? -point : std::max(0LL, point - count);
+  if (zeros > static_cast<long long>(kMaxPlainZeros)) return std::nullopt;
+  std::string out = negative ? "-" : "";
+  if (point <= 0)
+    out += "0." + std::string(static_cast<size_t>(zeros), '0') + digits;
+  else if (point >= count)
+    out += digits + std::string(static_cast<size_t>(zeros), '0');
+  else
+    out += digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+  return out;
+}
+
+// The parser's own tree builder, except that a number whose double would show other digits than it names keeps
+// them.
+class DigitsKeepingBuilder : public nlohmann::detail::json_sax_dom_parser<Value> {
+ public:
+  explicit DigitsKeepingBuilder(Value& result) : json_sax_dom_parser(result, /*allow_exceptions_=*/false) {}
+
+  bool number_float(number_float_t value, const string_t& token) {
+    if (auto digits = plainDigits(token); digits && *digits != plainDecimal(value)) {
+      binary_t marker(std::vector<std::uint8_t>(digits->begin(), digits->end()), kDigitsSubtype);
+      return binary(marker);
+    }
+    return json_sax_dom_parser::number_float(value, token);
+  }
+};
+
+void writeJson(const Value& v, std::string& out) {
+  auto scalar = [&out](const Value& item) { out += item.dump(-1, ' ', false, Value::error_handler_t::replace); };
+  if (v.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, item] : v.items()) {
+      if (!first) out += ',';
+      first = false;
+      scalar(Value(key));
+      out += ':';
+      writeJson(item, out);
+    }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i > 0) out += ',';
+      writeJson(v[i], out);
+    }
+    out += ']';
+  } else if (const auto* digits = digitsOf(v)) {
+    out += digitsText(*digits);
+  } else {
+    scalar(v);
+  }
+}
+
 // One pass over the text before the parser builds anything; texts are skipped, so brackets inside them do not count.
 bool nestsDeeperThan(std::string_view text, size_t limit) {
   size_t depth = 0;
@@ -137,8 +234,9 @@ std::optional<Value> parseJson(std::string_view text, std::string* why) {
     if (why) *why = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return std::nullopt;
   }
-  Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (!v.is_discarded()) return v;
+  Value v;
+  DigitsKeepingBuilder builder(v);
+  if (Value::sax_parse(text.begin(), text.end(), &builder) && !builder.is_errored()) return v;
   if (why) {
     SyntaxErrorFinder finder;
     Value::sax_parse(text.begin(), text.end(), &finder);
@@ -147,7 +245,13 @@ std::optional<Value> parseJson(std::string_view text, std::string* why) {
   return std::nullopt;
 }
 
-std::string toJsonText(const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); }
+std::string toJsonText(const Value& v) {
+  std::string out;
+  writeJson(v, out);
+  return out;
+}
+
+bool isJsonNumber(const Value& v) { return v.is_number() || digitsOf(v) != nullptr; }
 
 const Value* getMember(const Value& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
@@ -157,7 +261,7 @@ const Value* getMember(const Value& object, std::string_view key) {
 
 std::string getString(const Value& object, std::string_view key, const std::string& fallback) {
   const Value* v = getMember(object, key);
-  if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return fallback;
+  if (!v || !(v->is_string() || isJsonNumber(*v) || v->is_boolean())) return fallback;
   return textOf(*v);
 }
 
@@ -175,7 +279,7 @@ double getDouble(const Value& object, std::string_view key, double fallback) {
 
 bool getBool(const Value& object, std::string_view key, bool fallback) {
   const Value* v = getMember(object, key);
-  if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return fallback;
+  if (!v || !(v->is_string() || isJsonNumber(*v) || v->is_boolean())) return fallback;
   return boolOf(*v);
 }
 
@@ -191,6 +295,9 @@ std::string textOf(const Value& v) {
       return plainDecimal(v.get<double>());
     case Value::value_t::boolean:
       return v.get<bool>() ? "1" : "0";
+    case Value::value_t::binary:
+      if (const auto* digits = digitsOf(v)) return digitsText(*digits);
+      return "";
     default:
       return "";
   }
@@ -210,6 +317,9 @@ std::optional<long long> intOf(const Value& v) {
       return saturatingTruncate(v.get<double>());
     case Value::value_t::boolean:
       return v.get<bool>() ? 1 : 0;
+    case Value::value_t::binary:
+      if (const auto* digits = digitsOf(v)) return leadingInteger(digitsText(*digits));
+      return std::nullopt;
     default:
       return std::nullopt;
   }
@@ -225,6 +335,9 @@ std::optional<double> doubleOf(const Value& v) {
       return v.get<double>();
     case Value::value_t::boolean:
       return v.get<bool>() ? 1.0 : 0.0;
+    case Value::value_t::binary:
+      if (const auto* digits = digitsOf(v)) return leadingDouble(digitsText(*digits));
+      return std::nullopt;
     default:
       return std::nullopt;
   }
@@ -249,6 +362,10 @@ bool boolOf(const Value& v) {
       return v.get<double>() != 0.0;
     case Value::value_t::boolean:
       return v.get<bool>();
+    case Value::value_t::binary:
+      // Any digit but 0: the value is not zero, even where its double would be.
+      if (const auto* digits = digitsOf(v)) return digitsText(*digits).find_first_of("123456789") != std::string::npos;
+      return false;
     default:
       return false;
   }

@@ -333,6 +333,15 @@ TEST(CatalogueModels, KeepReplyValuesAsTheyCame) {
   EXPECT_EQ(item.raw("price"), 99);
   EXPECT_TRUE(item.raw("price").is_number());
 
+  // A price with more digits than a double keeps shows them, also from a copy, which goes through an archive.
+  SLProListItemModel dear;
+  dear.setAttributes(*parseJson(R"({"price": 123456789012345678901234567890})"));
+  EXPECT_EQ(dear.price(), "123456789012345678901234567890");
+  auto copy = std::dynamic_pointer_cast<SLProListItemModel>(dear.mutableCopy());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->price(), "123456789012345678901234567890");
+  EXPECT_TRUE(isJsonNumber(copy->raw("price")));
+
   SLCountryInfoModel city;
   city.setName("正在定位..");
   EXPECT_EQ(city.name(), "正在定位..");

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyboardView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "support/ReplyNumbers.h"
 
 namespace selvaro {
 namespace {
@@ -210,11 +211,13 @@ TEST(BookingQuoteDisplay, AQuoteShowsInItsShortestFormAndANullOneLeavesTheTotal)
     std::string data;  // the /order/price reply's data; empty: no data member at all
     std::string total;
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {"120", "￥120"},    {"99.9", "￥99.9"}, {"120.0", "￥120"},        {R"("150")", "￥150"},
       {"null", "￥800.0"}, {"", "￥800.0"},    {R"({"p":1})", "￥800.0"}, {"[1]", "￥800.0"},
   };
-  for (const auto& c : kCases) {
+  // Only the digits the server sent.
+  for (const auto& number : reply_numbers::all()) cases.push_back({number.json, "￥" + number.text});
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
     BlockForm f;
     f.open();

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "support/ReplyNumbers.h"
 
 namespace selvaro {
 namespace {
@@ -86,20 +87,24 @@ TEST(ProductListCell, PriceTagBuyersAndStars) {
   struct Case {
     const char* name;
     Value product;
-    const char* money;
+    std::string money;
     const char* unit;
     int stars;
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {"unit word", {{"price", "380"}, {"price_unit", "辆"}, {"star", "4.5"}}, "￥380", "/辆", 5},
       {"null unit", {{"price", 99}, {"price_unit", nullptr}, {"star", 3}}, "￥99", "/起", 3},
       {"empty unit", {{"price", "99"}, {"price_unit", ""}, {"star", "0.2"}}, "￥99", "/起", 1},
       {"missing unit", {{"price", "99"}, {"star", 0}}, "￥99", "/起", 0},
       {"star not a number", {{"price", "1"}, {"star", "很好"}}, "￥1", "/起", 0},
   };
+  // A price as a reply writes it: only the digits the server sent.
+  for (const auto& number : reply_numbers::all())
+    cases.push_back(
+        {number.json, *parseJson(std::string(R"({"price":)") + number.json + "}"), "￥" + number.text, "/起", 0});
   auto cell = std::make_shared<SLProductListCell>();
   EXPECT_EQ(cell->reuseIdentifier(), "luxianCell");
-  for (const auto& c : kCases) {  // one cell reused, as a table does
+  for (const auto& c : cases) {  // one cell reused, as a table does
     SCOPED_TRACE(c.name);
     auto model = std::make_shared<SLProListItemModel>();
     Value product = c.product;

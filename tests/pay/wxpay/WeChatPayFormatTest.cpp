@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,15 +73,31 @@ TEST(WeChatPayFormatTest, ValuesCannotAddElementsToTheBodyAndAreSignedAsTheyAre)
   EXPECT_EQ(dict.at("sign"), sign);
 }
 
+// total_fee is a 32-bit integer of fen; a fee that comes to no fen, or to more than that holds, gives no total_fee.
 TEST(WeChatPayFormatTest, FeesInFen) {
   struct Case {
     const char* yuan;
-    const char* fen;
+    std::optional<std::string> fen;
   };
   const Case kCases[] = {
-      {"199.5", "19950"}, {"0.01", "1"},    {"350", "35000"},   {"350.00", "35000"}, {"0.005", "1"},
-      {"0.004", "0"},     {"1.999", "200"}, {" 12.34", "1234"}, {"12.3abc", "1230"}, {"abc", "0"},
-      {"", "0"},          {".5", "50"},     {"-3.5", "-350"},
+      {"199.5", "19950"},
+      {"0.01", "1"},
+      {"350", "35000"},
+      {"350.00", "35000"},
+      {"0.005", "1"},
+      {"1.999", "200"},
+      {" 12.34", "1234"},
+      {"12.3abc", "1230"},
+      {".5", "50"},
+      {"21474836.47", "2147483647"},
+      {"0.004", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"-3.5", std::nullopt},
+      {"21474836.48", std::nullopt},
+      {"9007199254740993", std::nullopt},
+      {"100000000000000000000", std::nullopt},
+      {"123456789012345678901234567890", std::nullopt},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.yuan);

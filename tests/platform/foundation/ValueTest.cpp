@@ -91,6 +91,13 @@ TEST(ValueTest, LenientGetters) {
       {"0", "0", 0, 0, false},
       {"1e22", "10000000000000000000000", LLONG_MAX, 1e22, true},
       {"18446744073709551615", "18446744073709551615", LLONG_MAX, 18446744073709551615.0, true},
+      // More digits than a double keeps: read as text as written, as numbers by their value.
+      {"123456789012345678901234567890", "123456789012345678901234567890", LLONG_MAX, 1.2345678901234568e29, true},
+      {"-123456789012345678901234567890", "-123456789012345678901234567890", LLONG_MIN, -1.2345678901234568e29, true},
+      {"1e300", "1" + std::string(300, '0'), LLONG_MAX, 1e300, true},
+      {"0.10000000000000000000001", "0.10000000000000000000001", 0, 0.1, true},
+      {"-7.50000000000000000000001", "-7.50000000000000000000001", -7, -7.5, true},
+      {"1e-400", "0." + std::string(399, '0') + "1", 0, 0, true},  // not zero, though its double is
       {"true", "1", 1, 1, true},
       {"false", "0", 0, 0, false},
       {"null", "fb", -1, -1, false},
@@ -108,7 +115,8 @@ TEST(ValueTest, LenientGetters) {
 }
 
 // A number read as text is read again by its leading digits (the pay total takes the integer part of one), so it
-// never carries an exponent: "1e+20" would read as 1.
+// never carries an exponent: "1e+20" would read as 1. And it shows the digits the server wrote, never digits a
+// double made up on the way.
 TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
   struct Case {
     const char* json;
@@ -119,17 +127,28 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
       {"1e+20", "100000000000000000000"},
       {"-1e16", "-10000000000000000"},
       {"1.5e3", "1500"},
+      {"1.50", "1.5"},
+      {"1E2", "100"},
       {"9007199254740993", "9007199254740993"},
-      {"9007199254740993.0", "9007199254740992"},        // a double cannot hold it: its own value, every digit
-      {"1e23", "99999999999999991611392"},               // the double's exact value, not a rounded form with zeros
-      {"18446744073709551617", "18446744073709551616"},  // past 64 bits: the nearest double, every digit
-      {"-18446744073709551617", "-18446744073709551616"},
+      {"9007199254740993.0", "9007199254740993"},
+      {"1e23", "100000000000000000000000"},
+      {"18446744073709551617", "18446744073709551617"},
+      {"-18446744073709551617", "-18446744073709551617"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"1.2345678901234567890123e29", "123456789012345678901230000000"},
+      {"1e300", "1" + std::string(300, '0')},
+      {"1.5e-330", "0." + std::string(329, '0') + "15"},
       {"199.5", "199.5"},
       {"0.1", "0.1"},
       {"1e-7", "0.0000001"},
       {"-2.5e-5", "-0.000025"},
       {"1234567.891", "1234567.891"},
+      {"0.1000000000000000000000001", "0.1000000000000000000000001"},
       {"-0.0", "0"},
+      {"0e999999999999999999999", "0"},
+      // An exponent that would spell out into more zeros than any double needs stays a double: here infinity,
+      // which has no text.
+      {"1e5000", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.json);
@@ -143,6 +162,23 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
     EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), extreme);
   }
+}
+
+// Replies are stored, archived and sent on as JSON text; a number keeps its digits and stays a number through that.
+TEST(ValueTest, NumbersKeepTheirDigitsThroughJsonText) {
+  const std::string json = R"({"a":[123456789012345678901234567890,-0.10000000000000000000001],"b":1e300,"c":"7"})";
+  const auto parsed = parseJson(json);
+  ASSERT_TRUE(parsed);
+  const std::string text = toJsonText(*parsed);
+  EXPECT_EQ(text, R"({"a":[123456789012345678901234567890,-0.10000000000000000000001],"b":1)" + std::string(300, '0') +
+                      R"(,"c":"7"})");
+  EXPECT_EQ(parseJson(text), parsed);
+  for (const Value& number : {(*parsed)["a"][0], (*parsed)["a"][1], (*parsed)["b"]}) {
+    EXPECT_TRUE(isJsonNumber(number)) << text;
+    EXPECT_FALSE(number.is_string());
+  }
+  EXPECT_FALSE(isJsonNumber((*parsed)["c"]));
+  EXPECT_FALSE(isJsonNumber(Value("123456789012345678901234567890")));
 }
 
 TEST(ValueTest, MissingMembersAndNonObjectsGiveTheFallback) {
