@@ -141,7 +141,8 @@ TEST_F(ShellScript, TheCityHomeScrolledFarKeepsItsPagesAndItsHeaderOutOfReach) {
   ASSERT_FALSE(out.empty());
   const std::regex cityLine("\n(#[0-9]+ )?東京都\n");
 
-  const std::string located = step("wait 2");
+  // The city the location names is there with the command that located, without waiting for it.
+  const std::string located = step("tap 我在旅行中");
   EXPECT_TRUE(std::regex_search(located, std::regex("\n#[0-9]+ 東京都\n"))) << located;
   EXPECT_NE(step("swipe left 东京经典").find("page 2"), std::string::npos) << step("swipe left 东京经典");
   const std::string scrolled = step("scroll table 600");
