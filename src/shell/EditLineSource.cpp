@@ -37,6 +37,17 @@ void EditLineSource::readAvailable() {
   if (reading_) rl_callback_read_char();
 }
 
+void EditLineSource::stepAside() {
+  // The prompt and what is typed so far stay where they are; the drawing starts below them.
+  if (reading_) std::fputs("\n", stdout);
+}
+
+void EditLineSource::stepBack() {
+  if (!reading_) return;
+  std::fflush(stdout);
+  rl_forced_update_display();
+}
+
 void EditLineSource::onLine(char* raw) {
   EditLineSource* self = g_reading;
   rl_callback_handler_remove();

@@ -17,6 +17,8 @@ class EditLineSource : public LineSource {
   void begin() override;
   void readAvailable() override;
   bool hasLine() const override { return ready_; }
+  void stepAside() override;
+  void stepBack() override;
 
  private:
   static void onLine(char* raw);

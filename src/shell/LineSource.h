@@ -22,6 +22,9 @@ class LineSource {
   virtual void begin() {}
   virtual void readAvailable() {}
   virtual bool hasLine() const { return true; }
+  // Around a drawing written while a line is being typed: the line being typed steps aside, then comes back below.
+  virtual void stepAside() {}
+  virtual void stepBack() {}
 };
 
 class StreamLineSource : public LineSource {

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
 #include "sdk/im/ImConversationViewController.h"
@@ -49,7 +51,10 @@ bool chatWaitIsNew(const std::shared_ptr<SimulatedImClient>& im) {
 }  // namespace
 
 std::string ScreenNotes::flashed(const Rendering& drawing) {
-  const auto gone = PromptLog::shared().takeGone(drawing);
+  auto gone = PromptLog::shared().takeGone(drawing);
+  // Nothing of an app in the background is in sight: what it showed meanwhile is drawn when it comes back, if it
+  // is still there.
+  if (auto window = Application::shared().keyWindow(); window && window->backgrounded()) gone.clear();
   std::string out;
   for (size_t i = 0; i < gone.size();) {
     size_t same = 1;

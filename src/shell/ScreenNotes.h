@@ -13,7 +13,7 @@ class ScreenNotes {
  public:
   // "(shown and gone) text" for each prompt recorded since the last call that the drawing no longer shows, in the
   // order they came, the same text come and gone several times in a row once with its count ("(x2)"); forgets
-  // them all. Main loop thread.
+  // them all. Nothing while the app is in the background. Main loop thread.
   static std::string flashed(const Rendering& drawing);
   // A "(waiting for ...)" line for the outside app whose answer the app waits for. The chat server's connect waits
   // in the background: its line comes with the first drawing after the connect began, then only with the screens

@@ -1,10 +1,13 @@
 #include "shell/Shell.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <optional>
 
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
 #include "shell/ScreenNotes.h"
 
@@ -12,7 +15,29 @@ namespace selvaro {
 
 namespace {
 
+// What the app does "in a moment": a timer of at most a second (a list opening, the next screen after a reply, an
+// animation), coming due within a second and a half of the command's end or of the last reply it waited for. A
+// countdown re-arms its second again and again, so it soon falls outside. However long replies take, the drawing
+// comes after a few seconds; what lands later is drawn when it lands.
+constexpr double kMomentTimer = 1.0;
+constexpr double kMomentWindow = 1.5;
+constexpr double kLongestMoment = 5.0;
+
 bool onManualClock() { return dynamic_cast<ManualClock*>(&RunLoop::main().clock()) != nullptr; }
+
+// Each run of digits as one mark: two drawings that differ only in their numbers (a countdown's seconds) read alike.
+std::string withoutNumbers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      out += text[i];
+    } else if (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1]))) {
+      out += '#';
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -32,6 +57,7 @@ void Shell::runFor(double seconds) {
 
 int Shell::run(LineSource& source) {
   runFor(options_.settleSeconds);
+  settle(Moment{});  // all the launch set going
   draw(true);
   out_.flush();
   const bool echo = source.echoes();
@@ -44,10 +70,23 @@ int Shell::run(LineSource& source) {
 
 std::optional<std::string> Shell::readLine(LineSource& source) {
   auto& loop = RunLoop::main();
+  // What happened since the last drawing is drawn before the next line is taken, once its moment has passed.
+  auto drawWhatHappened = [&](const Moment& since) {
+    if (!somethingToDraw()) return;
+    settle(since);
+    source.stepAside();
+    draw(false);
+    out_.flush();
+    source.stepBack();
+  };
   if (source.descriptor() < 0) {
     // Input that never waits (a script, a string). On the real clock, what is ready runs first, as it would
     // while a person types; on a manual clock time and work move only by command.
-    if (!onManualClock()) loop.runUntilIdle();
+    if (!onManualClock()) {
+      const Moment since = momentBegins();
+      loop.runUntilIdle();
+      drawWhatHappened(since);
+    }
     return source.next();
   }
   source.begin();
@@ -56,10 +95,46 @@ std::optional<std::string> Shell::readLine(LineSource& source) {
   // runs the loop never reads the next line.
   IoWatch input = loop.watch(source.descriptor(), kIoReadable, [&source](unsigned) { source.readAvailable(); });
   if (!input.active()) return source.next();
-  while (!loop.runUntil([&source] { return source.hasLine(); }, 3600)) {
+  for (;;) {
+    const Moment since = momentBegins();
+    loop.runUntil([&] { return source.hasLine() || somethingToDraw(); }, 3600);
+    drawWhatHappened(since);
+    if (source.hasLine()) break;
   }
   input.reset();
   return source.next();
+}
+
+Shell::Moment Shell::momentBegins() const {
+  return {RunLoop::main().timerMark(), options_.transport ? options_.transport->mark() : 0};
+}
+
+uint64_t Shell::repliesLanded() const { return options_.transport ? options_.transport->landed() : 0; }
+
+void Shell::settle(const Moment& since) {
+  if (onManualClock()) return;
+  auto& loop = RunLoop::main();
+  const WatchedTransport* transport = options_.transport.get();
+  uint64_t landed = repliesLanded();
+  double windowEnd = loop.now() + kMomentWindow;
+  loop.runUntil(
+      [&] {
+        // A reply is a new start: what it sets going belongs to the same moment.
+        if (repliesLanded() != landed) {
+          landed = repliesLanded();
+          windowEnd = loop.now() + kMomentWindow;
+        }
+        if (transport && transport->waitingSince(since.requests)) return false;
+        return !loop.timerSetSince(since.timers, kMomentTimer, windowEnd);
+      },
+      kLongestMoment);
+}
+
+bool Shell::somethingToDraw() {
+  if (PromptLog::shared().hasEntries()) return true;
+  const std::string screen = TextRenderer::renderKeyWindow().text;
+  if (screen == lastScreen_) return false;
+  return repliesLanded() != repliesDrawn_ || withoutNumbers(screen) != withoutNumbers(lastScreen_);
 }
 
 bool Shell::execute(const std::string& line, bool echo) {
@@ -79,6 +154,7 @@ bool Shell::execute(const std::string& line, bool echo) {
     return true;
   }
 
+  const Moment since = momentBegins();
   CommandOutcome outcome;
   try {
     outcome = commands_.run(*command, *parsed);
@@ -93,6 +169,7 @@ bool Shell::execute(const std::string& line, bool echo) {
   }
   if (outcome.ok() && command->draw != ShellCommands::Draw::Never) {
     runFor(options_.settleSeconds);
+    settle(since);
     bool always = command->draw == ShellCommands::Draw::Always;
     std::string before = lastDrawn_;
     draw(always);
@@ -119,7 +196,13 @@ void Shell::draw(bool always) {
   // What came and went is written before what stays, and even when what stays is as it was.
   out_.drawn(ScreenNotes::flashed(drawing));
   std::string text = drawing.text + ScreenNotes::around(drawing);
-  UrlOpener::shared().markShown();
+  lastScreen_ = drawing.text;
+  repliesDrawn_ = repliesLanded();
+  if (!UrlOpener::shared().openedSinceShown().empty()) {
+    // The other app an address opened is drawn this once; the screen without it is no news.
+    UrlOpener::shared().markShown();
+    lastScreen_ = TextRenderer::renderKeyWindow().text;
+  }
   if (!always && text == lastDrawn_) return;
   out_.drawn(text);
   lastDrawn_ = std::move(text);

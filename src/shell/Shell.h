@@ -1,9 +1,12 @@
 #pragma once
 // The text front end of the app: reads commands, runs them on the main loop thread, and draws the key window as
-// text after every command that changed it. Between commands the main loop keeps running, with the input as one
-// more thing it waits for, so replies and timers arrive while a person types; on a manual clock (tests) time moves
-// only by command.
+// text after every command that changed it. What the app does by itself in the moment after a command (a short timer
+// it set going, the replies to what it asked) belongs to that command's drawing. Between commands the main loop keeps
+// running, with the input as one more thing it waits for, and what the app does meanwhile is drawn when it happens,
+// so the person reads each change before acting on it; a script gets the same moments. On a manual clock (tests)
+// time moves only by command.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,14 +16,17 @@
 #include "shell/ShellCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellOutput.h"
+#include "shell/WatchedTransport.h"
 
 namespace selvaro {
 
 class Shell {
  public:
   struct Options {
-    // After each command the loop runs this long, so that quick replies show in the drawing that follows.
+    // After each command the loop runs at least this long, so that what the command posted shows in its drawing.
     double settleSeconds = 0.05;
+    // The app's requests as the shell sees them; without it no drawing waits for a reply.
+    std::shared_ptr<WatchedTransport> transport = {};
   };
 
   explicit Shell(std::ostream& out);
@@ -40,6 +46,19 @@ class Shell {
  private:
   // The next line, the loop running while it is awaited; nullopt at the end of input.
   std::optional<std::string> readLine(LineSource& source);
+  // What the app set going from a point on: the timers set and the requests sent since.
+  struct Moment {
+    uint64_t timers = 0;
+    uint64_t requests = 0;
+  };
+  Moment momentBegins() const;
+  // Real clock: runs the loop while the app is about to change the screen by itself for what it set going since the
+  // moment began: a timer of at most a second coming due soon, a reply still awaited; for a few seconds at most.
+  void settle(const Moment& since);
+  // The app shows what the person has not read: a prompt, or a screen that differs from the last drawing by more than
+  // a number moving on its own (a countdown's tick), or by a reply.
+  bool somethingToDraw();
+  uint64_t repliesLanded() const;
   void echoLine(const std::string& line, const ParsedCommand* parsed);
   // Writes the prompts that flashed by, then draws the key window and the notes around it when that text differs
   // from the last one drawn (or always).
@@ -50,6 +69,8 @@ class Shell {
   ShellHooks hooks_;
   ShellCommands commands_;
   std::string lastDrawn_;
+  std::string lastScreen_;  // the key window's part of lastDrawn_
+  uint64_t repliesDrawn_ = 0;
 };
 
 }  // namespace selvaro

@@ -1,6 +1,7 @@
 #include "shell/ShellOutput.h"
 
 #include "platform/ui/TextRenderer.h"
+#include "platform/ui/UiDiagnostics.h"
 
 namespace selvaro {
 
@@ -11,6 +12,8 @@ void ShellOutput::line(std::string_view text) {
   if (printable.back() != '\n') out_ << '\n';
 }
 
-void ShellOutput::drawn(std::string_view text) { out_ << TextRenderer::escaped(text); }
+void ShellOutput::sendDiagnosticsTo(std::ostream& err) {
+  UiDiagnostics::setSink([&err](const std::string& message) { ShellOutput(err).line("[ui] " + message); });
+}
 
 }  // namespace selvaro

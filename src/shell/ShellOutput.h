@@ -15,9 +15,11 @@ class ShellOutput {
   // Writes text escaped, cut when it runs too long, ending with a newline (an empty text writes nothing). Any thread
   // that owns the stream.
   void line(std::string_view text);
-  // Writes text that was cut to size where it was made (a drawing): escaped line by line, never cut again, so the
-  // drawing's own marks of what it left out stay true.
-  void drawn(std::string_view text);
+  // Writes a drawing as it is: TextRenderer made each of its lines printable and cut it to size as it drew it, so
+  // the drawing's own marks of what it left out stay true.
+  void drawn(std::string_view text) { out_ << text; }
+  // From here on the UI kit's diagnostics go to err, each a line "[ui] message" escaped like the rest.
+  static void sendDiagnosticsTo(std::ostream& err);
   void flush() { out_.flush(); }
 
  private:

@@ -24,13 +24,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/PageLoader.h"
-#include "platform/ui/UiDiagnostics.h"
 #include "sdk/OutsideServices.h"
 #include "shell/EditLineSource.h"
 #include "shell/FdLineSource.h"
 #include "shell/PrivateMemory.h"
 #include "shell/Shell.h"
 #include "shell/ShellOutput.h"
+#include "shell/WatchedTransport.h"
 
 namespace {
 
@@ -106,30 +106,33 @@ int main(int argc, char** argv) {
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.
   RunLoop::main();
-  if (verbose)
-    UiDiagnostics::setSink([](const std::string& message) { ShellOutput(std::cerr).line("[ui] " + message); });
+  if (verbose) ShellOutput::sendDiagnosticsTo(std::cerr);
   Settings::shared();
   // Requests fail later with nothing but the network's message: a CA file that cannot be used is said here, once.
   if (auto curl = std::dynamic_pointer_cast<CurlTransport>(HttpTransport::shared()); curl && !curl->caError().empty())
     err.line("selvaro: setting ca_file: " + curl->caError() + "; every request fails until it is mended");
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
+  // Watched from the launch on: the replies the app waits for belong to the drawing of the command that asked.
+  auto transport = WatchedTransport::watchShared();
   installNetLoaders();
   // The screens first: the app's delegate asks for the start screen as it launches.
   provideAppScreens();
   Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
 
-  Shell shell(std::cout);
   int code = 0;
-  if (script) {
-    StreamLineSource source(*script);
-    code = shell.run(source);
-  } else if (isatty(STDIN_FILENO)) {
-    EditLineSource source;
-    code = shell.run(source);
-  } else {
-    FdLineSource source(STDIN_FILENO);
-    code = shell.run(source);
+  {
+    Shell shell(std::cout, {.transport = std::move(transport)});
+    if (script) {
+      StreamLineSource source(*script);
+      code = shell.run(source);
+    } else if (isatty(STDIN_FILENO)) {
+      EditLineSource source;
+      code = shell.run(source);
+    } else {
+      FdLineSource source(STDIN_FILENO);
+      code = shell.run(source);
+    }
   }
 
   Application::shared().terminate();

@@ -119,13 +119,15 @@ TEST_F(ShellProgram, AScriptOrSettingsFileThatIsNoRegularFileIsRefusedAtStart) {
 }
 
 // The program makes every folder's screens known before the app launches: the guide of the first launch is the app
-// core's own, but the screen it leads to comes through them.
+// core's own, but the screen it leads to comes through them (after the prompts that flashed by as it opened).
 TEST_F(ShellProgram, TheFirstDrawingIsTheGuideAndItLeadsToTheStartScreen) {
   ChildProcess shell(SELVARO_SHELL_BIN, {}, env(), "swipe left\nswipe left\ntap #1\nquit\n");
   EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
   EXPECT_TRUE(shell.output().starts_with("== (untitled) ==\n(page 1 of 3)\n<宣传页1.png>\n> swipe left\n"))
       << shell.output();
-  EXPECT_TRUE(e2e::step(shell.output(), "tap #1").starts_with("> tap #1\n== 青枞旅行 ==\n")) << shell.output();
+  const std::string tapped = e2e::step(shell.output(), "tap #1");
+  EXPECT_TRUE(tapped.starts_with("> tap #1\n")) << shell.output();
+  EXPECT_NE(tapped.find("\n== 青枞旅行 ==\n#1 "), std::string::npos) << shell.output();
 }
 
 // A file that reads but is not settings would leave every host, id and key empty, and every request would then fail

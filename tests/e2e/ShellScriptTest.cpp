@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -28,7 +29,10 @@ std::map<std::string, std::string> appEnv(const std::string& base, const std::st
           {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
 }
 
-class ShellScript : public e2e::ScriptRun {};
+class ShellScript : public e2e::ScriptRun {
+ protected:
+  void bookAChartedCarAndPayWithAlipay(const std::string& script, const std::string& dataFolder);
+};
 
 TEST_F(ShellScript, LaunchShowsTheOptionalUpdateOverTheGuideThenTheStartScreen) {
   const std::string script = road("launch-optional-update");
@@ -137,7 +141,8 @@ TEST_F(ShellScript, TheCityHomeScrolledFarKeepsItsPagesAndItsHeaderOutOfReach) {
   ASSERT_FALSE(out.empty());
   const std::regex cityLine("\n(#[0-9]+ )?東京都\n");
 
-  const std::string located = step("wait 2");
+  // The city the location names is there with the command that located, without waiting for it.
+  const std::string located = step("tap 我在旅行中");
   EXPECT_TRUE(std::regex_search(located, std::regex("\n#[0-9]+ 東京都\n"))) << located;
   EXPECT_NE(step("swipe left 东京经典").find("page 2"), std::string::npos) << step("swipe left 东京经典");
   const std::string scrolled = step("scroll table 600");
@@ -188,19 +193,36 @@ TEST_F(ShellScript, EveryGestureOnce) {
   EXPECT_EQ(out.find("[ui]"), std::string::npos);
 }
 
+// The road without its pauses of a second or two: what the app does by itself in the moment after a command (the
+// hours a date opens, the pay screen after the order's reply) is there before the next line, as for a person typing.
+std::string withoutShortWaits(const std::string& script) {
+  return std::regex_replace(script, std::regex("(^|\n)wait [12]\n"), "$1");
+}
+
 // The booking road: signed in and located, a chartered car from the city home, the booking form with a date of
-// use, an hour, two adults and the contact data, the pay screen, Alipay answering 9000, and the trips.
+// use, an hour, two adults and the contact data, the pay screen, Alipay answering 9000, and the trips; as the road
+// has it, and with the pauses a script needed to let the app catch up taken out.
 TEST_F(ShellScript, BookAChartedCarAndPayWithAlipay) {
+  const std::string theRoad = e2e::road("book-chartered-car-alipay");
+  ASSERT_FALSE(theRoad.empty());
+  ASSERT_NE(withoutShortWaits(theRoad), theRoad);
+  for (const std::string& script : {theRoad, withoutShortWaits(theRoad)}) {
+    SCOPED_TRACE(script == theRoad ? "the road" : "without its short waits");
+    const std::string dataFolder = home + (script == theRoad ? "/road" : "/no-waits");
+    ASSERT_TRUE(std::filesystem::create_directory(dataFolder));
+    std::filesystem::permissions(dataFolder, std::filesystem::perms::owner_all);
+    bookAChartedCarAndPayWithAlipay(script, dataFolder);
+  }
+}
+
+void ShellScript::bookAChartedCarAndPayWithAlipay(const std::string& script, const std::string& dataFolder) {
   ChildProcess standin(SELVARO_STANDIN_BIN, {"--port", "0", "--quiet"});
   std::string base = startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
-  ASSERT_FALSE(home.empty());
   // The stand-in opens its products from tomorrow on; the first open day lists the hours from 14:00.
   const std::string day = e2e::tomorrow();
 
-  const std::string script = road("book-chartered-car-alipay");
-  ASSERT_FALSE(script.empty());
-  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, home), script);
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, appEnv(base, dataFolder), script);
   ASSERT_EQ(shell.waitForExit(120), 0) << shell.output();
   const std::string& out = shell.output();
 

@@ -65,17 +65,17 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
       {"tap 查看我的旅行",
        "",
        {"[微信登录] <weixin>\n", "[微博登录] <weibo>\n", "[QQ登录] <QQ>\n", "微信登录", "weixin"}},
-      {"wait 1",
-       "> tap 我在旅行中",
+      {"tap 我在旅行中",
+       "",
        {"[包车畅游] <icon_baoche>\n", "[接送机] <icon_jiesongji>\n"},
        {"\n包车畅游\n", "\n接送机\n"}},
       {"pick +1", "", {"[用车日期]\n", "[用车时间]\n"}, {"  用车日期\n", "  用车时间\n"}},
-      {"wait 1", "> pick +1", {"(row 1.0) 14:00 <xuan2>\n", "(row 1.1) 15:00 <xuan2>\n", "14:00"}},
+      {"pick +1", "", {"(row 1.0) 14:00 <xuan2>\n", "(row 1.1) 15:00 <xuan2>\n", "14:00"}},
       {"tap +", "", {"#6 [-] <jian1>\n", "#7 [+] <jia1>\n"}},
-      {"wait 1",
+      {"tap 立即预定",
        "> type 请输入联系人手机号码",
        {"(row 1.0) <alipay> 使用支付宝 <xuan1>\n", "(row 1.1) <weixinpay> 使用微信支付 <xuan2>\n"}},
-      {"wait 1", "> tap 聊天", {"(chat) 田中健\n", "(text view 消息)\n"}},
+      {"tap 聊天", "", {"(chat) 田中健\n", "(text view 消息)\n"}},
       {"type 消息 几点集合?", "", {"(text view 消息) 几点集合? (editing)\n", "(scroll message list)\n"}},
       {"tap 好评", "", {"(text view 评价内容) 在此输入您对本次服务的评价\n", "(stars 导游是否准时 星级) 0/5\n"}},
       {"type 评价内容 司机准时又热情", "", {"(text view 评价内容) 司机准时又热情 (editing)\n"}},
@@ -186,7 +186,7 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
   EXPECT_EQ(scrolled.find("出发地点: 新宿站西口"), std::string::npos) << "the header lies beneath the bar\n"
                                                                       << scrolled;
 
-  const std::string open = step("tap 费用说明", "wait 1");
+  const std::string open = step("scroll table 400", "tap 费用说明");
   ASSERT_NE(open.find("(live blur"), std::string::npos) << out.substr(out.find("> scroll table 400"), 6000);
   EXPECT_NE(open.find("#1 [关闭] <x>"), std::string::npos) << open;
   EXPECT_EQ(open.find("#2 "), std::string::npos) << "the close image is the only control\n" << open;
@@ -201,7 +201,7 @@ TEST_F(TripsShellScript, ThePopUpAndTheChatOverTheDetailTakeTheTouchesOfWhatThey
             std::string::npos);
   EXPECT_EQ(out.find("(action sheet)"), std::string::npos);
 
-  const std::string closed = step("tap 关闭", "wait 1");
+  const std::string closed = step("scroll table 100", "tap 关闭");
   EXPECT_EQ(closed.find("(live blur"), std::string::npos) << closed;
   EXPECT_TRUE(std::regex_search(closed, std::regex("#[0-9]+ 联系客服"))) << closed;
   EXPECT_TRUE(std::regex_search(closed, numberedRow)) << closed;

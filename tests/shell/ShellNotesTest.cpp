@@ -166,11 +166,23 @@ TEST_F(ShellNotesTest, TheChatServerWaitIsToldWhenItBeginsAndOnTheChatScreens) {
 // The same prompt come and gone several times in a row is written once with its count; apart, each time.
 TEST_F(ShellNotesTest, IdenticalFlashesInARowAreWrittenOnceWithTheirCount) {
   toastBetween("加载中...", 0.1, 0.2);
-  toastBetween("加载中...", 0.3, 0.4);
+  toastBetween("加载中...", 0.25, 0.3);
+  toastBetween("加载中...", 0.35, 0.4);
   toastBetween("计算价格", 0.5, 0.6);
   toastBetween("加载中...", 0.7, 0.8);
-  EXPECT_THAT(transcript("wait 1\n"), HasSubstr("> wait 1\n(shown and gone) 加载中... (x2)\n(shown and gone) 计算价格\n"
+  EXPECT_THAT(transcript("wait 1\n"), HasSubstr("> wait 1\n(shown and gone) 加载中... (x3)\n(shown and gone) 计算价格\n"
                                                 "(shown and gone) 加载中...\n(screen unchanged)\n"));
+}
+
+// Nothing of an app in the background is in sight: what it shows meanwhile is drawn when it comes back, if it is
+// still there.
+TEST_F(ShellNotesTest, WhatTheBackgroundHidesIsNotWrittenOverTheHomeScreen) {
+  toastBetween("登录中...", 0.3, 0.6);
+  toastBetween("登录成功", 0.8, 5);
+  std::string out = transcript("background\nwait 1\nforeground\n");
+  EXPECT_TRUE(inOrder(out, {"> wait 1\n(screen unchanged)\n", "> foreground\nthe app is in the foreground\n== 首页 ==\n",
+                            "(toast) 登录成功\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("(shown and gone)")));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PromptLog.h"
+#include "platform/ui/UiDiagnostics.h"
+#include "shell/ShellOutput.h"
 
 namespace selvaro::testing {
 namespace {
@@ -72,6 +74,13 @@ TEST_F(ShellOutputTest, EveryOutsideTextReachesTheTerminalEscaped) {
        "error: cannot scan \"/nowhere/" + kShownTitleAndRed + ".png\": cannot read /nowhere/" + kShownTitleAndRed +
            ".png: No such file or directory\n"},
       {"a parse error after the echo", {}, "tap \"" + kTitleAndRed + "\n", "> tap \"" + kShownTitleAndRed + "\n"},
+      {"a label on the screen",
+       [] {
+         auto root = Application::shared().keyWindow()->rootViewController();
+         auto home = root->childForAppearance() ? root->childForAppearance() : root;
+         home->view()->addSubview(std::make_shared<Label>("备注" + kTitleAndRed));
+       },
+       "show\n", "备注" + kShownTitleAndRed + "\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +123,15 @@ TEST_F(ShellOutputTest, ADrawingKeepsItsOwnMarksOfWhatItLeftOut) {
     EXPECT_EQ(out.substr(start, c.drawn.size()), c.drawn) << "cut again or split";
     EXPECT_EQ(out.find("(cut: ", out.find("(cut: ") + 1), std::string::npos) << "cut twice";
   }
+}
+
+// A diagnostic of the UI kit may carry a screen's title, which may come from a server.
+TEST_F(ShellOutputTest, DiagnosticsReachTheTerminalEscaped) {
+  std::ostringstream err;
+  ShellOutput::sendDiagnosticsTo(err);
+  UiDiagnostics::report("dismiss ignored: \"" + kTitleAndRed + "\" neither presents nor is presented");
+  UiDiagnostics::setSink(nullptr);
+  EXPECT_EQ(err.str(), "[ui] dismiss ignored: \"" + kShownTitleAndRed + "\" neither presents nor is presented\n");
 }
 
 }  // namespace

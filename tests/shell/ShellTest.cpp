@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "ShellTestSupport.h"
 #include "app/session/SessionRecord.h"
 #include "pay/alipay/AlipayOrderSigner.h"
@@ -10,6 +16,7 @@
 #include "sdk/OutsideServices.h"
 #include "sdk/im/SimulatedImClient.h"
 #include "sdk/push/SimulatedPushClient.h"
+#include "shell/FdLineSource.h"
 
 namespace selvaro::testing {
 namespace {
@@ -389,23 +396,65 @@ class RealClockShellTest : public ShellTest {
   }
 };
 
-TEST_F(RealClockShellTest, TimeRunsOnTheRealClock) {
-  std::ostringstream out;
-  Shell shell(out, Shell::Options{0.01});
-  std::istringstream in("tap 稍后\nwait 0.5\n");
-  StreamLineSource source(in);
-  EXPECT_EQ(shell.run(source), 0);
-  EXPECT_TRUE(inOrder(out.str(), {"> tap 稍后\n(screen unchanged)\n", "> wait 0.5\n== 首页 ==\n时间到\n"}));
+// What the app does by itself within a moment of a command (a timer of less than a second it set going) is drawn
+// with the command; what comes later, with the command that lets the time pass.
+TEST_F(RealClockShellTest, TheMomentAfterACommandBelongsToItsDrawing) {
+  struct Case {
+    double delay;
+    std::string script;
+    std::vector<std::string> shown;
+  };
+  const Case kCases[] = {
+      {0.3, "tap 稍后\n", {"> tap 稍后\n== 首页 ==\n时间到\n"}},
+      {1.5, "tap 稍后\nwait 2\n", {"> tap 稍后\n(screen unchanged)\n", "> wait 2\n== 首页 ==\n时间到\n"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.delay);
+    launch(c.delay);
+    EXPECT_TRUE(inOrder(transcript(c.script), c.shown));
+  }
 }
 
-TEST_F(RealClockShellTest, QuickRepliesShowInTheDrawingAfterTheCommand) {
-  launch(0.005);
+// A person typing into a pipe: what the app does while the next line is awaited is drawn when it happens, and a
+// countdown that only ticks is not drawn every second.
+TEST_F(RealClockShellTest, WhileALineIsAwaitedWhatTheAppDoesIsDrawnWhenItHappens) {
+  launch(1.2);
+  auto root = Application::shared().keyWindow()->rootViewController();
+  auto home = root->childForAppearance() ? root->childForAppearance() : root;
+  auto seconds = std::make_shared<Label>("60秒后重新发送");
+  home->view()->addSubview(seconds);
+  auto tick = std::make_shared<std::function<void()>>();
+  auto left = std::make_shared<int>(60);
+  *tick = [seconds, left, weak = std::weak_ptr<std::function<void()>>(tick)] {
+    seconds->setText(std::to_string(--*left) + "秒后重新发送");
+    if (auto next = weak.lock()) RunLoop::main().postAfter(1.0, *next);
+  };
+  RunLoop::main().postAfter(1.0, *tick);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread person([fd = fds[1]] {
+    auto say = [fd](const std::string& line) { EXPECT_EQ(::write(fd, line.data(), line.size()), ssize_t(line.size())); };
+    say("tap 稍后\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    say("quit\n");
+    ::close(fd);
+  });
   std::ostringstream out;
-  Shell shell(out, Shell::Options{0.2});
-  std::istringstream in("tap 稍后\n");
-  StreamLineSource source(in);
-  EXPECT_EQ(shell.run(source), 0);
-  EXPECT_TRUE(inOrder(out.str(), {"> tap 稍后\n== 首页 ==\n时间到\n"}));
+  {
+    Shell shell(out);
+    FdLineSource source(fds[0]);
+    EXPECT_EQ(shell.run(source), 0);
+  }
+  person.join();
+  ::close(fds[0]);
+  const std::string text = out.str();
+  const size_t tapped = text.find("> tap 稍后\n(screen unchanged)\n"), quit = text.find("> quit");
+  ASSERT_NE(tapped, std::string::npos) << text;
+  ASSERT_NE(quit, std::string::npos) << text;
+  const std::string meanwhile = text.substr(tapped, quit - tapped);
+  EXPECT_EQ(occurrences(meanwhile, "== 首页 =="), 1u) << text;
+  EXPECT_THAT(meanwhile, HasSubstr("时间到\n")) << text;
 }
 
 }  // namespace

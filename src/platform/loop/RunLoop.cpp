@@ -107,13 +107,14 @@ void RunLoop::post(std::function<void()> task) {
 
 TaskHandle RunLoop::postAfter(double seconds, std::function<void()> task) {
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
-  double due = clock_->now() + (seconds > 0 ? seconds : 0);
+  const double delay = seconds > 0 ? seconds : 0;
+  double due = clock_->now() + delay;
   std::unique_lock<std::mutex> lock(mutex_);
   if (retired_) {
     lock.unlock();
     return TaskHandle(cancelled);
   }
-  timers_.emplace(std::make_pair(due, seq_++), Timer{std::move(task), cancelled});
+  timers_.emplace(std::make_pair(due, seq_++), Timer{std::move(task), cancelled, delay});
   // A sleeping loop may be waiting for a later timer than this one.
   if (!isLoopThread()) wakeLocked();
   return TaskHandle(cancelled);
@@ -203,6 +204,20 @@ double RunLoop::nextTimerDue() {
   for (auto& [key, timer] : timers_)
     if (!timer.cancelled->load()) return key.first;
   return -1;
+}
+
+uint64_t RunLoop::timerMark() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return seq_;
+}
+
+bool RunLoop::timerSetSince(uint64_t mark, double longestDelay, double dueBy) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [key, timer] : timers_) {
+    if (key.first > dueBy) return false;
+    if (key.second >= mark && timer.delay <= longestDelay && !timer.cancelled->load()) return true;
+  }
+  return false;
 }
 
 void RunLoop::advance(double seconds) {

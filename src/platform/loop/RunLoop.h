@@ -49,6 +49,11 @@ class RunLoop {
   bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
   // Time of the earliest pending timer, or a negative number when there is none.
   double nextTimerDue();
+  // Marks the timers set from now on, for timerSetSince().
+  uint64_t timerMark();
+  // Whether a timer set since mark, asked for at most longestDelay seconds, is pending and due by dueBy: what the
+  // app set going a moment ago and is about to do.
+  bool timerSetSince(uint64_t mark, double longestDelay, double dueBy);
   // Calls back with what happened (IoEvents) whenever fd is ready for the events asked, from run(), runUntil()
   // and runUntilIdle(), until the watch goes. Inactive when fd cannot be waited on (a regular file).
   IoWatch watch(int fd, unsigned events, std::function<void(unsigned)> callback);
@@ -65,6 +70,7 @@ class RunLoop {
   struct Timer {
     std::function<void()> task;
     std::shared_ptr<std::atomic<bool>> cancelled;
+    double delay = 0;  // as asked
   };
   bool runReady();  // true when anything ran
   bool popDueTimer(std::function<void()>& out);

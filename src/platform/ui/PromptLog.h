@@ -25,6 +25,8 @@ class PromptLog {
   // The texts recorded since the last call that the drawing no longer shows (their view is gone from it, or
   // shows something else), oldest first. Forgets everything recorded: the rest is in the drawing.
   std::vector<std::string> takeGone(const Rendering& drawing);
+  // Whether a prompt came up since the last takeGone().
+  bool hasEntries() const { return !entries_.empty(); }
 
   // Past this many, the oldest prompts are forgotten (a loop left running without drawings).
   static constexpr size_t kMostKept = 256;

@@ -281,13 +281,8 @@ struct Walker {
 
 }  // namespace
 
-std::string TextRenderer::printable(std::string_view text) { return escapedText(text, kLongestText, kMostLines); }
-
-std::string TextRenderer::escaped(std::string_view text) {
-  return escapedText(text, std::string_view::npos, std::string_view::npos);
-}
-
-std::string TextRenderer::escapedText(std::string_view text, size_t longest, size_t most) {
+std::string TextRenderer::printable(std::string_view text) {
+  constexpr size_t longest = kLongestText, most = kMostLines;
   std::string out;
   out.reserve(std::min(text.size(), kLongestText * 4) + 16);
   size_t lines = 0;

@@ -57,13 +57,8 @@ class TextRenderer {
   // A text as it may reach a terminal: line by line, control characters, bidirectional controls and stray bytes as
   // visible escapes ("\x1b", "\u202e"), each line cut after kLongestText characters and the text after kMostLines
   // lines, each with a mark.
+  // The drawing's lines come out of render() printable already.
   static std::string printable(std::string_view text);
-  // The same escapes without the cuts, for a text already cut to size where it was made (a drawing), whose own
-  // marks of what it left out must stay true.
-  static std::string escaped(std::string_view text);
-
- private:
-  static std::string escapedText(std::string_view text, size_t longest, size_t most);
 };
 
 }  // namespace selvaro
