@@ -86,7 +86,8 @@ void SLLoginByPhoneViewController::viewDidLoad() {
   });
   root->addSubview(viewBackGround_);
 
-  labTitle_ = std::make_shared<Label>(mobileForm_ ? "手机号码登录" : "青枞账号登录");
+  setTitle(mobileForm_ ? "手机号码登录" : "青枞账号登录");  // the bar that would show it stays hidden
+  labTitle_ = std::make_shared<Label>(title());
   labTitle_->setFrame({0, kTitleY, screen.width, kTitleHeight});
   labTitle_->setTextColor("#FFFFFF");
   labTitle_->setFontSize(25);
