@@ -69,6 +69,10 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
        "> tap 我在旅行中",
        {"[包车畅游] <icon_baoche>\n", "[接送机] <icon_jiesongji>\n"},
        {"\n包车畅游\n", "\n接送机\n"}},
+      // The product page reads each link once, where it stands.
+      {"select 0 0", "", {"[返回首页]\n", "相关推荐\n"}, {"  返回首页\n", "\n返回首页\n"}},
+      // The form just opened: nothing lies above its first row, and the open days show once, by their marks.
+      {"tap 立即预定", "", {"== 订单填写 ==\n", "(calendar "}, {"(more above)", "<rili1>"}},
       {"pick +1", "", {"[用车日期]\n", "[用车时间]\n"}, {"  用车日期\n", "  用车时间\n"}},
       {"wait 1", "> pick +1", {"(row 1.0) 14:00\n", "(row 1.1) 15:00\n", "14:00"}, {"xuan"}},
       {"tap +", "", {"#6 [-] <jian1>\n", "#7 [+] <jia1>\n"}},
