@@ -69,6 +69,8 @@ bool isAddress(const std::string& text) {
 
 void SLSaoyiSaoViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Nothing on it names it (it has no bar): a reader knows it by the button that opens it.
+  setTitle(kTitle);
   startScanLine();
   setupCamera();
 

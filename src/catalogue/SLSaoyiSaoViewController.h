@@ -33,6 +33,7 @@ class SLSaoyiSaoViewController : public ViewController, public CodeReaderDelegat
   std::shared_ptr<View> myPreviewLayer() const { return myPreviewLayer_; }
   bool scanLineRunning() const { return animaTimer_.active(); }
 
+  static constexpr const char* kTitle = "扫一扫";
   static constexpr const char* kHint = "请将二维码放到框框中";
   static constexpr const char* kResultTitle = "扫描结果";
   static constexpr double kScanLineSeconds = 2.0;

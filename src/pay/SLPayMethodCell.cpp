@@ -23,7 +23,9 @@ SLPayMethodCell::SLPayMethodCell(TableViewCellStyle style, std::string reuseIden
   // Only a mark: the row itself takes the tap.
   selectBtn_->setFrame({width - 50, 15, 20, 20});
   selectBtn_->setUserInteractionEnabled(false);
-  selectBtn_->setImage(kSelectedImage);
+  selectBtn_->setImage(kUnselectedImage);
+  selectBtn_->setImage(kSelectedImage, ControlState::Selected);
+  selectBtn_->setSelected(true);
   contentView()->addSubview(selectBtn_);
   // A person reads the row as one choice: its picture, its name and its mark.
   addPart(payImageView_);
@@ -49,9 +51,9 @@ void SLPayMethodCell::setPayType(int payType) {
 }
 
 void SLPayMethodCell::payTypeChanged(const std::string& payType) {
-  selectBtn_->setImage(rightLabel_->text() == payType ? kSelectedImage : kUnselectedImage);
+  selectBtn_->setSelected(rightLabel_->text() == payType);
 }
 
-bool SLPayMethodCell::markedSelected() const { return selectBtn_->imageName() == kSelectedImage; }
+bool SLPayMethodCell::markedSelected() const { return selectBtn_->selected(); }
 
 }  // namespace selvaro

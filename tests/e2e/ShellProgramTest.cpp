@@ -123,7 +123,7 @@ TEST_F(ShellProgram, AScriptOrSettingsFileThatIsNoRegularFileIsRefusedAtStart) {
 TEST_F(ShellProgram, TheFirstDrawingIsTheGuideAndItLeadsToTheStartScreen) {
   ChildProcess shell(SELVARO_SHELL_BIN, {}, env(), "swipe left\nswipe left\ntap #1\nquit\n");
   EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
-  EXPECT_TRUE(shell.output().starts_with("== (untitled) ==\n(page 1 of 3)\n<宣传页1.png>\n> swipe left\n"))
+  EXPECT_TRUE(shell.output().starts_with("== 引导页 ==\n(page 1 of 3)\n<宣传页1.png>\n> swipe left\n"))
       << shell.output();
   const std::string tapped = e2e::step(shell.output(), "tap #1");
   EXPECT_TRUE(tapped.starts_with("> tap #1\n")) << shell.output();

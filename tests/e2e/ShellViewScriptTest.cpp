@@ -56,7 +56,8 @@ TEST_F(ShellViewScript, WaitsFlashesBadgeAndPictureControlsAreShown) {
   EXPECT_NE(step("tap 进入").find("== 青枞旅行 =="), std::string::npos) << step("tap 进入");
   EXPECT_NE(step("tap 查看我的旅行").find("[关闭] <guanbi>"), std::string::npos);
   const std::string list = step("tap 查看我的旅行", 2);
-  EXPECT_NE(list.find("[头像] <iconfont-ren-3 copy + iconfont-yongjing-2 copy Mask>"), std::string::npos) << list;
+  EXPECT_NE(list.find("[头像]\n"), std::string::npos) << list;  // the stock figure only decorates
+  EXPECT_EQ(list.find("iconfont"), std::string::npos) << list;
   EXPECT_NE(list.find("[首页] <faxian1>"), std::string::npos);
 
   // An answer is "authorised" only while the sign-in waits for it; the screen says what waits.

@@ -59,7 +59,7 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
     const char* command;  // the step, the first of its kind after `after`
     const char* after;
     std::vector<std::string> once;   // each drawn exactly once in that step
-    std::vector<std::string> never = {};  // a caption drawn again beside the control it names
+    std::vector<std::string> never = {};  // drawn nowhere in that step (a caption beside its control, a picture name)
   };
   const Drawn kDrawn[] = {
       {"tap 查看我的旅行",
@@ -69,15 +69,24 @@ TEST_F(TripsShellScript, BookPayFollowChatConfirmReviewAvatarLogout) {
        "",
        {"[包车畅游] <icon_baoche>\n", "[接送机] <icon_jiesongji>\n"},
        {"\n包车畅游\n", "\n接送机\n"}},
+      // The product page reads each link once, where it stands.
+      {"select 0 0", "", {"[返回首页]\n", "相关推荐\n"}, {"  返回首页\n", "\n返回首页\n"}},
+      // The form just opened: nothing lies above its first row, and the open days show once, by their marks.
+      {"tap 立即预定", "", {"== 订单填写 ==\n", "(calendar "}, {"(more above)", "<rili1>"}},
       {"pick +1", "", {"[用车日期]\n", "[用车时间]\n"}, {"  用车日期\n", "  用车时间\n"}},
-      {"pick +1", "", {"(row 1.0) 14:00 <xuan2>\n", "(row 1.1) 15:00 <xuan2>\n", "14:00"}},
+      {"pick +1", "", {"(row 1.0) 14:00\n", "(row 1.1) 15:00\n", "14:00"}, {"xuan"}},
       {"tap +", "", {"#6 [-] <jian1>\n", "#7 [+] <jia1>\n"}},
       {"tap 立即预定",
        "> type 请输入联系人手机号码",
-       {"(row 1.0) <alipay> 使用支付宝 <xuan1>\n", "(row 1.1) <weixinpay> 使用微信支付 <xuan2>\n"}},
+       {"(row 1.0) <alipay> 使用支付宝 (selected)\n", "(row 1.1) <weixinpay> 使用微信支付\n"},
+       {"xuan"}},
       {"tap 聊天", "", {"(chat) 田中健\n", "(text view 消息)\n"}},
       {"type 消息 几点集合?", "", {"(text view 消息) 几点集合? (editing)\n", "(scroll message list)\n"}},
-      {"tap 好评", "", {"(text view 评价内容) 在此输入您对本次服务的评价\n", "(stars 导游是否准时 星级) 0/5\n"}},
+      {"tap 好评",
+       "",
+       {"(text view 评价内容) 在此输入您对本次服务的评价\n", "(stars 导游是否准时 星级) 0/5\n", " 好评 (selected)\n",
+        " 中评\n"},
+       {"ping"}},
       {"type 评价内容 司机准时又热情", "", {"(text view 评价内容) 司机准时又热情 (editing)\n"}},
       {"touch \"导游是否准时 星级\" 240 15", "", {"(stars 导游是否准时 星级) 5/5\n"}},
       {"touch \"行程是否熟悉 星级\" 160 15", "", {"(stars 行程是否熟悉 星级) 4/5\n"}},

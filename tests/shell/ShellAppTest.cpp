@@ -53,5 +53,29 @@ TEST(ShellAppTest, DrivesTheLaunchedAppAndNeverPrintsASecret) {
   }
 }
 
+// Screens without a bar are headed by the title they show, or by what they are where nothing names them.
+TEST(ShellAppTest, EveryScreenIsHeadedByItsName) {
+  AppHarness harness;
+  Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
+  harness.runUntilIdle();
+  auto transcript = [](const std::string& script) {
+    std::ostringstream out;
+    Shell shell(out);
+    std::istringstream in(script);
+    StreamLineSource source(in);
+    EXPECT_EQ(shell.run(source), 0);
+    return out.str();
+  };
+
+  const std::string out = transcript(
+      "swipe left\nswipe left\ntap #1\ntap 查看我的旅行\ntap 注册账号\nback\ntap 查看我的旅行\ntap 青枞账号登录\n"
+      "quit\n");
+  EXPECT_TRUE(out.starts_with("== 引导页 ==\n")) << out;
+  for (const char* step : {"> tap 查看我的旅行\n== 青枞旅行 ==\n<beijing_Login_BG>\n", "> tap 注册账号\n== 注册账号 ==\n",
+                           "> tap 青枞账号登录\n== 青枞账号登录 ==\n"})
+    EXPECT_THAT(out, HasSubstr(step));
+  EXPECT_THAT(out, Not(HasSubstr("(untitled)")));
+}
+
 }  // namespace
 }  // namespace selvaro

@@ -45,6 +45,7 @@ TEST_F(ShellDeviceTest, ScanPrintsTheCodesTheOpenScannerReadAndNoneWithoutOne) {
 
   openScanner();
   out = transcript("scan \"" + path + "\"\nalert 返回\n");
+  EXPECT_TRUE(out.starts_with("== 扫一扫 ==\n")) << out;  // named by the button that opens it
   EXPECT_TRUE(inOrder(out, {"> scan", "QR: https://example.test/a\n", "(alert)\n  扫描结果\n  https://example.test/a\n",
                             "[重新扫描]", "[进入]", "[返回]", "> alert 返回\n== 首页 =="}));
 }

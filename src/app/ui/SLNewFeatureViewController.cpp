@@ -14,6 +14,8 @@ namespace selvaro {
 
 void SLNewFeatureViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Nothing on its pages names it (it has no bar): a reader is told what it is.
+  setTitle(kTitle);
   createScrollView();
 }
 

@@ -23,6 +23,7 @@ class SLNewFeatureViewController : public ViewController {
   std::shared_ptr<Button> enterButton() const { return enterButton_; }
 
   static constexpr int kPages = 3;
+  static constexpr const char* kTitle = "引导页";
   // The exit is painted on the last picture; this name stands for it where the picture cannot be seen.
   static constexpr const char* kEnterName = "进入";
 

@@ -30,6 +30,7 @@ SLTimeCell::SLTimeCell(std::string reuseIdentifier)
   stateImage = std::make_shared<Button>();
   stateImage->setFrame({width - 45, 12.5, 25, 25});
   stateImage->setImage(kImageOff);
+  stateImage->setImage(kImageOn, ControlState::Selected);
   stateImage->addAction([this] { stateChanged(); });
   contentView()->addSubview(stateImage);
   // Row, button, text and mark are one choice to a person: the row with its text and its mark.
@@ -58,12 +59,12 @@ std::string SLTimeCell::title() const { return titleLabel->text(); }
 
 void SLTimeCell::selfChangeState_IS_YES() {
   chosen_ = true;
-  stateImage->setImage(kImageOn);
+  stateImage->setSelected(true);
 }
 
 void SLTimeCell::selfChangeState_IS_NO() {
   chosen_ = false;
-  stateImage->setImage(kImageOff);
+  stateImage->setSelected(false);
 }
 
 void SLTimeCell::stateChanged() {

@@ -15,17 +15,30 @@ ControlState Button::state() const {
   return ControlState::Normal;
 }
 
-std::string Button::picture() const {
+bool Button::marksChoice() const {
+  if (currentTitle().find_first_not_of(" \t\n") != std::string::npos || !accessibilityName().empty()) return false;
+  return imageName(ControlState::Selected) != imageName(ControlState::Normal) ||
+         backgroundImageName(ControlState::Selected) != backgroundImageName(ControlState::Normal);
+}
+
+std::string Button::shownImage() const {
   std::string image = currentImageName();
   if (image.empty()) image = backgroundImageName(state());
   return image.empty() ? "" : "<" + image + ">";
 }
 
+std::string Button::picture() const { return marksChoice() ? "" : shownImage(); }
+
 std::string Button::renderLine() const {
   const std::string title = currentTitle();
   const bool blank = title.find_first_not_of(" \t\n") == std::string::npos;
-  std::string shown = picture();
-  if (!userInteractionEnabled()) return blank ? shown : title;
+  if (!userInteractionEnabled()) {
+    if (!blank) return title;
+    const std::string shown = picture();
+    return shown.empty() ? shownState() : shown;
+  }
+  // A mark a finger can touch without a name has only its picture to be reached by.
+  std::string shown = shownImage();
   for (const auto& part : parts()) {
     if (!shown.empty()) break;
     shown = part->picture();

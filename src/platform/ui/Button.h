@@ -64,16 +64,22 @@ class Button : public View {
   // "[title]"; a button without a title to read draws its accessibility name and its picture ("[关闭] <guanbi>"),
   // or without a name "[<image>]". A transparent touch area shows the picture of its part beneath it
   // ("[-] <jian1>"). Marked when disabled or selected. A button that takes no touches is no control: it draws as
-  // what it shows, its title or its picture.
+  // what it shows, its title or its picture, or as a choice mark its state.
   std::string renderLine() const override;
-  // "<image>" (or the background image), "" when it shows none.
+  // "<image>" (or the background image), "" when it shows none or only marks a choice.
   std::string picture() const override;
+  // A choice mark: nothing to read and no name, only a picture of its own for the selected state (a round mark
+  // filled or empty). It reads as "(selected)" or as nothing.
+  bool marksChoice() const;
+  std::string shownState() const override { return marksChoice() && selected_ ? "(selected)" : ""; }
   bool acceptsTap() const override { return enabled_; }
   // Runs the actions when enabled, visible and taking touches.
   bool tap() override;
 
  private:
   static std::string lookup(const std::map<ControlState, std::string>& m, ControlState s);
+  // "<image>" (or the background image) of the current state, "" when it shows none.
+  std::string shownImage() const;
   std::map<ControlState, std::string> titles_, colors_, images_, backgrounds_;
   bool enabled_ = true;
   bool selected_ = false;

@@ -118,6 +118,7 @@ std::string CalendarView::renderLine() const {
     row.clear();
   };
   std::map<std::string, std::vector<int>> images;
+  std::vector<int> selectable;
   for (const auto& d : days_) {
     const bool picked = selected_ && *selected_ == d.day;
     char cell[16];
@@ -128,6 +129,7 @@ std::string CalendarView::renderLine() const {
       std::snprintf(cell, sizeof cell, " %2d%c ", d.day.day, mark);
     row += cell;
     if (!d.image.empty()) images[d.image].push_back(d.day.day);
+    if (d.selectable) selectable.push_back(d.day.day);
     if (++column == 7) {
       flush();
       column = 0;
@@ -135,6 +137,8 @@ std::string CalendarView::renderLine() const {
   }
   if (column != 0) flush();
   for (const auto& [image, list] : images) {
+    // An image under exactly the days that may be picked says what their "*" says.
+    if (list == selectable) continue;
     out << "\n<" << image << ">:";
     for (int d : list) out << " " << d;
   }

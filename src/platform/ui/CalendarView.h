@@ -64,7 +64,8 @@ class CalendarView : public View {
   std::vector<Day> selectableDays() const;
 
   std::string kind() const override { return "calendar"; }
-  // "(calendar 2026-12) ‹ ›" then the week rows; picked day in brackets, selectable ones with "*", images named.
+  // "(calendar 2026-12) ‹ ›" then the week rows; picked day in brackets, selectable ones with "*", images named
+  // with their days (but not an image that marks just the days with "*").
   std::string renderLine() const override;
 
  private:

@@ -51,18 +51,23 @@ bool ImageView::opaque() const {
          opaqueColor(image);
 }
 
+bool ImageView::marksChoice() const {
+  return !highlightedImage_.empty() && highlightedImage_ != image_ && accessibilityName().empty() && !loadedBytes_ &&
+         !picture_;
+}
+
 std::string ImageView::picture() const {
   if (loadedBytes_) return "<image " + url_ + ">";
   if (picture_) return "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
   const auto& image = currentImageName();
-  return image.empty() ? "" : "<" + image + ">";
+  return image.empty() || decorative_ || marksChoice() ? "" : "<" + image + ">";
 }
 
 std::string ImageView::renderLine() const {
   const std::string shown = picture();
   // A picture a finger can tap is a control: drawn by the name that taps it, then what it shows.
   const std::string& name = accessibilityName();
-  if (name.empty() || !userInteractionEnabled() || !acceptsTap()) return shown;
+  if (name.empty() || !userInteractionEnabled() || !acceptsTap()) return shown.empty() ? shownState() : shown;
   std::string line = "[" + name + "]";
   if (!shown.empty() && shown != "<" + name + ">") line += " " + shown;
   return line;

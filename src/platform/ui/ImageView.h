@@ -24,6 +24,13 @@ class ImageView : public View {
   void setHighlightedImageName(std::string n) { highlightedImage_ = std::move(n); }
   bool highlighted() const { return highlighted_; }
   void setHighlighted(bool h) { highlighted_ = h; }
+  // A choice mark: a highlighted image of its own and no name. Highlighted, it reads as "(selected)"; else as
+  // nothing.
+  bool marksChoice() const;
+  // A named image that only decorates (a background under a text, an icon beside the text that says it all):
+  // drawn as nothing. A picture loaded or picked into it later is drawn as ever; it keeps its touches.
+  bool decorative() const { return decorative_; }
+  void setDecorative(bool d) { decorative_ = d; }
   // The image a person sees now (the placeholder while a URL loads).
   const std::string& currentImageName() const;
 
@@ -47,6 +54,7 @@ class ImageView : public View {
   // The image named by a colour code ("#F18434") is a plain swatch of that colour, so it hides what lies beneath.
   bool opaque() const override;
   std::string picture() const override;
+  std::string shownState() const override { return marksChoice() && highlighted_ ? "(selected)" : ""; }
   // "<name>", "<image URL>" once a URL's image has loaded, or "<picture WxH>" for a picture in memory; a tappable
   // image with an accessibility name draws that name first ("[头像] <picture 64x4>").
   std::string renderLine() const override;
@@ -56,6 +64,7 @@ class ImageView : public View {
   ImagePtr picture_;
   std::string highlightedImage_;
   bool highlighted_ = false;
+  bool decorative_ = false;
   std::string url_;
   std::shared_ptr<const std::string> loadedBytes_;
   std::unique_ptr<ImageLoader::Request> request_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
@@ -17,6 +18,10 @@ double sane(double h) { return std::isfinite(h) && h > 0 ? h : 0; }
 // At most this many reloads asked for by the data source or delegate while a layout runs are honoured in a row,
 // so one that reloads from every cell cannot hang the screen.
 constexpr int kMaxLayoutPasses = 4;
+
+// The strip the platform draws a section index in, and the most height one title takes in it.
+constexpr double kIndexWidth = 20;
+constexpr double kIndexTitleHeight = 16;
 
 }  // namespace
 
@@ -381,6 +386,7 @@ void TableView::placeVisible() {
     }
   }
   arrangeSubviews(v);
+  placeSectionIndex();
   laidOutFrame_ = frame();
   laidOutOffset_ = contentOffset();
   laidOut_ = true;
@@ -425,6 +431,52 @@ void TableView::arrangeSubviews(const Visible& v) {
     if (managed.count(child.get())) current.push_back(child);
   if (current == order) return;
   for (auto& view : order) addSubview(view);
+}
+
+void TableView::placeSectionIndex() {
+  if (indexTitles_.empty()) {
+    if (indexStrip_) indexStrip_->removeFromSuperview();
+    indexStrip_.reset();
+    return;
+  }
+  const auto& entries = indexStrip_ ? indexStrip_->subviews() : std::vector<std::shared_ptr<View>>{};
+  bool same = entries.size() == indexTitles_.size();
+  for (size_t i = 0; same && i < entries.size(); ++i) same = entries[i]->displayText() == indexTitles_[i];
+  if (!same) {
+    if (indexStrip_) indexStrip_->removeFromSuperview();
+    indexStrip_ = std::make_shared<View>();
+    std::weak_ptr<void> table = keepAlive();
+    for (size_t i = 0; i < indexTitles_.size(); ++i) {
+      auto entry = std::make_shared<Label>(indexTitles_[i]);
+      entry->setUserInteractionEnabled(true);
+      entry->addTapAction(table, [this, i] { tapSectionIndexTitle(i); });
+      indexStrip_->addSubview(entry);
+      addPart(entry);
+    }
+  }
+  // The strip stays where the frame is, whatever the offset; its titles are centred in it.
+  const Rect f = frame();
+  const bool sized = f.height > 0;
+  const double height = sized ? f.height : contentSize().height;
+  const double count = static_cast<double>(indexTitles_.size());
+  const double each = std::min(kIndexTitleHeight, height / count);
+  const double top = (height - each * count) / 2;
+  indexStrip_->setFrame({std::max(0.0, f.width - kIndexWidth), sized ? contentOffset().y : 0, kIndexWidth, height});
+  for (size_t i = 0; i < indexStrip_->subviews().size(); ++i)
+    indexStrip_->subviews()[i]->setFrame({0, top + each * static_cast<double>(i), kIndexWidth, each});
+  if (subviews().empty() || subviews().back() != indexStrip_) addSubview(indexStrip_);
+}
+
+bool TableView::tapSectionIndexTitle(size_t index) {
+  auto keep = keepAlive();
+  layoutIfNeeded();
+  const int section = static_cast<int>(index);
+  if (index >= indexTitles_.size() || section >= numberOfSections()) return false;
+  if (frame().height <= 0) return true;  // every section shows already
+  const double y =
+      std::clamp(rectForHeaderInSection(section).y - contentInset().top, minimumOffset().y, maximumOffset().y);
+  if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
+  return true;
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
@@ -551,14 +603,15 @@ std::string TableView::renderLine() const {
         if (section.rowY[r] >= bottom - 0.5) ++below;
       }
     }
-    // Headers, footers and the load-more footer count as more without a number.
+    // Headers, footers and the load-more footer count as more without a number; the insets around the content
+    // hold nothing.
     if (above)
       line += " (" + std::to_string(above) + " more above)";
-    else if (contentOffset().y > minimumOffset().y + 0.5)
+    else if (top > 0.5)
       line += " (more above)";
     if (below)
       line += " (" + std::to_string(below) + " more below)";
-    else if (contentOffset().y < maximumOffset().y - 0.5)
+    else if (bottom < contentSize().height - 0.5)
       line += " (more below)";
   }
   return line;

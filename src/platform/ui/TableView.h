@@ -80,6 +80,9 @@ class TableView : public ScrollView {
   int numberOfRowsInSection(int section) const;
   bool contains(const IndexPath& indexPath) const;
   const std::vector<std::string>& sectionIndexTitles() const { return indexTitles_; }
+  // A finger on a title of the section index: its section comes to the top of the table (as far as the content
+  // goes). False when there is no such title or section.
+  bool tapSectionIndexTitle(size_t index);
   // In content coordinates; an empty rect outside the table.
   Rect rectForRowAtIndexPath(const IndexPath& indexPath) const;
   Rect rectForHeaderInSection(int section) const;
@@ -135,7 +138,9 @@ class TableView : public ScrollView {
   std::shared_ptr<View> hitTest(Point point) override;
 
   std::string kind() const override { return "table"; }
-  // "(table)", with the section index and whether rows lie above or below the frame. Lays out first.
+  // "(table)", with the section index and whether rows lie above or below the frame. Lays out first. The titles of
+  // the index are parts of the table, standing on its right edge over the rows, so a finger reaches each by its
+  // word.
   std::string renderLine() const override;
 
  protected:
@@ -168,6 +173,8 @@ class TableView : public ScrollView {
   void placeSectionView(std::map<int, Shown>& shown, int section, bool footer, Rect rect, const Visible& visible);
   void arrangeSubviews(const Visible& visible);
   void checkLoadMore();
+  // The section index strip on the right edge, one entry per title, kept on top of the rows where the frame shows.
+  void placeSectionIndex();
   std::shared_ptr<View> keepAlive() { return weak_from_this().lock(); }
 
   TableViewStyle style_;
@@ -184,6 +191,7 @@ class TableView : public ScrollView {
 
   std::vector<SectionLayout> sections_;
   std::vector<std::string> indexTitles_;
+  std::shared_ptr<View> indexStrip_;
   double footerViewY_ = 0;  // below the last section
   double contentEnd_ = 0;   // below the table footer view, where the load-more footer goes
   std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;

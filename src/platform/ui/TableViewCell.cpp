@@ -95,7 +95,9 @@ std::string TableViewCell::renderLine() const {
         break;
     }
   }
-  if (!line.empty() && selected_ && selectionStyle_ != TableViewCellSelectionStyle::None) add("(selected)");
+  // A row chosen both ways (its own selection and its mark) says so once.
+  const bool marked = line.ends_with("(selected)");
+  if (!line.empty() && !marked && selected_ && selectionStyle_ != TableViewCellSelectionStyle::None) add("(selected)");
   return line;
 }
 

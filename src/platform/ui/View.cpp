@@ -241,13 +241,23 @@ std::vector<std::shared_ptr<View>> View::parts() const {
 
 std::string View::partLine() const {
   std::string shown = picture();
-  return shown.empty() ? displayText() : shown;
+  if (shown.empty()) shown = displayText();
+  const std::string state = shownState();
+  if (state.empty()) return shown;
+  return shown.empty() ? state : shown + " " + state;
 }
 
 std::string View::renderLine() const {
   std::string text = displayText();
-  if (text.empty()) return "";
-  return "(" + kind() + ") " + text;
+  if (!text.empty()) return "(" + kind() + ") " + text;
+  // A control made of pieces under one touch (a word over its mark) reads as them.
+  std::string line;
+  for (const auto& part : parts()) {
+    if (!part->visible() || !part->isDescendantOf(this)) continue;
+    const std::string piece = part->partLine();
+    if (!piece.empty()) line += (line.empty() ? "" : " ") + piece;
+  }
+  return line;
 }
 
 bool View::tap() { return touchAt({frame_.width / 2, frame_.height / 2}); }

@@ -103,17 +103,21 @@ class View : public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> parts() const;
   // The control this view is part of, or null.
   View* partOf() const { return partOf_; }
-  // What this view adds to the line of the control it is part of: its picture when it shows one, else its text.
+  // What this view adds to the line of the control it is part of: its picture when it shows one, else its text;
+  // then the state its picture shows, if any.
   std::string partLine() const;
-  // The picture it shows ("<name>"), "" when none.
+  // The picture it shows ("<name>"), "" when none (or when it only marks a state or decorates).
   virtual std::string picture() const { return ""; }
+  // "(selected)" when its picture is a choice mark showing the choice made, else "". A mark is drawn as the
+  // state it shows, never by the name of its picture.
+  virtual std::string shownState() const { return ""; }
 
   // Shown to a person (TextRenderer) and matched by the Inspector: a label's text, a button's title.
   virtual std::string displayText() const { return ""; }
   // The kind's short name for the renderer ("label", "button", ...).
   virtual std::string kind() const { return "view"; }
   // The line TextRenderer draws for this view (may span lines); empty draws nothing, the children still draw.
-  // By default "(kind) text" for a view that shows a text.
+  // By default "(kind) text" for a view that shows a text, else the lines of its parts.
   virtual std::string renderLine() const;
   // Whether a tap would do something now (the renderer numbers such views for the shell).
   virtual bool acceptsTap() const { return !tapActions_.empty() || !recognizers_.empty() || touchesBegan_ != nullptr; }

@@ -14,6 +14,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace selvaro {
 
@@ -226,6 +227,7 @@ struct ParsedPage {
   std::string text;
   std::vector<WebLink> links;
   std::vector<std::string> frames;
+  std::vector<WebBlock> blocks;
 };
 
 std::string mediaType(const std::string& contentType) {
@@ -272,12 +274,23 @@ ParsedPage parseHtml(const std::string& body, const std::string& contentType, co
   std::string base = pageUrl;
   bool baseSeen = false;
   Collapser text;
+  // The text as drawn: without the words of links, which their buttons show where they stand.
+  Collapser drawn;
+  const xmlNode* inLink = nullptr;
+  auto endBlock = [&] {
+    std::string lines = drawn.text();
+    drawn = Collapser();
+    if (!lines.empty()) page.blocks.push_back({capUtf8(validUtf8(lines), kMaxTextBytes), 0, false});
+  };
   bool full = false;
   walk(
       root,
       [&](xmlNode* n) {
         if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-          if (!full && n->content) text.add(reinterpret_cast<const char*>(n->content));
+          if (!full && n->content) {
+            text.add(reinterpret_cast<const char*>(n->content));
+            if (!inLink) drawn.add(reinterpret_cast<const char*>(n->content));
+          }
           full = full || text.size() > kMaxTextBytes;
           return false;
         }
@@ -310,14 +323,25 @@ ParsedPage parseHtml(const std::string& body, const std::string& contentType, co
             c.add(label.c_str());
             label = c.text();
             page.links.push_back({capUtf8(validUtf8(label.empty() ? url : label), kMaxLinkTextBytes), url});
+            endBlock();
+            page.blocks.push_back({"", page.links.size() - 1, true});
+            if (!inLink) inLink = n;
           }
         }
-        if (isBlock(n)) text.breakLine();
+        if (isBlock(n)) {
+          text.breakLine();
+          drawn.breakLine();
+        }
         return !isHidden(n);
       },
       [&](xmlNode* n) {
-        if (isBlock(n)) text.breakLine();
+        if (n == inLink) inLink = nullptr;
+        if (isBlock(n)) {
+          text.breakLine();
+          drawn.breakLine();
+        }
       });
+  endBlock();
   page.text = capUtf8(validUtf8(text.text()), kMaxTextBytes);
   page.title = validUtf8(page.title);
   xmlFreeDoc(doc);
@@ -337,6 +361,7 @@ ParsedPage parsePlain(const std::string& body) {
     start = end + 1;
   }
   page.text = capUtf8(validUtf8(c.text()), kMaxTextBytes);
+  if (!page.text.empty()) page.blocks.push_back({page.text, 0, false});
   return page;
 }
 
@@ -472,7 +497,7 @@ void WebView::commit(const Pending& done, const LoadedPage& page) {
   title_ = std::move(parsed.title);
   text_ = std::move(parsed.text);
   links_ = std::move(parsed.links);
-  rebuildLinkButtons();
+  rebuildContent(parsed.blocks);
 
   // Frames are not loaded (nothing of theirs would be shown), but the delegate hears of them as the page
   // would load them.
@@ -484,16 +509,24 @@ void WebView::commit(const Pending& done, const LoadedPage& page) {
   if (auto delegate = delegate_.lock()) delegate->didFinishLoad(*this);
 }
 
-void WebView::rebuildLinkButtons() {
-  for (auto& b : linkButtons_) b->removeFromSuperview();
-  linkButtons_.clear();
+void WebView::rebuildContent(const std::vector<WebBlock>& blocks) {
+  for (auto& piece : content_) piece->removeFromSuperview();
+  content_.clear();
   std::weak_ptr<void> self = weak_from_this();
-  for (size_t i = 0; i < links_.size(); ++i) {
-    auto button = std::make_shared<Button>(links_[i].text);
-    button->setAccessibilityName(links_[i].url);
-    button->addTarget(self, [this, i] { followLink(i); });
-    addSubview(button);
-    linkButtons_.push_back(button);
+  for (const auto& block : blocks) {
+    std::shared_ptr<View> piece;
+    if (!block.isLink) {
+      piece = std::make_shared<Label>(block.text);
+    } else if (block.link < links_.size()) {
+      const size_t i = block.link;
+      auto button = std::make_shared<Button>(links_[i].text);
+      button->setAccessibilityName(links_[i].url);
+      button->addTarget(self, [this, i] { followLink(i); });
+      piece = std::move(button);
+    }
+    if (!piece) continue;
+    addSubview(piece);
+    content_.push_back(std::move(piece));
   }
 }
 
@@ -507,7 +540,6 @@ std::string WebView::renderLine() const {
   std::string head = !title_.empty() ? title_ : index_ >= 0 ? currentUrl() : "(blank)";
   std::string line = "(web) " + head;
   if (pending_) line += " (loading " + pending_->url + ")";
-  if (!text_.empty()) line += "\n" + text_;
   return line;
 }
 

@@ -13,7 +13,6 @@
 
 namespace selvaro {
 
-class Button;
 class WebView;
 
 enum class WebNavigationType { LinkClicked, BackForward, Reload, Other, Redirect, FrameLoad };
@@ -21,6 +20,14 @@ enum class WebNavigationType { LinkClicked, BackForward, Reload, Other, Redirect
 struct WebLink {
   std::string text;  // what the page shows for it (whitespace collapsed)
   std::string url;   // absolute, http or https
+};
+
+// A piece of a page as it is drawn, in page order: lines of text, or a link (drawn as its button where it stands,
+// so its words are not in the text around it).
+struct WebBlock {
+  std::string text;
+  size_t link = 0;  // into the page's links
+  bool isLink = false;
 };
 
 // Every callback runs on the main thread; the web view is held alive for its duration.
@@ -74,7 +81,8 @@ class WebView : public View {
   // The title, then the text.
   std::string displayText() const override;
   std::string kind() const override { return "web"; }
-  // "(web) title", the text beneath it; each link is a button child, so the renderer numbers it for a tap.
+  // "(web) title"; the page is drawn beneath it as its children in page order, lines of text and each link as a
+  // button where it stands, so the renderer numbers it for a tap and its words are drawn once.
   std::string renderLine() const override;
 
  private:
@@ -91,7 +99,7 @@ class WebView : public View {
   void finish(unsigned generation, LoadedPage page);
   void fail(const std::string& error);
   void commit(const Pending& pending, const LoadedPage& page);
-  void rebuildLinkButtons();
+  void rebuildContent(const std::vector<WebBlock>& blocks);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::vector<std::string> history_;
@@ -105,7 +113,7 @@ class WebView : public View {
   std::string title_;
   std::string text_;
   std::vector<WebLink> links_;
-  std::vector<std::shared_ptr<Button>> linkButtons_;
+  std::vector<std::shared_ptr<View>> content_;
   bool scalesPageToFit_ = false;
 };
 

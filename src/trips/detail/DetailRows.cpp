@@ -59,6 +59,7 @@ bool addNotice(View& parent, const DetailRowContext& c) {
   const std::string tip = text(*c.reply, "tip");
   if (tip.empty()) return false;
   auto background = std::make_shared<ImageView>("Rectangle 529");
+  background->setDecorative(true);
   background->setFrame({15, 10, c.width - 30, 40});
   parent.addSubview(background);
   addLabel(parent, tip, {20, 10, c.width - 40, 40}, 13, "#000000", 0);
@@ -204,6 +205,7 @@ void buildInfoRow(View& content, const DetailRowContext& c) {
     auto name = addLabel(*entry, text(bidder, "name"), {c.width / 2 - 65, 0, 130, 40}, 13);
     name->setTextAlignment(TextAlignment::Center);
     auto phone = std::make_shared<ImageView>("phone");
+    phone->setDecorative(true);  // the number beside it says what it is
     phone->setFrame({c.width - 165, 12, 15, 15});
     entry->addSubview(phone);
     auto mobile = addLabel(*entry, text(bidder, "mobile"), {c.width - 145, 0, 130, 40}, 13, kAccent);
@@ -216,6 +218,7 @@ void buildInfoRow(View& content, const DetailRowContext& c) {
     });
     addLine(*entry, {15, 39, c.width - 30, 1});
     auto shape = std::make_shared<ImageView>("Shape");
+    shape->setDecorative(true);
     shape->setFrame({c.width - 167, 52, 17, 15});
     entry->addSubview(shape);
     auto wechat = addLabel(*entry, text(bidder, "wechat"), {c.width - 145, 40, 130, 30}, 13, kAccent);

@@ -62,6 +62,7 @@ void SLCheckTravelMainViewController::layoutForAvatar() {
   viewAvatar_ = std::make_shared<ImageView>(kDefaultAvatar);
   viewAvatar_->setFrame({(width - kAvatarSide) / 2, height - 30 - kAvatarSide, kAvatarSide, kAvatarSide});
   viewAvatar_->setAccessibilityName("头像");
+  viewAvatar_->setDecorative(true);  // the stock figure: reached by its name; a photo put in it shows
   viewAvatar_->setUserInteractionEnabled(true);
   viewAvatar_->addTapAction(weak, [weak] {
     if (auto self = weak.lock()) self->pressAvatar();

@@ -153,11 +153,17 @@ void SLPingjiaVC::buildControls(double top) {
 
   for (int i = 0; i < 3; ++i) {
     auto level = std::make_shared<View>(Rect{kCaptionWidth + 70.0 * i, rowsTop, 60, 30});
-    levelImages_[static_cast<size_t>(i)] = std::make_shared<ImageView>("ping2");
-    levelImages_[static_cast<size_t>(i)]->setFrame({0, 0, 60, 30});
-    level->addSubview(levelImages_[static_cast<size_t>(i)]);
-    levelWords_[static_cast<size_t>(i)] = addLabel(*level, kLevelWords[i], {0, 0, 60, 30}, 14);
-    levelWords_[static_cast<size_t>(i)]->setTextAlignment(TextAlignment::Center);
+    auto& image = levelImages_[static_cast<size_t>(i)];
+    image = std::make_shared<ImageView>("ping2");
+    image->setHighlightedImageName("ping1");
+    image->setFrame({0, 0, 60, 30});
+    level->addSubview(image);
+    auto& word = levelWords_[static_cast<size_t>(i)];
+    word = addLabel(*level, kLevelWords[i], {0, 0, 60, 30}, 14);
+    word->setTextAlignment(TextAlignment::Center);
+    // One choice to a person: the word, and its mark when chosen.
+    level->addPart(word);
+    level->addPart(image);
     level->addTapAction(weak, [this, i] { chooseLevel(i + 1); });
     scroll_->addSubview(level);
   }
@@ -196,7 +202,7 @@ void SLPingjiaVC::chooseLevel(int level) {
   if (level < 1 || level > 3) return;
   for (int i = 0; i < 3; ++i) {
     const bool chosen = i + 1 == level;
-    levelImages_[static_cast<size_t>(i)]->setImageName(chosen ? "ping1" : "ping2");
+    levelImages_[static_cast<size_t>(i)]->setHighlighted(chosen);
     levelWords_[static_cast<size_t>(i)]->setTextColor(chosen ? kChosenColor : "#000000");
   }
   numPingjia = level;

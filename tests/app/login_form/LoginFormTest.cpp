@@ -141,7 +141,7 @@ TEST(LoginForm, EachModeSendsItsSignedRequestStoresTheSessionAndClosesTheFlow) {
 
     // The account field has the keyboard from the start: the raised content carries the title above the screen.
     EXPECT_EQ(f.screen->labTitle()->text(), c.title);
-    EXPECT_FALSE(f.ui.hasText(c.title));
+    EXPECT_FALSE(f.ui.find(c.title));  // the screen is headed by it, but the label is out of sight
     EXPECT_TRUE(f.ui.type(c.accountPlaceholder, c.account));
     EXPECT_TRUE(f.ui.type(c.secretPlaceholder, c.secret));
     EXPECT_EQ(f.screen->textPwd()->secureTextEntry(), c.sdkType == SLThirdSDKModel::kAccountLogin);

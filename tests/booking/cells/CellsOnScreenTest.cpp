@@ -121,11 +121,12 @@ TEST_F(CellsOnScreenTest, APersonPicksTheDayTheHourAndCountsThroughTheCellsOwnBu
   const std::string after = inspector.render();
   EXPECT_THAT(after, HasSubstr("(field: 请选择用车日期) 2026-12-21"));
   EXPECT_THAT(after, HasSubstr("(field: 请选择时间) 11:00"));
-  // Each choice row and each counter button is one control, drawn once with the word that reached it.
+  // Each choice row and each counter button is one control, drawn once with the word that reached it; the chosen
+  // row's mark reads as its state.
   EXPECT_THAT(after, ::testing::ContainsRegex(
-                         "\n  #[0-9]+ \\(row 1.0\\) 10:00 <xuan2>\n  #[0-9]+ \\(row 1.1\\) 11:00 <xuan1>\n"));
+                         "\n  #[0-9]+ \\(row 1.0\\) 10:00\n  #[0-9]+ \\(row 1.1\\) 11:00 \\(selected\\)\n"));
   EXPECT_THAT(after, ::testing::ContainsRegex("\n    #[0-9]+ \\[-\\] <jian1>\n    #[0-9]+ \\[\\+\\] <jia1>\n"));
-  EXPECT_THAT(after, ::testing::Not(HasSubstr("xuan1>]")));
+  EXPECT_THAT(after, ::testing::Not(HasSubstr("xuan")));
   EXPECT_EQ(after.find("jian"), after.rfind("jian")) << after;
 }
 

@@ -1,6 +1,7 @@
 // The city selection: the city-list request, the hot grid, groups and index from a reply, the place panel,
 // locating again (what is stored and shown for each placemark), picking a city and going back.
 
+#include <gmock/gmock.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -130,6 +131,30 @@ TEST_F(WantDressTest, ReplyShowsHotGridGroupsAndIndex) {
   EXPECT_EQ(hot->buttons()[3]->frame(), SLWantDressHotCell::buttonFrame(3, Window::screenBounds().width));
   EXPECT_TRUE(inspector.hasText("阿姆斯特丹"));
   EXPECT_TRUE(inspector.hasText("Amsterdam"));
+}
+
+// The index on the table's edge: a finger on a group's title brings the group to the top, as far as the list goes.
+TEST_F(WantDressTest, ATitleOfTheIndexBringsItsGroupToTheTop) {
+  auto screen = open(true);
+  Value groups = threeGroups();
+  Value many = Value::array();
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = std::to_string(100 + i);
+    many.push_back(cityEntry(id.c_str(), ("城" + id).c_str(), id.c_str(), "3", id.c_str()));
+  }
+  groups.push_back(Value{{"name", "C"}, {"list", many}});
+  answer(kPath, groups);
+
+  ASSERT_TRUE(inspector.tap("B"));
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(table) index: # A B C (2 more above) (4 more below)\n"
+                                                       "  (header)    B\n"));
+  auto table = screen->tableView();
+  ASSERT_TRUE(inspector.tap("C"));
+  EXPECT_EQ(table->contentOffset().y, table->rectForHeaderInSection(3).y);
+  ASSERT_TRUE(inspector.tap("#"));  // the hot cities' header at the top, the place panel above it
+  EXPECT_EQ(table->contentOffset().y, table->rectForHeaderInSection(0).y);
+  app.runUntilIdle();
+  EXPECT_EQ(nav->topViewController(), screen);  // no city was opened on the way
 }
 
 TEST_F(WantDressTest, HotGridRowsOfThree) {

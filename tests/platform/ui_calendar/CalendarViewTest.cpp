@@ -117,10 +117,19 @@ TEST_F(CalendarViewTest, DrawsTheMonthWithPickableDaysTheirImagesAndThePick) {
                               " 13   14   15   16   17   18   19\n"
                               " 20*  21   22   23  [24]* 25   26\n"
                               " 27   28   29   30   31\n"
-                              "<open>: 20 24\n"
                               "picked 2026-12-24\n"));
   EXPECT_THAT(text, HasSubstr("[‹]"));
   EXPECT_THAT(text, HasSubstr("[›]"));
+
+  // The image under exactly the days with "*" says nothing more; an image under other days is listed with them.
+  struct Holidays : CalendarViewDataSource {
+    std::string imageForDay(CalendarView&, const Day& day) override { return day.day == 25 ? "holiday" : ""; }
+  };
+  auto holidays = std::make_shared<Holidays>();
+  screen->calendar->setDataSource(holidays);
+  EXPECT_THAT(TextRenderer::render(window).text, HasSubstr(" 27   28   29   30   31\n"
+                                                           "<holiday>: 25\n"
+                                                           "picked 2026-12-24\n"));
 }
 
 // A script written once says "+1" for tomorrow, whatever day it runs on.

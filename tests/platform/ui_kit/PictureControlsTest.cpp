@@ -9,6 +9,7 @@
 #include "../ui/UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/Window.h"
@@ -88,6 +89,74 @@ TEST_F(PictureControlsTest, AreDrawnByTheNameThatTapsThem) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.make()->renderLine(), c.line);
   }
+}
+
+// A picture that only tells whether something is chosen reads as that state; one that only decorates reads as
+// nothing, while a control it is the face of keeps its name.
+TEST_F(PictureControlsTest, MarksReadAsTheChoiceAndDecorationsAsNothing) {
+  auto mark = [](bool selected, bool touches) {
+    auto b = button("", "xuan2", "");
+    b->setImage("xuan1", ControlState::Selected);
+    b->setSelected(selected);
+    b->setUserInteractionEnabled(touches);
+    return b;
+  };
+  auto highlightable = [](bool on) {
+    auto v = std::make_shared<ImageView>("ping2");
+    v->setHighlightedImageName("ping1");
+    v->setHighlighted(on);
+    return v;
+  };
+  auto decoration = [](const std::string& name) {
+    auto v = image("Rectangle 529", name, !name.empty());
+    v->setDecorative(true);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<View>()> make;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"a mark of a choice made", [&] { return mark(true, false); }, "(selected)"},
+      {"a mark of a choice not made", [&] { return mark(false, false); }, ""},
+      {"a mark a finger reaches only by its picture", [&] { return mark(true, true); }, "[<xuan1>] (selected)"},
+      {"a highlighted mark", [&] { return highlightable(true); }, "(selected)"},
+      {"a mark not highlighted", [&] { return highlightable(false); }, ""},
+      {"a decoration", [&] { return decoration(""); }, ""},
+      {"a decoration that is a control's face", [&] { return decoration("头像"); }, "[头像]"},
+      {"a photo put in a decorated control",
+       [&] {
+         auto v = decoration("头像");
+         v->setImage(std::make_shared<const Image>(Image{64, 4, 3, std::vector<uint8_t>(64 * 4 * 3)}));
+         return v;
+       },
+       "[头像] <picture 64x4>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.make()->renderLine(), c.line);
+  }
+
+  // On a screen: a word and its mark under one touch read as one choice, reached by the word; the background
+  // under a text leaves only the text.
+  auto screen = ViewController::create<ViewController>();
+  auto window = showWindow(screen);
+  int taps = 0;
+  auto level = std::make_shared<View>(Rect{0, 100, 60, 30});
+  level->addTapAction(level, [&taps] { ++taps; });
+  auto picture = highlightable(true);
+  level->addSubview(picture);
+  auto word = std::make_shared<Label>("好评");
+  level->addSubview(word);
+  level->addPart(word);
+  level->addPart(picture);
+  screen->view()->addSubview(level);
+  screen->view()->addSubview(decoration(""));
+  screen->view()->addSubview(std::make_shared<Label>("请准时集合"));
+  EXPECT_EQ(TextRenderer::keyWindowText(), "== (untitled) ==\n#1 好评 (selected)\n请准时集合\n");
+  EXPECT_TRUE(Inspector().tap("好评"));
+  EXPECT_EQ(taps, 1);
 }
 
 TEST_F(PictureControlsTest, TheDrawnNameTaps) {

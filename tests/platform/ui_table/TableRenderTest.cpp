@@ -122,6 +122,30 @@ TEST_F(TableRenderTest, RowsInViewAreDrawnUnderTheirHeadersAndNumberedForTaps) {
             "    #3 [收藏]\n");
 }
 
+// The index stands on the table's right edge: a finger on a title brings its section to the top, as far as the
+// content goes; the top inset above the first row is no row above.
+TEST_F(TableRenderTest, ATapOnAnIndexTitleBringsItsSectionToTheTop) {
+  Inspector inspector;
+  screen->table->setFrame({0, 64, 375, 100});
+  screen->table->setContentInset({10, 0, 0, 0});
+  EXPECT_EQ(inspector.render(),
+            "== 选择城市 ==\n"
+            "(table) index: # A (2 more below)\n"
+            "  (header)    热门城市\n"
+            "  #1 (row 0.0) 北京 | beijing\n"
+            "  (header)    A\n");
+  screen->table->setContentInset({});
+  EXPECT_TRUE(inspector.tap("A"));
+  EXPECT_EQ(screen->table->contentOffset().y, screen->table->rectForHeaderInSection(1).y);
+  EXPECT_THAT(inspector.render(), ::testing::StartsWith("== 选择城市 ==\n"
+                                                        "(table) index: # A (1 more above) (more below)\n"
+                                                        "  (header)    A\n"
+                                                        "  #1 (row 1.0) 安庆 >\n"));
+  EXPECT_TRUE(inspector.tap("#"));
+  EXPECT_EQ(screen->table->contentOffset().y, 0);
+  EXPECT_TRUE(screen->picked.empty());  // no row was picked on the way
+}
+
 TEST_F(TableRenderTest, APersonPicksRowsByTextByNumberOrBySectionAndRow) {
   Inspector inspector;
   EXPECT_TRUE(inspector.hasText("beijing"));

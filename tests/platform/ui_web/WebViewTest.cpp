@@ -391,15 +391,18 @@ TEST_F(WebViewTest, APersonReadsThePageAndFollowsALinkByItsTextOrNumber) {
   screen->web->loadRequest("http://h/p.html");
   EXPECT_EQ(TextRenderer::keyWindowText(), "== 行程详情 ==\n(web) (blank) (loading http://h/p.html)\n");
   loader_->respondLast(
-      htmlPage(R"(<title>产品</title><p>好去处</p><a href="q.html">另一个</a><a href="r.html">第三个</a>)"));
+      htmlPage(R"(<title>产品</title><p>好去处</p><ul><li><a href="q.html">另一个</a> ￥520</li></ul>)"
+               R"(<a href="r.html">第三个</a><p>电话咨询</p>)"));
   runLoop();
+  // Each link once, drawn as its button where it stands on the page.
   EXPECT_EQ(TextRenderer::keyWindowText(),
             "== 行程详情 ==\n"
             "(web) 产品\n"
-            "好去处\n"
-            "另一个第三个\n"
+            "  好去处\n"
             "  #1 [另一个]\n"
-            "  #2 [第三个]\n");
+            "  ￥520\n"
+            "  #2 [第三个]\n"
+            "  电话咨询\n");
   Inspector inspector;
   EXPECT_TRUE(inspector.hasText("好去处"));
   delegate_->take();
@@ -410,7 +413,7 @@ TEST_F(WebViewTest, APersonReadsThePageAndFollowsALinkByItsTextOrNumber) {
                                                          "start http://h/r.html"}));
   loader_->respondLast(htmlPage("<title>R</title><p>没有链接</p>"));
   runLoop();
-  EXPECT_EQ(TextRenderer::keyWindowText(), "== 行程详情 ==\n(web) R\n没有链接\n");
+  EXPECT_EQ(TextRenderer::keyWindowText(), "== 行程详情 ==\n(web) R\n  没有链接\n");
 }
 
 }  // namespace

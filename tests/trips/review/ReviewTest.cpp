@@ -1,6 +1,7 @@
 // The review screen: stars from touch positions, the level, the text's placeholder, the silent checks before
 // sending, the request and what follows its reply, and the customer-service call.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -174,8 +175,13 @@ TEST_F(ReviewTest, TheLastLevelChosenIsTheOneMarked) {
   int chosen = 0;
   for (const auto& level : {"好评", "中评", "差评"})
     for (const auto& child : word(level)->superview()->subviews())
-      if (auto image = std::dynamic_pointer_cast<ImageView>(child)) chosen += image->imageName() == "ping1";
+      if (auto image = std::dynamic_pointer_cast<ImageView>(child)) chosen += image->currentImageName() == "ping1";
   EXPECT_EQ(chosen, 1);
+  // A person reads the choice as the level's state, not as its picture.
+  const std::string drawn = inspector.render();
+  EXPECT_THAT(drawn, ::testing::ContainsRegex("#[0-9]+ 差评 \\(selected\\)\n"));
+  EXPECT_THAT(drawn, ::testing::ContainsRegex("#[0-9]+ 好评\n"));
+  EXPECT_THAT(drawn, ::testing::Not(::testing::HasSubstr("ping")));
 }
 
 TEST_F(ReviewTest, ThePlaceholderLeavesWhileEditingAndComesBackWhenEmpty) {

@@ -87,7 +87,8 @@ void SLLoginByPhoneViewController::viewDidLoad() {
   root->addSubview(viewBackGround_);
   setEditingEnd(viewBackGround_, EditingEnd::Gesture::Tap);
 
-  labTitle_ = std::make_shared<Label>(mobileForm_ ? "手机号码登录" : "青枞账号登录");
+  setTitle(mobileForm_ ? "手机号码登录" : "青枞账号登录");  // the bar that would show it stays hidden
+  labTitle_ = std::make_shared<Label>(title());
   labTitle_->setFrame({0, kTitleY, screen.width, kTitleHeight});
   labTitle_->setTextColor("#FFFFFF");
   labTitle_->setFontSize(25);

@@ -38,7 +38,9 @@ void SLLoginChooser::viewDidLoad() {
   // The flow's only way back is to close it.
   setBackControl(close);
 
-  auto title = std::make_shared<Label>("青枞旅行");
+  // Named for a reader by the title it shows; its bar, which would show the name, stays hidden.
+  setTitle("青枞旅行");
+  auto title = std::make_shared<Label>(this->title());
   title->setFrame({0, 100, screen.width, 40});
   title->setTextColor("#FFFFFF");
   title->setFontSize(28);

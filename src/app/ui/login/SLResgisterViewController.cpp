@@ -52,7 +52,8 @@ void SLResgisterViewController::viewDidLoad() {
   viewBackGround_ = std::make_shared<View>(Rect{0, kTopBar, screen.width, screen.height - kTopBar});
   root->addSubview(viewBackGround_);
 
-  auto title = std::make_shared<Label>("注册账号");
+  setTitle("注册账号");  // the bar that would show it stays hidden
+  auto title = std::make_shared<Label>(this->title());
   title->setFrame({0, 20, screen.width, 30});
   title->setTextColor("#FFFFFF");
   title->setFontSize(25);
