@@ -91,6 +91,18 @@ std::string unbuiltRows(const Inspector& inspector) {
   return out + ", which may hold it";
 }
 
+// What lies above the screen while the table on it is scrolled down from its top was moved away with the table's
+// content (a header the screen slides up as its table scrolls): the scroll back to the top brings it back. "" for
+// anything else.
+std::string scrolledAway(const Inspector& inspector, const Inspector::Whereabouts& where) {
+  auto table = inspector.table();
+  if (where.move.y >= 0 || !table || !table->scrollEnabled() || where.view->isDescendantOf(table.get())) return "";
+  const double scrolled = table->contentOffset().y + table->contentInset().top;
+  if (scrolled < 1) return "";
+  return ", moved away as the table scrolled: `scroll table -" +
+         std::to_string(static_cast<long long>(std::ceil(scrolled))) + "` brings it back";
+}
+
 }  // namespace
 
 std::optional<CommandOutcome> OutOfReach::inBackground() {
@@ -155,7 +167,7 @@ CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::stri
                              : where.move.y > 0 ? "below"
                              : where.move.x < 0 ? "to the left of"
                                                 : "to the right of";
-    return CommandOutcome::failed(what + " lies off the screen, " + side + " it");
+    return CommandOutcome::failed(what + " lies off the screen, " + side + " it" + scrolledAway(inspector, where));
   }
   return CommandOutcome::failed(what + " does not respond to touches");
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -14,11 +15,25 @@ namespace {
 
 // The texts by which a person names the element as an element of that kind; none when it is no such element.
 std::vector<std::string> textsOf(const View& v, Inspector::Kind kind) {
+  if (kind == Inspector::Kind::Button && !dynamic_cast<const Button*>(&v)) return {};
   if (kind != Inspector::Kind::Field) return {v.displayText()};
   auto* field = dynamic_cast<const TextField*>(&v);
   if (!field) return {};
   return {field->placeholder(), field->secureTextEntry() ? std::string() : field->text()};
 }
+
+// The texts a part of the words may come from: those above, and the name where the element's line shows it (a
+// star row's "(stars 导游是否准时 星级)", a picture button's "[头像]").
+std::vector<std::string> drawnTextsOf(const RenderedElement& e, Inspector::Kind kind) {
+  auto texts = textsOf(*e.view, kind);
+  const std::string& name = e.view->accessibilityName();
+  if (texts.empty() || name.empty() || std::find(texts.begin(), texts.end(), name) != texts.end()) return texts;
+  std::string line = e.view->renderLine();
+  if (line.empty() && e.number) line = "(" + e.view->kind() + " " + name + ")";
+  if (line.find(name) != std::string::npos) texts.push_back(name);
+  return texts;
+}
+
 
 // Leaves out each item whose view lies around another item's view.
 template <class T, class ViewOf>
@@ -39,6 +54,11 @@ bool sideways(const ScrollView& s) { return s.contentSize().width > s.frame().wi
 
 }  // namespace
 
+std::shared_ptr<View> Inspector::elementOf(const std::shared_ptr<View>& v) {
+  View* control = v->partOf();
+  return control && control->visible() ? control->shared_from_this() : v;
+}
+
 Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words, Kind kind) const {
   Match out;
   // What a finger can reach, the topmost layer first; the sort is stable, so tree order holds within a layer.
@@ -49,9 +69,20 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
     order.push_back(&e);
   }
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  auto drawnAs = [&](const View* v) -> const RenderedElement* {
+    auto at = std::find_if(r.elements.begin(), r.elements.end(), [v](auto& e) { return e.view.get() == v; });
+    return at == r.elements.end() ? nullptr : &*at;
+  };
   // A scroll view moves under a finger that reaches it, where it and the views around it take touches.
   auto reached = [&](const View* v) {
     return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v && e->interactive; });
+  };
+  // A part of a control is reached as its control, and only where a finger reaches that.
+  auto asElement = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+    auto element = elementOf(v);
+    if (element == v) return v;
+    const RenderedElement* drawn = drawnAs(element.get());
+    return drawn && drawn->reachable ? element : nullptr;
   };
   // What an element named by the words leads to: itself, or for a scroll view the innermost one a finger can reach
   // at or around it.
@@ -99,26 +130,36 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
 
   for (auto* e : order) {
     auto texts = textsOf(*e->view, kind);
-    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(e->view));
+    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(asElement(e->view)));
   }
   for (auto* e : order)
-    if (e->view->accessibilityName() == words) add(target(e->view));
+    if (e->view->accessibilityName() == words) add(target(asElement(e->view)));
   if (!out.views.empty() || locate(r, words, kind, false).view) return out;
 
-  // A part of a text: who holds it, leaving out an element around another that holds it too (the finger lands
-  // on the inner one).
+  // A part of a text: the views that hold it, leaving out one around another that holds it too (the finger lands
+  // on the inner one); then each as the element the drawing numbers (a label in a row, a caption in a button: the
+  // row, the button), one holder per element. It reaches only when one element holds it.
+  std::vector<Match::Holder> holders;
   for (auto* e : order) {
-    for (auto& text : textsOf(*e->view, kind)) {
-      if (text.find(words) == std::string::npos || !target(e->view)) continue;
-      out.holders.push_back({e->view, text});
+    auto element = asElement(e->view);
+    if (!element || !target(element)) continue;
+    for (auto& text : drawnTextsOf(*e, kind)) {
+      if (text.find(words) == std::string::npos) continue;
+      holders.push_back({e->view, text});
       break;
     }
   }
-  out.holders = innermost(out.holders, [](const Match::Holder& h) { return h.view.get(); });
-  std::vector<std::shared_ptr<View>> targets;
-  for (auto& h : out.holders)
-    if (auto t = target(h.view); std::find(targets.begin(), targets.end(), t) == targets.end()) targets.push_back(t);
-  if (targets.size() == 1) out.views = targets;
+  for (auto& holder : innermost(holders, [](const Match::Holder& h) { return h.view.get(); })) {
+    auto element = asElement(holder.view);
+    for (View* p = element.get(); p; p = p->superview())
+      if (const RenderedElement* drawn = drawnAs(p); drawn && drawn->number) {
+        element = drawn->view;
+        break;
+      }
+    if (std::none_of(out.holders.begin(), out.holders.end(), [&](auto& h) { return h.view == element; }))
+      out.holders.push_back({element, holder.text});
+  }
+  if (out.holders.size() == 1) add(target(out.holders.front().view));
   return out;
 }
 
