@@ -279,7 +279,7 @@ TEST_F(ShellReachTest, AnAppInTheBackgroundTakesNoTouchButOtherAppsStillReachIt)
                                   "scroll table 10",
                                   "drag table 10",
                                   "pull",
-                                  "alert 0",
+                                  "alert 1",
                                   "sheet 登出",
                                   "photo cancel",
                                   "scan /nowhere.png"};
