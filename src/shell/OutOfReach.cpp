@@ -66,8 +66,9 @@ CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, c
     // A swipe moves the content by the view's width; a pager turns one page.
     const double width = std::max(1.0, scroller->frame().width);
     const auto times = static_cast<long long>(std::ceil(std::abs(move.x) / width));
-    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") + (words->empty() ? "" : " " + CommandParser::quoted(*words)) +
-              "`" + (times > 1 ? " " + std::to_string(times) + " times" : "");
+    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") +
+              (words->empty() ? "" : " " + CommandParser::quoted(*words)) + "`" +
+              (times > 1 ? " " + std::to_string(times) + " times" : "");
   }
   return CommandOutcome::failed(message + ": " + command + " brings it into view");
 }

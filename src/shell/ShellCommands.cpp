@@ -42,7 +42,8 @@ CommandOutcome pressButton(const Inspector& inspector, const View& shown, const 
   std::vector<const RenderedElement*> buttons;
   for (auto& e : r.elements)
     if (std::dynamic_pointer_cast<Button>(e.view) && e.view->isDescendantOf(&shown)) buttons.push_back(&e);
-  const bool titled = std::any_of(buttons.begin(), buttons.end(), [&](auto* e) { return e->view->displayText() == which; });
+  const bool titled =
+      std::any_of(buttons.begin(), buttons.end(), [&](auto* e) { return e->view->displayText() == which; });
   const bool digits = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
   const auto found = inspector.match(digits && !titled ? "#" + which : which, Inspector::Kind::Button);
   if (found.several()) return OutOfReach::several(inspector, which, found);

@@ -82,9 +82,9 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
             "> tap ›\n== 选日期 ==", "(calendar 2027-01)",  //
             "> pick +4\nerror: the calendar shows 2027-01, not 2026-12-16: `tap ‹` pages back to 2026-12\n",
             "> tap 2026-12-20\nerror: the calendar shows 2027-01, not 2026-12-20: `tap ‹` pages back to 2026-12\n",
-            "> pick 3\n== 选日期 ==", "[ 3]*",                   //
+            "> pick 3\n== 选日期 ==", "[ 3]*",              //
             "> tap ‹\n== 选日期 ==", "(calendar 2026-12)",  //
-            "> tap 2026-12-20\n== 选日期 ==", "[20]*",           //
+            "> tap 2026-12-20\n== 选日期 ==", "[20]*",      //
             "> pick\nerror: usage: pick <yyyy-MM-dd|day|+days>"}));
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
 }

@@ -307,7 +307,7 @@ TEST_F(ShellReachTest, ATargetOutOfSightSaysHowToScrollToItAndThatScrollBringsIt
   EXPECT_TRUE(inOrder(after("tap 按钮0"), {"\"按钮0\" lies above what the scroll view shows: `scroll scroll -180`"}));
   // Rows a table has not built cannot be searched: the refusal says where the table's other rows lie.
   EXPECT_TRUE(inOrder(after("tap 没有"), {"> tap 没有\nerror: nothing on the screen shows \"没有\"; the table has "
-                                           "rows out of sight below (`scroll table 120`), which may hold it\n"}));
+                                          "rows out of sight below (`scroll table 120`), which may hold it\n"}));
   EXPECT_TRUE(inOrder(after("scroll table 400\ntap 行 9"), {"> tap 行 9\n== 行程 =="}));
 }
 
@@ -414,7 +414,7 @@ TEST_F(ShellReachTest, AControlMovedOutOfSightSaysSoAndWhichScrollOrSwipeBringsI
 
   // A page away is one swipe; two pages away, two.
   EXPECT_TRUE(inOrder(after("tap 第2页"), {"> tap 第2页\nerror: \"第2页\" lies to the right of what the pager shows: "
-                                            "`swipe left` brings it into view\n"}));
+                                           "`swipe left` brings it into view\n"}));
   EXPECT_TRUE(inOrder(after("tap 第3页"), {"`swipe left` 2 times brings it into view\n"}));
 }
 

@@ -185,11 +185,10 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
     auto side = [](double start, double length, double from, double size) {
       return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
     };
-    out = {
-        v,
-        {},
-        nullptr,
-        {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
+    out = {v,
+           {},
+           nullptr,
+           {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
     return true;
   };
   // Where a view that is not drawn lies: in a scroll view around it out of its sight, or off the screen.

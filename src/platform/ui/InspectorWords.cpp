@@ -34,7 +34,6 @@ std::vector<std::string> drawnTextsOf(const RenderedElement& e, Inspector::Kind 
   return texts;
 }
 
-
 // Leaves out each item whose view lies around another item's view.
 template <class T, class ViewOf>
 std::vector<T> innermost(const std::vector<T>& items, ViewOf viewOf) {
