@@ -46,8 +46,8 @@ class Inspector {
   // the one element whose text, or name where its line shows it, holds the words as a part, while nothing they
   // name whole lies covered or out of sight (that one is what the person means). Never a guess: when several
   // elements hold the part, nothing is reached and they are listed, each as the drawing numbers it (a label inside
-  // a numbered row or button is that row or button). A part of a control (View::addPart) is reached as its
-  // control. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
+  // a numbered row is that row; a caption, its icon). A part of a control (View::addPart) is reached only while its
+  // control is. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
   // its accessibility name, its kind ("table", "scroll"), "" for the first that moves sideways (a pager first), or
   // the words of an element inside it (the innermost scroll view around it; only elements inside one count).
   struct Match {

@@ -76,12 +76,17 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
   auto reached = [&](const View* v) {
     return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v && e->interactive; });
   };
-  // A part of a control is reached as its control, and only where a finger reaches that.
-  auto asElement = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
-    auto element = elementOf(v);
-    if (element == v) return v;
-    const RenderedElement* drawn = drawnAs(element.get());
-    return drawn && drawn->reachable ? element : nullptr;
+  // A part of a control (a caption under an icon) is reached where a finger reaches its control: a finger on its
+  // text takes it then, while a control out of reach leaves its part out of reach too.
+  auto withControl = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+    auto control = elementOf(v);
+    if (control == v) return v;
+    const RenderedElement* drawn = drawnAs(control.get());
+    return drawn && drawn->reachable ? v : nullptr;
+  };
+  auto isNumbered = [&](const View* v) {
+    const RenderedElement* drawn = drawnAs(v);
+    return drawn && drawn->number;
   };
   // What an element named by the words leads to: itself, or for a scroll view the innermost one a finger can reach
   // at or around it.
@@ -129,36 +134,46 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
 
   for (auto* e : order) {
     auto texts = textsOf(*e->view, kind);
-    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(asElement(e->view)));
+    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(withControl(e->view)));
   }
   for (auto* e : order)
-    if (e->view->accessibilityName() == words) add(target(asElement(e->view)));
+    if (e->view->accessibilityName() == words) add(target(withControl(e->view)));
   if (!out.views.empty() || locate(r, words, kind, false).view) return out;
 
-  // A part of a text: the views that hold it, leaving out one around another that holds it too (the finger lands
-  // on the inner one); then each as the element the drawing numbers (a label in a row, a caption in a button: the
-  // row, the button), one holder per element. It reaches only when one element holds it.
+  // A part of a text: the views that hold it, leaving out a label inside a numbered control that holds it too (the
+  // control's title: the person means the control) and a view around another that holds it (the finger lands on
+  // the inner one). They are counted and listed as the elements the drawing numbers (a label in a row, a caption
+  // under an icon: the row, the icon), and reach only when one element holds them.
   std::vector<Match::Holder> holders;
   for (auto* e : order) {
-    auto element = asElement(e->view);
-    if (!element || !target(element)) continue;
+    auto v = withControl(e->view);
+    if (!v || !target(v)) continue;
     for (auto& text : drawnTextsOf(*e, kind)) {
       if (text.find(words) == std::string::npos) continue;
-      holders.push_back({e->view, text});
+      holders.push_back({v, text});
       break;
     }
   }
-  for (auto& holder : innermost(holders, [](const Match::Holder& h) { return h.view.get(); })) {
-    auto element = asElement(holder.view);
+  std::vector<Match::Holder> meant;
+  for (auto& h : holders)
+    if (std::none_of(holders.begin(), holders.end(), [&](const Match::Holder& around) {
+          return around.view != h.view && isNumbered(around.view.get()) && h.view->isDescendantOf(around.view.get());
+        }))
+      meant.push_back(h);
+  std::vector<std::shared_ptr<View>> touched;
+  for (auto& h : innermost(meant, [](const Match::Holder& h) { return h.view.get(); })) {
+    auto element = elementOf(h.view);
     for (View* p = element.get(); p; p = p->superview())
-      if (const RenderedElement* drawn = drawnAs(p); drawn && drawn->number) {
-        element = drawn->view;
+      if (isNumbered(p)) {
+        element = p->shared_from_this();
         break;
       }
-    if (std::none_of(out.holders.begin(), out.holders.end(), [&](auto& h) { return h.view == element; }))
-      out.holders.push_back({element, holder.text});
+    if (std::any_of(out.holders.begin(), out.holders.end(), [&](auto& known) { return known.view == element; }))
+      continue;
+    out.holders.push_back({element, h.text});
+    touched.push_back(h.view);
   }
-  if (out.holders.size() == 1) add(target(out.holders.front().view));
+  if (out.holders.size() == 1) add(target(touched.front()));
   return out;
 }
 
