@@ -68,8 +68,9 @@ CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, c
     // A swipe moves the content by the view's width; a pager turns one page.
     const double width = std::max(1.0, scroller->frame().width);
     const auto times = static_cast<long long>(std::ceil(std::abs(move.x) / width));
-    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") + (words->empty() ? "" : " " + CommandParser::quoted(*words)) +
-              "`" + (times > 1 ? " " + std::to_string(times) + " times" : "");
+    command = std::string("`swipe ") + (move.x > 0 ? "left" : "right") +
+              (words->empty() ? "" : " " + CommandParser::quoted(*words)) + "`" +
+              (times > 1 ? " " + std::to_string(times) + " times" : "");
   }
   return CommandOutcome::failed(message + ": " + command + " brings it into view");
 }
@@ -91,6 +92,18 @@ std::string unbuiltRows(const Inspector& inspector) {
   std::string out = "; the table has rows out of sight " + ways[0];
   if (ways.size() > 1) out += " and " + ways[1];
   return out + ", which may hold it";
+}
+
+// What lies above the screen while the table on it is scrolled down from its top was moved away with the table's
+// content (a header the screen slides up as its table scrolls): the scroll back to the top brings it back. "" for
+// anything else.
+std::string scrolledAway(const Inspector& inspector, const Inspector::Whereabouts& where) {
+  auto table = inspector.table();
+  if (where.move.y >= 0 || !table || !table->scrollEnabled() || where.view->isDescendantOf(table.get())) return "";
+  const double scrolled = table->contentOffset().y + table->contentInset().top;
+  if (scrolled < 1) return "";
+  return ", moved away as the table scrolled: `scroll table -" +
+         std::to_string(static_cast<long long>(std::ceil(scrolled))) + "` brings it back";
 }
 
 }  // namespace
@@ -165,7 +178,7 @@ CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::stri
                              : where.move.y > 0 ? "below"
                              : where.move.x < 0 ? "to the left of"
                                                 : "to the right of";
-    return CommandOutcome::failed(what + " lies off the screen, " + side + " it");
+    return CommandOutcome::failed(what + " lies off the screen, " + side + " it" + scrolledAway(inspector, where));
   }
   return CommandOutcome::failed(what + " does not respond to touches");
 }

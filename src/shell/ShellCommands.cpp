@@ -35,20 +35,29 @@ constexpr double kLongestWait = 3600;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-// Presses a button of an alert or an action sheet by its title, else by its index; a miss lists the buttons.
-template <class Shown>
-CommandOutcome pressButton(Shown& shown, const std::string& which, const std::string& what) {
-  if (shown.pressButtonWithTitle(which)) return CommandOutcome::done();
-  if (auto index = CommandParser::parseInteger(which); index && *index >= 0 && *index < shown.numberOfButtons()) {
-    if (shown.pressButton(static_cast<int>(*index))) return CommandOutcome::done();
-  }
-  std::string buttons;
-  for (int i = 0; i < shown.numberOfButtons(); ++i) {
-    if (i) buttons += ", ";
-    buttons += std::to_string(i) + " " + shown.buttonTitleAtIndex(i);
+// Presses a button of the alert or the action sheet on top as every command reaches a control: by its whole title,
+// by the #n the drawing shows it with ("2" as "#2", unless a title is "2"), or by a part of a title that only one
+// of its buttons holds. A miss lists its buttons with their #n.
+CommandOutcome pressButton(const Inspector& inspector, const View& shown, const std::string& which,
+                           const std::string& what) {
+  Rendering r = inspector.rendering();
+  std::vector<const RenderedElement*> buttons;
+  for (auto& e : r.elements)
+    if (std::dynamic_pointer_cast<Button>(e.view) && e.view->isDescendantOf(&shown)) buttons.push_back(&e);
+  const bool titled =
+      std::any_of(buttons.begin(), buttons.end(), [&](auto* e) { return e->view->displayText() == which; });
+  const bool digits = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
+  const auto found = inspector.match(digits && !titled ? "#" + which : which, Inspector::Kind::Button);
+  if (found.several()) return OutOfReach::several(inspector, which, found);
+  if (auto button = found.first(); button && button->isDescendantOf(&shown) && button->tap())
+    return CommandOutcome::done(OutOfReach::byPart("pressed", found));
+  std::string listed;
+  for (auto* e : buttons) {
+    listed += listed.empty() ? "" : ", ";
+    listed += (e->number ? "#" + std::to_string(e->number) + " " : "") + e->view->displayText();
   }
   return CommandOutcome::failed("the " + what + " has no button " + inQuotes(which) +
-                                " (buttons: " + (buttons.empty() ? "none" : buttons) + ")");
+                                " (buttons: " + (listed.empty() ? "none" : listed) + ")");
 }
 
 // A value for a listing: texts as they are, the rest as JSON; nested secrets masked.
@@ -202,15 +211,15 @@ ShellCommands::ShellCommands(const ShellHooks& hooks, std::function<void(double)
        true},
       {"alert",
        {"a"},
-       "alert <button title|index>",
-       "press a button of the newest alert (index 0 is cancel)",
+       "alert <button title|#n>",
+       "press a button of the newest alert: its title, a part only it holds, or the #n drawn (alert 2 is #2)",
        Draw::IfChanged,
        &ShellCommands::alert,
        true},
       {"sheet",
        {"sh"},
-       "sheet <button title|index>",
-       "press a button of the newest action sheet (the cancel button is last)",
+       "sheet <button title|#n>",
+       "press a button of the newest action sheet: its title, a part only it holds, or the #n drawn",
        Draw::IfChanged,
        &ShellCommands::sheet,
        true},
@@ -603,12 +612,11 @@ CommandOutcome ShellCommands::pull(const ParsedCommand& c) {
 }
 
 CommandOutcome ShellCommands::alert(const ParsedCommand& c) {
-  if (c.args.empty()) return CommandOutcome::failed("usage: alert <button title|index>");
+  if (c.args.empty()) return CommandOutcome::failed("usage: alert <button title|#n>");
   Inspector inspector;
   auto alerts = inspector.alerts();
   if (alerts.empty()) return CommandOutcome::failed("no alert is shown");
-  auto newest = alerts.back();
-  return pressButton(*newest, c.rest(0), "alert");
+  return pressButton(inspector, *alerts.back(), c.rest(0), "alert");
 }
 
 CommandOutcome ShellCommands::wait(const ParsedCommand& c) {
@@ -739,13 +747,13 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
 CommandOutcome ShellCommands::quit(const ParsedCommand&) { return CommandOutcome::quit(); }
 
 CommandOutcome ShellCommands::sheet(const ParsedCommand& c) {
-  if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|index>");
+  if (c.args.empty()) return CommandOutcome::failed("usage: sheet <button title|#n>");
   Inspector inspector;
   auto sheets = inspector.actionSheets();
   if (sheets.empty()) return CommandOutcome::failed("no action sheet is shown");
   auto newest = sheets.back();
   if (auto cover = inspector.coverOf(*newest); cover.view) return OutOfReach::covered("the action sheet", cover);
-  return pressButton(*newest, c.rest(0), "action sheet");
+  return pressButton(inspector, *newest, c.rest(0), "action sheet");
 }
 
 CommandOutcome ShellCommands::photo(const ParsedCommand& c) {

@@ -62,6 +62,7 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
       "pick 21\n"
       "pick 20\n"
       "pick 2027-01-03\n"
+      "pick 2027-02-01\n"
       "pick 2027-03-01\n"
       "tap ›\n"
       "pick +4\n"
@@ -74,14 +75,16 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
       out, {"> pick 21\nerror: \"21\" cannot be picked on this calendar",  //
             "> pick 20\n== 选日期 ==", "[20]*",                            //
             "> pick 2027-01-03\nerror: the calendar shows 2026-12, not 2027-01-03: `tap ›` pages on to 2027-01\n",
+            "> pick 2027-02-01\nerror: the calendar shows 2026-12, not 2027-02-01: `tap ›` 2 times pages on to "
+            "2027-02\n",
             "> pick 2027-03-01\nerror: the calendar shows 2026-12, not 2027-03-01: `tap ›` 3 times pages on to "
             "2027-03\n",
             "> tap ›\n== 选日期 ==", "(calendar 2027-01)",  //
             "> pick +4\nerror: the calendar shows 2027-01, not 2026-12-16: `tap ‹` pages back to 2026-12\n",
             "> tap 2026-12-20\nerror: the calendar shows 2027-01, not 2026-12-20: `tap ‹` pages back to 2026-12\n",
-            "> pick 3\n== 选日期 ==", "[ 3]*",                   //
+            "> pick 3\n== 选日期 ==", "[ 3]*",              //
             "> tap ‹\n== 选日期 ==", "(calendar 2026-12)",  //
-            "> tap 2026-12-20\n== 选日期 ==", "[20]*",           //
+            "> tap 2026-12-20\n== 选日期 ==", "[20]*",      //
             "> pick\nerror: usage: pick <yyyy-MM-dd|day|+days>"}));
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
 }

@@ -87,8 +87,8 @@ TEST_F(ShellKitTest, TheSheetLeadsToThePickerWhichTakesAPictureFile) {
   EXPECT_TRUE(inOrder(out, {"> tap 头像", "(action sheet)", "[从相册获取]", "[登出]", "[取消]", "> sheet 从相册获取",
                             "== 照片 ==", "> photo", "== 我的 ==", "图片 12x9"}));
 
-  out = transcript("tap 头像\nsheet 0\nphoto cancel\ntap 头像\nsheet 1\n");
-  EXPECT_TRUE(inOrder(out, {"> photo cancel", "已取消", "> sheet 1", "已登出"}));
+  out = transcript("tap 头像\nsheet 1\nphoto cancel\ntap 头像\nsheet 2\n");
+  EXPECT_TRUE(inOrder(out, {"> photo cancel", "已取消", "> sheet 2", "已登出"}));
 }
 
 TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
@@ -98,12 +98,12 @@ TEST_F(ShellKitTest, RefusalsSayWhatIsWrong) {
   };
   ASSERT_TRUE(Files::writeAtomic(harness_.home() + "/notes.txt", "hello"));
   const Case kCases[] = {
-      {"sheet 0\n", "error: no action sheet is shown"},
+      {"sheet 1\n", "error: no action sheet is shown"},
       {"tap 头像\nsheet 登录\n",
-       "error: the action sheet has no button \"登录\" (buttons: 0 从相册获取, 1 登出, 2 取消)"},
+       "error: the action sheet has no button \"登录\" (buttons: #1 从相册获取, #2 登出, #3 取消)"},
       {"photo /nowhere.png\n", "error: no photo picker is on the screen"},
-      {"tap 头像\nsheet 0\nphoto " + harness_.home() + "/notes.txt\n", "error: cannot hand over \""},
-      {"tap 头像\nsheet 0\nphoto\n", "error: usage: photo"},
+      {"tap 头像\nsheet 1\nphoto " + harness_.home() + "/notes.txt\n", "error: cannot hand over \""},
+      {"tap 头像\nsheet 1\nphoto\n", "error: usage: photo"},
       {"touch 星级 300 10\n", "error: the point lies outside \"星级\" (250 x 30 points)"},
       {"touch 星级 x 10\n", "error: usage: touch"},
       {"touch 没有 1 1\n", "error: nothing a finger can reach shows \"没有\""},
@@ -124,7 +124,7 @@ TEST_F(ShellKitTest, APhotoThatIsAFifoIsRefusedAndTheShellGoesOn) {
   std::string out;
   {
     FifoRelease release(fifo);
-    out = transcript("tap 头像\nsheet 0\nphoto " + fifo + "\nphoto cancel\n");
+    out = transcript("tap 头像\nsheet 1\nphoto " + fifo + "\nphoto cancel\n");
   }
   EXPECT_TRUE(inOrder(out, {"> photo " + fifo, "error: cannot hand over \"" + fifo + "\": not a file: " + fifo,
                             "> photo cancel", "已取消"}));

@@ -77,16 +77,16 @@ TEST_F(ShellTest, AnAlertTakesEveryTouchUntilAButtonIsPressed) {
       "alert 好的\n"
       "alert 取消\n"
       "tap 提示\n"
-      "a 1\n"
+      "a 2\n"
       "tap 提示\n"
       "tap #2\n");
   EXPECT_TRUE(inOrder(
       out, {"> tap 提示\n", "(alert)\n  确认\n  要继续吗?\n  #1 [取消]\n  #2 [确定]\n",
             "> tap 下一步\nerror: \"下一步\" is covered by the alert \"确认\": answer it with `alert <button>`\n",
             "> back\nerror: the screen is covered by the alert \"确认\": answer it with `alert <button>`\n",
-            "> alert 好的\nerror: the alert has no button \"好的\" (buttons: 0 取消, 1 确定)\n",
+            "> alert 好的\nerror: the alert has no button \"好的\" (buttons: #1 取消, #2 确定)\n",
             "> alert 取消\n== 首页 ==\n按了 取消\n",  //
-            "> a 1\n== 首页 ==\n按了 确定\n",         //
+            "> a 2\n== 首页 ==\n按了 确定\n",         //
             "> tap #2\n== 首页 ==\n按了 确定\n"}));
   EXPECT_THAT(out, Not(HasSubstr("详情")));
 }

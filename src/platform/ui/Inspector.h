@@ -38,18 +38,20 @@ class Inspector {
   // was left out.
   static std::string headline(const std::string& text, size_t characters);
 
-  // What a person's words may name: any element, a text field, or a scroll view (tables are ones).
-  enum class Kind { Any, Field, ScrollView };
+  // What a person's words may name: any element, a text field, a scroll view (tables are ones), or a button (of an
+  // alert or a sheet).
+  enum class Kind { Any, Field, ScrollView, Button };
   // What words reach among the elements a finger can reach: the element numbered "#n"; else those whose whole text
   // or accessibility name the words are (texts before names, each the topmost layer first, then tree order); else
-  // the one element whose text holds the words as a part, while nothing they name whole lies covered or out of
-  // sight (that one is what the person means). Never a guess: when several elements (leading to different
-  // targets) hold the part, nothing is reached and they are listed. A field's texts are its placeholder and its
-  // text (never a secure one's). A scroll view is named by its accessibility name, its kind ("table", "scroll"),
-  // "" for the first that moves sideways (a pager first), or the words of an element inside it (the innermost
-  // scroll view around it).
+  // the one element whose text, or name where its line shows it, holds the words as a part, while nothing they
+  // name whole lies covered or out of sight (that one is what the person means). Never a guess: when several
+  // elements hold the part, nothing is reached and they are listed, each as the drawing numbers it (a label inside
+  // a numbered row is that row; a caption, its icon). A part of a control (View::addPart) is reached only while its
+  // control is. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
+  // its accessibility name, its kind ("table", "scroll"), "" for the first that moves sideways (a pager first), or
+  // the words of an element inside it (the innermost scroll view around it; only elements inside one count).
   struct Match {
-    // An element whose text holds the words, with that text.
+    // An element whose text holds the words (as the drawing numbers it), with that text.
     struct Holder {
       std::shared_ptr<View> view;
       std::string text;
@@ -146,6 +148,8 @@ class Inspector {
   Match matchIn(const Rendering& r, const std::string& words, Kind kind) const;
   // table() on the rendering r.
   static std::shared_ptr<TableView> tableIn(const Rendering& r);
+  // The control a view is drawn in as a part of it (a caption under an icon), else the view itself.
+  static std::shared_ptr<View> elementOf(const std::shared_ptr<View>& v);
   // whereabouts on the rendering r; by whole texts and names only unless parts.
   Whereabouts locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const;
 

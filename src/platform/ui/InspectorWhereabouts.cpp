@@ -163,18 +163,55 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
     return false;
   };
 
+  Whereabouts out;
+  // Held by a scroll view out of its sight.
+  auto inScroller = [&](const std::shared_ptr<ScrollView>& scroller, const std::shared_ptr<View>& v) {
+    auto place = placeIn(*v, *scroller);
+    auto move = place ? moveToShow(*place, *scroller) : std::nullopt;
+    if (!move) return false;
+    out = {v, {}, scroller, *move};
+    return true;
+  };
+  // Moved off the screen by other means (a header the screen slid away).
+  const Rect screen = Window::screenBounds();
+  auto offScreen = [&](const std::shared_ptr<View>& v) {
+    const View* sized = v.get();
+    while (sized && sized != w.get() && !hasArea(sized->frame())) sized = sized->superview();
+    if (!sized || sized == w.get() || !sized->superview()) return false;
+    const Rect f = sized->frame();
+    const Point at = sized->superview()->convertToRoot({f.x, f.y});
+    const Rect place{at.x, at.y, f.width, f.height};
+    if (overlaps(place, screen)) return false;
+    auto side = [](double start, double length, double from, double size) {
+      return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
+    };
+    out = {v,
+           {},
+           nullptr,
+           {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
+    return true;
+  };
+  // Where a view that is not drawn lies: in a scroll view around it out of its sight, or off the screen.
+  auto away = [&](const std::shared_ptr<View>& v) {
+    for (auto* e : scrollers)
+      if (v->isDescendantOf(e->view.get()) && inScroller(std::static_pointer_cast<ScrollView>(e->view), v)) return true;
+    return offScreen(v);
+  };
+
   // Whole texts and names wherever they are, before any part of a text.
   for (bool part : {false, true}) {
     if (part && !parts) break;
-    Whereabouts out;
-    // Drawn, but out of a finger's reach.
+    // Drawn, but out of a finger's reach; a part of a control lies where its control does.
     for (auto* e : order) {
       if (!named(*e->view, part)) continue;
-      out.view = e->view;
-      out.cover = coverOf(*e->view);
+      auto element = elementOf(e->view);
+      if (!drawn.count(element.get())) {
+        if (away(element)) return out;
+        continue;
+      }
+      out = {element, coverOf(*element), nullptr, {}};
       return out;
     }
-    // Held by a scroll view out of its sight.
     for (auto* e : scrollers) {
       auto scroller = std::static_pointer_cast<ScrollView>(e->view);
       std::vector<std::shared_ptr<View>> roots = scroller->subviews();
@@ -183,36 +220,10 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
         for (auto& end : {table->tableHeaderView(), table->tableFooterView()})
           if (end && end->superview() != table.get()) roots.push_back(end);
       }
-      auto inScroller = [&](const std::shared_ptr<View>& v) {
-        auto place = placeIn(*v, *scroller);
-        auto move = place ? moveToShow(*place, *scroller) : std::nullopt;
-        if (!move) return false;
-        out = {v, {}, scroller, *move};
-        return true;
-      };
+      auto held = [&](const std::shared_ptr<View>& v) { return inScroller(scroller, v); };
       for (auto& root : roots)
-        if (search(root, part, inScroller)) return out;
+        if (search(root, part, held)) return out;
     }
-    // Moved off the screen by other means (a header the screen slid away).
-    const Rect screen = Window::screenBounds();
-    auto offScreen = [&](const std::shared_ptr<View>& v) {
-      const View* sized = v.get();
-      while (sized && sized != w.get() && !hasArea(sized->frame())) sized = sized->superview();
-      if (!sized || sized == w.get() || !sized->superview()) return false;
-      const Rect f = sized->frame();
-      const Point at = sized->superview()->convertToRoot({f.x, f.y});
-      const Rect place{at.x, at.y, f.width, f.height};
-      if (overlaps(place, screen)) return false;
-      auto side = [](double start, double length, double from, double size) {
-        return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
-      };
-      out = {
-          v,
-          {},
-          nullptr,
-          {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
-      return true;
-    };
     for (auto& e : r.elements)
       if (w && e.view->superview() == w.get() && search(e.view, part, offScreen)) return out;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -14,10 +15,23 @@ namespace {
 
 // The texts by which a person names the element as an element of that kind; none when it is no such element.
 std::vector<std::string> textsOf(const View& v, Inspector::Kind kind) {
+  if (kind == Inspector::Kind::Button && !dynamic_cast<const Button*>(&v)) return {};
   if (kind != Inspector::Kind::Field) return {v.displayText()};
   auto* field = dynamic_cast<const TextField*>(&v);
   if (!field) return {};
   return {field->placeholder(), field->secureTextEntry() ? std::string() : field->text()};
+}
+
+// The texts a part of the words may come from: those above, and the name where the element's line shows it (a
+// star row's "(stars 导游是否准时 星级)", a picture button's "[头像]").
+std::vector<std::string> drawnTextsOf(const RenderedElement& e, Inspector::Kind kind) {
+  auto texts = textsOf(*e.view, kind);
+  const std::string& name = e.view->accessibilityName();
+  if (texts.empty() || name.empty() || std::find(texts.begin(), texts.end(), name) != texts.end()) return texts;
+  std::string line = e.view->renderLine();
+  if (line.empty() && e.number) line = "(" + e.view->kind() + " " + name + ")";
+  if (line.find(name) != std::string::npos) texts.push_back(name);
+  return texts;
 }
 
 // Leaves out each item whose view lies around another item's view.
@@ -39,6 +53,11 @@ bool sideways(const ScrollView& s) { return s.contentSize().width > s.frame().wi
 
 }  // namespace
 
+std::shared_ptr<View> Inspector::elementOf(const std::shared_ptr<View>& v) {
+  View* control = v->partOf();
+  return control && control->visible() ? control->shared_from_this() : v;
+}
+
 Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words, Kind kind) const {
   Match out;
   // What a finger can reach, the topmost layer first; the sort is stable, so tree order holds within a layer.
@@ -49,9 +68,25 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
     order.push_back(&e);
   }
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  auto drawnAs = [&](const View* v) -> const RenderedElement* {
+    auto at = std::find_if(r.elements.begin(), r.elements.end(), [v](auto& e) { return e.view.get() == v; });
+    return at == r.elements.end() ? nullptr : &*at;
+  };
   // A scroll view moves under a finger that reaches it, where it and the views around it take touches.
   auto reached = [&](const View* v) {
     return std::any_of(order.begin(), order.end(), [v](auto* e) { return e->view.get() == v && e->interactive; });
+  };
+  // A part of a control (a caption under an icon) is reached where a finger reaches its control: a finger on its
+  // text takes it then, while a control out of reach leaves its part out of reach too.
+  auto withControl = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+    auto control = elementOf(v);
+    if (control == v) return v;
+    const RenderedElement* drawn = drawnAs(control.get());
+    return drawn && drawn->reachable ? v : nullptr;
+  };
+  auto isNumbered = [&](const View* v) {
+    const RenderedElement* drawn = drawnAs(v);
+    return drawn && drawn->number;
   };
   // What an element named by the words leads to: itself, or for a scroll view the innermost one a finger can reach
   // at or around it.
@@ -99,26 +134,46 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
 
   for (auto* e : order) {
     auto texts = textsOf(*e->view, kind);
-    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(e->view));
+    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(withControl(e->view)));
   }
   for (auto* e : order)
-    if (e->view->accessibilityName() == words) add(target(e->view));
+    if (e->view->accessibilityName() == words) add(target(withControl(e->view)));
   if (!out.views.empty() || locate(r, words, kind, false).view) return out;
 
-  // A part of a text: who holds it, leaving out an element around another that holds it too (the finger lands
-  // on the inner one).
+  // A part of a text: the views that hold it, leaving out a label inside a numbered control that holds it too (the
+  // control's title: the person means the control) and a view around another that holds it (the finger lands on
+  // the inner one). They are counted and listed as the elements the drawing numbers (a label in a row, a caption
+  // under an icon: the row, the icon), and reach only when one element holds them.
+  std::vector<Match::Holder> holders;
   for (auto* e : order) {
-    for (auto& text : textsOf(*e->view, kind)) {
-      if (text.find(words) == std::string::npos || !target(e->view)) continue;
-      out.holders.push_back({e->view, text});
+    auto v = withControl(e->view);
+    if (!v || !target(v)) continue;
+    for (auto& text : drawnTextsOf(*e, kind)) {
+      if (text.find(words) == std::string::npos) continue;
+      holders.push_back({v, text});
       break;
     }
   }
-  out.holders = innermost(out.holders, [](const Match::Holder& h) { return h.view.get(); });
-  std::vector<std::shared_ptr<View>> targets;
-  for (auto& h : out.holders)
-    if (auto t = target(h.view); std::find(targets.begin(), targets.end(), t) == targets.end()) targets.push_back(t);
-  if (targets.size() == 1) out.views = targets;
+  std::vector<Match::Holder> meant;
+  for (auto& h : holders)
+    if (std::none_of(holders.begin(), holders.end(), [&](const Match::Holder& around) {
+          return around.view != h.view && isNumbered(around.view.get()) && h.view->isDescendantOf(around.view.get());
+        }))
+      meant.push_back(h);
+  std::vector<std::shared_ptr<View>> touched;
+  for (auto& h : innermost(meant, [](const Match::Holder& h) { return h.view.get(); })) {
+    auto element = elementOf(h.view);
+    for (View* p = element.get(); p; p = p->superview())
+      if (isNumbered(p)) {
+        element = p->shared_from_this();
+        break;
+      }
+    if (std::any_of(out.holders.begin(), out.holders.end(), [&](auto& known) { return known.view == element; }))
+      continue;
+    out.holders.push_back({element, h.text});
+    touched.push_back(h.view);
+  }
+  if (out.holders.size() == 1) add(target(touched.front()));
   return out;
 }
 

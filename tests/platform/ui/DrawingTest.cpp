@@ -11,6 +11,7 @@
 #include "platform/ui/Inspector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -222,6 +223,11 @@ TEST_F(DrawingTest, AControlAndItsPartsAreOneElementDrawnWithTheWordThatReachesI
   EXPECT_TRUE(inspector.tap("#3"));
   EXPECT_EQ(chosen, 2);
 
+  // While its control is hidden the part shows on its own line.
+  area->setHidden(true);
+  EXPECT_THAT(inspector.render(), HasSubstr("\n<jian1>\n"));
+  area->setHidden(false);
+
   // The part follows its control's state and shows on its own once the control is gone.
   area->setEnabled(false);
   picture->setImage("jian2");
@@ -230,6 +236,16 @@ TEST_F(DrawingTest, AControlAndItsPartsAreOneElementDrawnWithTheWordThatReachesI
   area.reset();
   EXPECT_EQ(picture->partOf(), nullptr);
   EXPECT_THAT(inspector.render(), HasSubstr("\n<jian2>\n"));
+}
+
+TEST_F(DrawingTest, APartAddedTwiceIsDrawnOnce) {
+  auto cell = std::make_shared<TableViewCell>();
+  cell->textLabel()->setText("行");
+  auto mark = std::make_shared<Label>("已选");
+  cell->contentView()->addSubview(mark);
+  cell->addPart(mark);
+  cell->addPart(mark);
+  EXPECT_EQ(cell->renderLine(), "行 已选");
 }
 
 }  // namespace
