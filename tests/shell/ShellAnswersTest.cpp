@@ -63,14 +63,7 @@ class SignInRoad {
     for (const auto& r : harness.fake().requests()) n += r.url.find(path) != std::string::npos;
     return n;
   }
-  std::string transcript(const std::string& script) {
-    std::ostringstream out;
-    Shell shell(out);
-    std::istringstream in(script);
-    StreamLineSource source(in);
-    EXPECT_EQ(shell.run(source), 0);
-    return out.str();
-  }
+  std::string transcript(const std::string& script) { return testing::shellTranscript(script); }
 
   AppHarness harness;
 

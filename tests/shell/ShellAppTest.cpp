@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "ShellTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/session/SessionRecord.h"
 #include "platform/foundation/Settings.h"
@@ -58,16 +59,7 @@ TEST(ShellAppTest, EveryScreenIsHeadedByItsName) {
   AppHarness harness;
   Application::shared().launch(std::make_shared<AppDelegate>(), Value::object());
   harness.runUntilIdle();
-  auto transcript = [](const std::string& script) {
-    std::ostringstream out;
-    Shell shell(out);
-    std::istringstream in(script);
-    StreamLineSource source(in);
-    EXPECT_EQ(shell.run(source), 0);
-    return out.str();
-  };
-
-  const std::string out = transcript(
+  const std::string out = testing::shellTranscript(
       "swipe left\nswipe left\ntap #1\ntap 查看我的旅行\ntap 注册账号\nback\ntap 查看我的旅行\ntap 青枞账号登录\n"
       "quit\n");
   EXPECT_TRUE(out.starts_with("== 引导页 ==\n")) << out;

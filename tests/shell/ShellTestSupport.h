@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,6 +85,17 @@ class TestAppDelegate : public ApplicationDelegate {
   double delay_;
 };
 
+// Runs the script through a fresh shell, as `selvaro --script` does, and returns what it printed.
+inline std::string shellTranscript(const std::string& script, const std::function<void(Shell&)>& configure = {}) {
+  std::ostringstream out;
+  Shell shell(out);
+  if (configure) configure(shell);
+  std::istringstream in(script);
+  StreamLineSource source(in);
+  EXPECT_EQ(shell.run(source), 0);
+  return out.str();
+}
+
 // A harness with the test app launched on it.
 class ShellTest : public ::testing::Test {
  protected:
@@ -95,15 +107,8 @@ class ShellTest : public ::testing::Test {
     RunLoop::main().runUntilIdle();
   }
 
-  // Runs the script through a fresh shell, as `selvaro --script` does, and returns what it printed.
   std::string transcript(const std::string& script) {
-    std::ostringstream out;
-    Shell shell(out);
-    configure(shell);
-    std::istringstream in(script);
-    StreamLineSource source(in);
-    EXPECT_EQ(shell.run(source), 0);
-    return out.str();
+    return shellTranscript(script, [this](Shell& shell) { configure(shell); });
   }
   virtual void configure(Shell&) {}
 
