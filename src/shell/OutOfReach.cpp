@@ -49,10 +49,7 @@ std::optional<std::string> wordsFor(const Inspector& inspector, const std::share
 CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, const Inspector::Whereabouts& where) {
   const auto& scroller = where.scroller;
   const Point move = where.move;
-  const std::string side = move.y > 0   ? "below"
-                           : move.y < 0 ? "above"
-                           : move.x > 0 ? "to the right of"
-                                        : "to the left of";
+  const std::string side = OutOfReach::side(move);
   const std::string kind = std::dynamic_pointer_cast<TableView>(scroller) ? "table"
                            : scroller->pagingEnabled()                    ? "pager"
                                                                           : "scroll view";
@@ -164,6 +161,10 @@ CommandOutcome OutOfReach::several(const Inspector& inspector, const std::string
                                 "; name one by its whole text or its #n");
 }
 
+std::string OutOfReach::side(Point move) {
+  return move.y < 0 ? "above" : move.y > 0 ? "below" : move.x < 0 ? "to the left of" : "to the right of";
+}
+
 CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
                                      const std::string& nothing) {
   auto where = inspector.whereabouts(words, kind);
@@ -174,11 +175,8 @@ CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::stri
   if (where.cover.view) return covered(what, where.cover);
   if (where.scroller) return outOfSight(inspector, what, where);
   if (where.move.x != 0 || where.move.y != 0) {
-    const std::string side = where.move.y < 0   ? "above"
-                             : where.move.y > 0 ? "below"
-                             : where.move.x < 0 ? "to the left of"
-                                                : "to the right of";
-    return CommandOutcome::failed(what + " lies off the screen, " + side + " it" + scrolledAway(inspector, where));
+    return CommandOutcome::failed(what + " lies off the screen, " + side(where.move) + " it" +
+                                  scrolledAway(inspector, where));
   }
   return CommandOutcome::failed(what + " does not respond to touches");
 }

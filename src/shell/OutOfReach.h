@@ -33,6 +33,9 @@ class OutOfReach {
   // unreached); none when match reached one.
   static std::optional<CommandOutcome> noField(const Inspector& inspector, const std::string& field,
                                                const Inspector::Match& match);
+  // Where a move into view or a side off the screen points, y first: "above", "below", "to the left of", "to the
+  // right of".
+  static std::string side(Point move);
   // `<verb> "<whole text>"` when a part of a text reached the element; "" otherwise.
   static std::string byPart(const std::string& verb, const Inspector::Match& match);
 };

@@ -383,21 +383,6 @@ CommandOutcome ShellCommands::pick(const ParsedCommand& c) {
 
 namespace {
 
-// Where a view lies wholly off the screen ("above", "to the left of", ...); none while some of it is on the screen.
-std::optional<std::string> offScreen(const View& view) {
-  const View* sized = &view;
-  while (sized->superview() && !hasArea(sized->frame())) sized = sized->superview();
-  if (!sized->superview()) return std::nullopt;
-  const Rect f = sized->frame();
-  const Point at = sized->superview()->convertToRoot({f.x, f.y});
-  const Rect screen = Window::screenBounds();
-  if (at.y + f.height <= screen.y) return "above";
-  if (at.y >= screen.y + screen.height) return "below";
-  if (at.x + f.width <= screen.x) return "to the left of";
-  if (at.x >= screen.x + screen.width) return "to the right of";
-  return std::nullopt;
-}
-
 // How a person ends the editing of the screen's field, as the screen (or a container around it) names it, with the
 // command that does it where a finger reaches it.
 std::string editingEnds(const Inspector& inspector, const Rendering& r) {
@@ -430,8 +415,8 @@ CommandOutcome wayBackUnreached(const Inspector& inspector, const Rendering& r, 
     if (!edits || !editing->isDescendantOf(cover.view.get())) return refusal;
     return CommandOutcome::failed(refusal.message + ": " + editingEnds(inspector, r));
   }
-  if (auto side = offScreen(control)) {
-    const std::string where = what + " lies off the screen, " + *side + " it";
+  if (auto side = Inspector::offScreen(control)) {
+    const std::string where = what + " lies off the screen, " + OutOfReach::side(*side) + " it";
     if (!edits) return CommandOutcome::failed(where);
     return CommandOutcome::failed(where + ", while the form is raised over the keyboard: " + editingEnds(inspector, r));
   }

@@ -107,7 +107,6 @@ int main(int argc, char** argv) {
   // The real loop belongs to this thread: everything the app does runs here.
   RunLoop::main();
   if (verbose) ShellOutput::sendDiagnosticsTo(std::cerr);
-  Settings::shared();
   // Requests fail later with nothing but the network's message: a CA file that cannot be used is said here, once.
   if (auto curl = std::dynamic_pointer_cast<CurlTransport>(HttpTransport::shared()); curl && !curl->caError().empty())
     err.line("selvaro: setting ca_file: " + curl->caError() + "; every request fails until it is mended");

@@ -48,13 +48,6 @@ std::string homeDir() {
   return "/tmp";
 }
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // $SELVARO_HOME, $XDG_DATA_HOME/selvaro or ~/.local/share/selvaro, under the testing root when one is set.
 std::string dataDirPath() {
   std::string dir;
@@ -135,17 +128,17 @@ std::optional<PrivateFolder> Files::openPrivate(const std::string& path, bool cr
 }
 
 std::optional<std::string> Files::readPrivate(const std::string& path) {
-  auto folder = openPrivate(parentOf(path), false);
+  auto folder = openPrivate(PrivateFolder::parentOf(path), false);
   return folder ? folder->read(baseNameOf(path)) : std::nullopt;
 }
 
 bool Files::writePrivate(const std::string& path, const std::string& bytes, unsigned mode) {
-  auto folder = openPrivate(parentOf(path), true);
+  auto folder = openPrivate(PrivateFolder::parentOf(path), true);
   return folder && folder->write(baseNameOf(path), bytes, mode);
 }
 
 bool Files::removePrivate(const std::string& path) {
-  auto folder = openPrivate(parentOf(path), false);
+  auto folder = openPrivate(PrivateFolder::parentOf(path), false);
   return folder && folder->remove(baseNameOf(path));
 }
 
@@ -176,7 +169,7 @@ bool Files::ensureDir(const std::string& path) {
 }
 
 bool Files::writeAtomic(const std::string& path, const std::string& bytes, unsigned mode) {
-  const int dirFd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(PrivateFolder::parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return false;
   const bool written = PrivateFolder::writeAt(dirFd, baseNameOf(path), bytes, mode);
   ::close(dirFd);

@@ -53,13 +53,6 @@ std::string octal(mode_t mode) {
   return text;
 }
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Others may take the entry out and put their own in its place: a folder they can write to, unless the sticky bit
 // keeps each entry to its owner (as in the system's temporary folder).
 bool othersMayReplaceIn(const struct stat& folder) {
@@ -90,7 +83,7 @@ int cannotOpen(int dirFd, const std::string& name, int err, const std::string& w
 // The root, through links, checked with the folder it lies in: one others may write to could have it swapped.
 int openRoot(const std::string& root, std::string* why) {
   struct stat up {};
-  const std::string parent = parentOf(root);
+  const std::string parent = PrivateFolder::parentOf(root);
   auto inShared = [&](const struct stat& st) {
     return refuse(why, "the data folder " + root + " is in " + parent + ", which others can write to (mode " +
                            octal(st.st_mode) + ")" + kAdvice);
@@ -143,6 +136,13 @@ int openBelow(int dirFd, const std::string& name, const std::string& path, bool 
 }
 
 }  // namespace
+
+std::string PrivateFolder::parentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
 
 std::optional<PrivateFolder> PrivateFolder::open(const std::string& root, const std::string& relative, bool create,
                                                  std::string* why) {

@@ -32,6 +32,9 @@ class PrivateFolder {
   // The rest of the file open as `fd`; nullopt (errno saying why) when reading fails.
   static std::optional<std::string> readAll(int fd);
 
+  // The folder the last entry of `path` lies in: "." for a bare name, "/" for one at the top.
+  static std::string parentOf(const std::string& path);
+
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
 

@@ -84,6 +84,9 @@ class Inspector {
     Point move;
   };
   Whereabouts whereabouts(const std::string& words, Kind kind = Kind::Any) const;
+  // Where a view lies wholly off the screen, as Whereabouts::move says it (y < 0: above, x > 0: to the right), sized
+  // by the nearest view around it with a size; none while some of it is on the screen.
+  static std::optional<Point> offScreen(const View& view);
 
   // Among the elements drawn, reachable or not: the exact visible text first, then the accessibility name, then
   // the one element whose text holds the words. Null when nothing or several match.

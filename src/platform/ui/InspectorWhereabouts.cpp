@@ -92,6 +92,21 @@ std::optional<Point> moveToShow(Rect place, const ScrollView& scroller) {
 
 }  // namespace
 
+std::optional<Point> Inspector::offScreen(const View& view) {
+  const View* sized = &view;
+  while (sized->superview() && !hasArea(sized->frame())) sized = sized->superview();
+  if (!sized->superview()) return std::nullopt;
+  const Rect f = sized->frame();
+  const Point at = sized->superview()->convertToRoot({f.x, f.y});
+  const Rect place{at.x, at.y, f.width, f.height};
+  const Rect screen = Window::screenBounds();
+  if (overlaps(place, screen)) return std::nullopt;
+  auto side = [](double start, double length, double from, double size) {
+    return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
+  };
+  return Point{side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)};
+}
+
 Inspector::Cover Inspector::coverOf(View& view) const {
   auto w = window();
   auto hit = w ? w->cover(view) : nullptr;
@@ -139,7 +154,6 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
   for (auto* e : order)
     if (std::dynamic_pointer_cast<ScrollView>(e->view)) scrollers.push_back(e);
   std::stable_sort(scrollers.begin(), scrollers.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
-  auto w = window();
 
   // The element a scroll view's words name: one that scrolls itself, or one inside a scroll view.
   auto inScrollView = [](const View& v) {
@@ -163,6 +177,7 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
     return false;
   };
 
+  auto w = window();
   Whereabouts out;
   // Held by a scroll view out of its sight.
   auto inScroller = [&](const std::shared_ptr<ScrollView>& scroller, const std::shared_ptr<View>& v) {
@@ -173,23 +188,10 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
     return true;
   };
   // Moved off the screen by other means (a header the screen slid away).
-  const Rect screen = Window::screenBounds();
   auto offScreen = [&](const std::shared_ptr<View>& v) {
-    const View* sized = v.get();
-    while (sized && sized != w.get() && !hasArea(sized->frame())) sized = sized->superview();
-    if (!sized || sized == w.get() || !sized->superview()) return false;
-    const Rect f = sized->frame();
-    const Point at = sized->superview()->convertToRoot({f.x, f.y});
-    const Rect place{at.x, at.y, f.width, f.height};
-    if (overlaps(place, screen)) return false;
-    auto side = [](double start, double length, double from, double size) {
-      return start + length <= from ? -1.0 : start >= from + size ? 1.0 : 0.0;
-    };
-    out = {v,
-           {},
-           nullptr,
-           {side(place.x, place.width, screen.x, screen.width), side(place.y, place.height, screen.y, screen.height)}};
-    return true;
+    auto side = Inspector::offScreen(*v);
+    if (side) out = {v, {}, nullptr, *side};
+    return side.has_value();
   };
   // Where a view that is not drawn lies: in a scroll view around it out of its sight, or off the screen.
   auto away = [&](const std::shared_ptr<View>& v) {
