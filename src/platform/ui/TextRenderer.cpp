@@ -60,12 +60,12 @@ std::string escapedCodePoint(std::string_view sequence) {
 }
 
 // One line of a text as it may reach a terminal: control characters (C0, DEL, C1), bidirectional controls and
-// bytes that are no UTF-8 as visible escapes, cut after `longest` characters with a mark saying how much was left
-// out.
-void appendPrintableLine(std::string& out, std::string_view line, size_t longest) {
+// bytes that are no UTF-8 as visible escapes, cut after kLongestText characters with a mark saying how much was
+// left out.
+void appendPrintableLine(std::string& out, std::string_view line) {
   size_t characters = 0;
   for (size_t i = 0; i < line.size();) {
-    if (characters == longest) {
+    if (characters == TextRenderer::kLongestText) {
       size_t rest = 0;
       for (size_t k = i; k < line.size(); ++k)
         if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80) ++rest;
@@ -282,13 +282,12 @@ struct Walker {
 }  // namespace
 
 std::string TextRenderer::printable(std::string_view text) {
-  constexpr size_t longest = kLongestText, most = kMostLines;
   std::string out;
   out.reserve(std::min(text.size(), kLongestText * 4) + 16);
   size_t lines = 0;
   for (size_t start = 0;;) {
     // A text of countless short lines floods the screen as surely as one endless line.
-    if (lines == most && start < text.size()) {
+    if (lines == kMostLines && start < text.size()) {
       const std::string_view left = text.substr(start);
       const auto rest = std::count(left.begin(), left.end(), '\n') + (left.back() == '\n' ? 0 : 1);
       out += "... (cut: " + std::to_string(rest) + " more lines)";
@@ -296,8 +295,7 @@ std::string TextRenderer::printable(std::string_view text) {
     }
     ++lines;
     size_t end = text.find('\n', start);
-    appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
-                        longest);
+    appendPrintableLine(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     out += '\n';
     start = end + 1;
