@@ -18,6 +18,45 @@ TEST(ValueTest, ParseNeverThrows) {
   }
 }
 
+// Whether any three characters of the secret in a row stand in the text.
+bool quotesPartOf(const std::string& text, const std::string& secret) {
+  for (size_t i = 0; i + 3 <= secret.size(); ++i)
+    if (text.find(secret.substr(i, 3)) != std::string::npos) return true;
+  return false;
+}
+
+// A file of secrets is mended from what parseJson says about it, and the library's own words quote what it read
+// last: a typing slip inside a key printed the key.
+TEST(ValueTest, WhyATextIsNotJsonGivesThePlaceAndWhatIsWrongAndQuotesNothing) {
+  const std::string kKey = "Vq3LmT8xNc2RbZ7p";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string place;
+    std::string wrong;   // a part of the words that follow the place
+    std::string secret;  // no three characters of it in a row may show
+  };
+  const Case kCases[] = {
+      {"tab", "{\"k\": \"Vq3LmT8x\tNc2RbZ7p\"}", "line 1, column 16", "U+0009", kKey},
+      {"control character", "{\"k\": \"Vq3LmT8x\x01Nc2RbZ7p\"}", "line 1, column 16", "U+0001", kKey},
+      {"bad escape", R"({"k": "Vq3LmT8x\qNc2RbZ7p"})", "line 1, column 17", "after backslash", kKey},
+      // A raw line break is named at the end of its own line.
+      {"missing quote", "{\n  \"k\": \"Vq3LmT8xNc2RbZ7p,\n  \"j\": 1\n}", "line 2, column 26", "U+000A", kKey},
+      {"missing quote at the end", R"({"k": "Vq3LmT8xNc2RbZ7p)", "line 1, column 24", "missing closing quote", kKey},
+      {"wrapped PEM",
+       "{\n  \"alipay_private_key\": \"-----BEGIN PRIVATE KEY-----\nMIICeAIBADAN\n-----END PRIVATE KEY-----\"\n}",
+       "line 2, column 53", "U+000A", "BEGIN PRIVATE KEY MIICeAIBADAN"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(parseJson(c.text, &why).has_value());
+    EXPECT_TRUE(why.starts_with(c.place + ": ")) << why;
+    EXPECT_NE(why.find(c.wrong), std::string::npos) << why;
+    EXPECT_FALSE(quotesPartOf(why, c.secret)) << why;
+  }
+}
+
 // Nesting deeper than the limit would make copying, comparing or printing the value recurse off the stack.
 TEST(ValueTest, ParseRefusesNestingPastTheDepthLimit) {
   auto nested = [](size_t depth, const std::string& open, const std::string& close, const std::string& inner = "") {
@@ -147,7 +186,9 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
       {"-0.0", "0"},
       {"0e999999999999999999999", "0"},
       // An exponent that would spell out into more zeros than any double needs stays a double: here infinity,
-      // which has no text.
+      // which has no text. The bound itself still spells out.
+      {"1e1000", "1" + std::string(1000, '0')},
+      {"1e1001", ""},
       {"1e5000", ""},
   };
   for (const auto& c : kCases) {
