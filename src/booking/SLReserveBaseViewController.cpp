@@ -39,15 +39,13 @@ struct CounterRow {
 };
 constexpr CounterRow kCounters[] = {{"成人(12岁以上)", true}, {"儿童(2-11岁)", false}, {"婴儿(0-2岁)", false}};
 
-// The decimal text of a price, rounded to tenths (half a tenth and more away from zero): "-", whole digits, ".", one.
+// A plain decimal text ("-0.25", never ".25") rounded to tenths, half a tenth and more away from zero.
 std::string toTenths(const std::string& decimal) {
   const bool negative = decimal.starts_with('-');
   const std::string magnitude = negative ? decimal.substr(1) : decimal;
   const size_t point = magnitude.find('.');
   const std::string fraction = point == std::string::npos ? "" : magnitude.substr(point + 1);
-  std::string tenths = magnitude.substr(0, point);
-  if (tenths.empty()) tenths = "0";
-  tenths += fraction.empty() ? '0' : fraction[0];
+  std::string tenths = magnitude.substr(0, point) + (fraction.empty() ? '0' : fraction[0]);
   if (fraction.size() > 1 && fraction[1] >= '5') {
     size_t i = tenths.size();
     while (i > 0 && tenths[i - 1] == '9') tenths[--i] = '0';

@@ -10,7 +10,11 @@ using Kind = KnownSetting::Kind;
 
 constexpr KnownSetting text(std::string_view key) { return {key, Kind::Text}; }
 constexpr KnownSetting secret(std::string_view key) { return {key, Kind::Text, 0, 0, false, true}; }
-constexpr KnownSetting signingSecret(std::string_view key) { return {key, Kind::Text, 0, 0, false, true, true}; }
+constexpr KnownSetting signingSecret(std::string_view key) {
+  KnownSetting setting = secret(key);
+  setting.signs = true;
+  return setting;
+}
 // A base URL every request of one server starts with: without it the app has nowhere to send them.
 constexpr KnownSetting host(std::string_view key) { return {key, Kind::Host}; }
 constexpr KnownSetting number(std::string_view key, double min, double max, bool whole = false) {

@@ -227,6 +227,7 @@ TEST(BookingUnitPriceDisplay, TheUnitPriceShowsTheDigitsTheServerSentToOneDecima
       // No number: its leading number, as the platform reads a text, or nothing.
       {R"("12abc")", "￥12.0"},
       {R"("abc")", "￥0.0"},
+      {R"("true")", "￥0.0"},
       {"null", "￥0.0"},
   };
   for (const auto& c : kCases) {

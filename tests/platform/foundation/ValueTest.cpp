@@ -205,6 +205,37 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
   }
 }
 
+// The parser refuses a number past the largest double, and with it the whole reply: such a number is taken out
+// before and put back after, wherever it stands, and only where the text is JSON all the same.
+TEST(ValueTest, NumbersPastTheLargestDoubleParseWhereverTheyStand) {
+  const std::string k1000 = "1" + std::string(1000, '0');
+  struct Case {
+    std::string json;
+    std::string written;  // toJsonText of what parsed; empty: it does not parse
+  };
+  const Case kCases[] = {
+      {"[1e1000]", "[" + k1000 + "]"},
+      {"[1e1001]", "[null]"},  // infinity: no digits to keep
+      {"[-1e1000, 1E+999, 1.5e999, 0.5e1000]", "[-" + k1000 + ",1" + std::string(999, '0') + ",15" +
+                                                   std::string(998, '0') + ",5" + std::string(999, '0') + "]"},
+      {"[7, 1e1000, 8]", "[7," + k1000 + ",8]"},
+      {R"(["\"1e1000", 2, "x", 1e1000])", R"(["\"1e1000",2,"x",)" + k1000 + "]"},
+      {"{\"a\": 1e1000}", "{\"a\":" + k1000 + "}"},
+      // Not JSON, and no more so for the huge number in it.
+      {"[1.e999]", ""},
+      {"[01e999]", ""},
+      {"1" + std::string(400, '0') + "ex5", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json.substr(0, 40));
+    const auto parsed = parseJson(c.json);
+    ASSERT_EQ(parsed.has_value(), !c.written.empty());
+    if (parsed) {
+      EXPECT_EQ(toJsonText(*parsed), c.written);
+    }
+  }
+}
+
 // Replies are stored, archived and sent on as JSON text; a number keeps its digits and stays a number through that.
 TEST(ValueTest, NumbersKeepTheirDigitsThroughJsonText) {
   const std::string json = R"({"a":[123456789012345678901234567890,-0.10000000000000000000001],"b":1e300,"c":"7"})";
