@@ -46,6 +46,8 @@ TEST(ValueTest, WhyATextIsNotJsonGivesThePlaceAndWhatIsWrongAndQuotesNothing) {
       {"wrapped PEM",
        "{\n  \"alipay_private_key\": \"-----BEGIN PRIVATE KEY-----\nMIICeAIBADAN\n-----END PRIVATE KEY-----\"\n}",
        "line 2, column 53", "U+000A", "BEGIN PRIVATE KEY MIICeAIBADAN"},
+      // A number past the largest double before the slip leaves its place as it is.
+      {"after a huge number", "[1e1000, \"Vq3LmT8x\tNc2RbZ7p\"]", "line 1, column 19", "U+0009", kKey},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -54,6 +56,9 @@ TEST(ValueTest, WhyATextIsNotJsonGivesThePlaceAndWhatIsWrongAndQuotesNothing) {
     EXPECT_TRUE(why.starts_with(c.place + ": ")) << why;
     EXPECT_NE(why.find(c.wrong), std::string::npos) << why;
     EXPECT_FALSE(quotesPartOf(why, c.secret)) << why;
+    // The place once, in these words, and none of the library's own marks.
+    EXPECT_EQ(why.find("line", 1), std::string::npos) << why;
+    EXPECT_EQ(why.find("exception"), std::string::npos) << why;
   }
 }
 
@@ -218,7 +223,7 @@ TEST(ValueTest, NumbersPastTheLargestDoubleParseWhereverTheyStand) {
       {"[1e1001]", "[null]"},  // infinity: no digits to keep
       {"[-1e1000, 1E+999, 1.5e999, 0.5e1000]", "[-" + k1000 + ",1" + std::string(999, '0') + ",15" +
                                                    std::string(998, '0') + ",5" + std::string(999, '0') + "]"},
-      {"[7, 1e1000, 8]", "[7," + k1000 + ",8]"},
+      {"[7, 2.5, 1e1000, 8]", "[7,2.5," + k1000 + ",8]"},
       {R"(["\"1e1000", 2, "x", 1e1000])", R"(["\"1e1000",2,"x",)" + k1000 + "]"},
       {"{\"a\": 1e1000}", "{\"a\":" + k1000 + "}"},
       // Not JSON, and no more so for the huge number in it.
