@@ -12,6 +12,8 @@ namespace {
 TEST(ValueTest, ParseNeverThrows) {
   EXPECT_EQ(parseJson(" {\"a\": [1, 2]}\n"), (Value{{"a", {1, 2}}}));
   EXPECT_EQ(parseJson("null"), Value());
+  // A number a double holds as written is an ordinary JSON number.
+  EXPECT_EQ(parseJson("[0.5, 1e-3, 2.5e2]"), (Value{0.5, 0.001, 250.0}));
   for (const char* bad : {"", "{", "{\"a\":1} x", "[1,]", "'a'", "{\"a\":1}{}", "nul", "\"\\ud800\""}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parseJson(bad).has_value());
