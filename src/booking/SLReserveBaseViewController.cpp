@@ -1,7 +1,6 @@
 #include "booking/SLReserveBaseViewController.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/session/SessionRecord.h"
 #include "app/util/SLTipView.h"
@@ -40,10 +39,35 @@ struct CounterRow {
 };
 constexpr CounterRow kCounters[] = {{"成人(12岁以上)", true}, {"儿童(2-11岁)", false}, {"婴儿(0-2岁)", false}};
 
-std::string unitPriceText(float price) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "￥%.1f", static_cast<double>(price));
-  return buffer;
+// A plain decimal text ("-0.25", never ".25") rounded to tenths, half a tenth and more away from zero.
+std::string toTenths(const std::string& decimal) {
+  const bool negative = decimal.starts_with('-');
+  const std::string magnitude = negative ? decimal.substr(1) : decimal;
+  const size_t point = magnitude.find('.');
+  const std::string fraction = point == std::string::npos ? "" : magnitude.substr(point + 1);
+  std::string tenths = magnitude.substr(0, point) + (fraction.empty() ? '0' : fraction[0]);
+  if (fraction.size() > 1 && fraction[1] >= '5') {
+    size_t i = tenths.size();
+    while (i > 0 && tenths[i - 1] == '9') tenths[--i] = '0';
+    if (i == 0)
+      tenths.insert(0, "1");
+    else
+      ++tenths[i - 1];
+  }
+  const bool zero = tenths.find_first_not_of('0') == std::string::npos;
+  return (negative && !zero ? "-" : "") + tenths.substr(0, tenths.size() - 1) + "." + tenths.back();
+}
+
+// "￥800.0": the unit price with the one decimal the bar shows, from the digits the server sent (a float would show
+// 123456789 as 123456792.0 and 1e39 as inf). A price that is no number shows its leading number, as the platform
+// reads one from a text, and 0 without one.
+std::string unitPriceText(const std::string& price) {
+  std::string digits;
+  if (auto number = parseJson(price); number && isJsonNumber(*number))
+    digits = textOf(*number);
+  else
+    digits = textOf(Value(doubleOf(Value(price)).value_or(0)));
+  return "￥" + toTenths(digits.empty() ? "0" : digits);
 }
 
 }  // namespace
@@ -184,7 +208,7 @@ void SLReserveBaseViewController::onResponseSuccess(const ServiceResult& result)
 
 void SLReserveBaseViewController::setUI_Info() {
   titleLabel_->setText(reserveOrderModel_ ? reserveOrderModel_->title() : std::string());
-  price_ = reserveOrderModel_ ? static_cast<float>(doubleOf(Value(reserveOrderModel_->price())).value_or(0)) : 0;
+  price_ = reserveOrderModel_ ? reserveOrderModel_->price() : std::string();
   createReserveBar();
 }
 

@@ -73,7 +73,8 @@ class SLReserveBaseViewController : public ViewController,
   // A tap on a row acts as a tap on what covers it: a choice's mark, or the row's entry field.
   void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
-  float price() const { return price_; }
+  // The unit price of the booking information as the server wrote it ("" before it came).
+  const std::string& price() const { return price_; }
   bool isFirst() const { return first_; }
   void setFirst(bool first) { first_ = first; }
   int currSection() const { return currSection_; }
@@ -145,7 +146,7 @@ class SLReserveBaseViewController : public ViewController,
   template <class Self>
   ObserverToken observe(const std::string& name, void (Self::*handler)(const Notification&));
 
-  float price_ = 0;
+  std::string price_;
   bool first_ = true;
   std::string id_;
   std::shared_ptr<SLReserveOrderModel> reserveOrderModel_;

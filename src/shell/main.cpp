@@ -20,6 +20,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/loop/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
   for (const auto& finding : settingsFound.unknown) err.line("selvaro: " + finding);
   for (const auto& finding : settingsFound.unusable) err.line("selvaro: " + finding);
   if (!settingsFound.unusable.empty()) return 2;
+  // A session record that cannot be read leaves the app signed out; the start goes on.
+  if (const std::string why = selvaro::UserDefaults::standard().loadError(); !why.empty())
+    err.line("selvaro: cannot use the session record: " + why +
+             "; the app starts signed out, without its stored values");
 
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.

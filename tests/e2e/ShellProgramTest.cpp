@@ -51,10 +51,12 @@ class ShellProgram : public e2e::ScriptRun {
     // The message goes on with the JSON library's own account of what is wrong, which changes with the library:
     // what is promised is the file, the line and the column.
     bool jsonLibraryWordsFollow = false;
+    std::map<std::string, std::string> moreEnv = {};
   };
   void expectRefused(const RefusedStart& c) const {
     auto environment = env();
     if (!c.config.empty()) environment["SELVARO_CONFIG"] = c.config;
+    for (const auto& [name, value] : c.moreEnv) environment[name] = value;
     ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
     EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
     if (!c.jsonLibraryWordsFollow) {
@@ -172,6 +174,7 @@ TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
     }
     return lines;
   };
+  const std::string everyHost = settingsFile("every-host.json", R"("user_api_base": "http://127.0.0.1:1")");
   const RefusedStart kCases[] = {
       {"a time-out of no end",
        {"--config", endless},
@@ -184,6 +187,20 @@ TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
        misspelt,
        "selvaro: setting user_api_bse in " + misspelt + " is none the app knows (misspelt?): nothing reads it" +
            missingHosts(misspelt)},
+      // The file gives the host and the variable blanks it.
+      {"a host an empty variable blanks",
+       {"--config", everyHost},
+       "",
+       "selvaro: setting user_api_base: SELVARO_USER_API_BASE is empty, and the app needs this host",
+       false,
+       {{"SELVARO_USER_API_BASE", ""}}},
+      // Every signed request would fail.
+      {"an empty signing salt",
+       {"--config", everyHost},
+       "",
+       "selvaro: setting signing_salt: SELVARO_SIGNING_SALT is empty, and the app signs its requests with it",
+       false,
+       {{"SELVARO_SIGNING_SALT", ""}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -193,13 +210,92 @@ TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
 
 TEST_F(ShellProgram, AKeyTheAppDoesNotKnowIsSaidOnceAndTheStartGoesOn) {
   const std::string file = settingsFile("typo.json", R"("http_timout_seconds": "10")");
-  ChildProcess shell(SELVARO_SHELL_BIN, {"--config", file}, env(), "quit\n");
+  auto environment = env();
+  // A misspelt variable is said by its name alone, and the ones the programs and scripts read themselves not at all.
+  environment["SELVARO_WECHAT_PAY_APIKEY"] = "Vq3LmT8xNc2RbZ7p";
+  environment["SELVARO_JOBS"] = "4";
+  environment["SELVARO_STANDIN_ARGS"] = "--update forced";
+  environment["SELVARO_STANDIN_WECHAT_PAY_API_KEY"] = "k";
+  environment["SELVARO_FUZZ_SEED"] = "7";
+  ChildProcess shell(SELVARO_SHELL_BIN, {"--config", file}, environment, "quit\n");
   EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
   EXPECT_EQ(occurrences(shell.output(), "selvaro: setting http_timout_seconds in " + file +
                                             " is none the app knows (misspelt?): nothing reads it\n"),
             1u)
       << shell.output();
+  EXPECT_EQ(occurrences(shell.output(),
+                        "selvaro: environment variable SELVARO_WECHAT_PAY_APIKEY is none the app "
+                        "knows (misspelt?): nothing reads it\n"),
+            1u)
+      << shell.output();
+  EXPECT_EQ(occurrences(shell.output(), "none the app knows"), 2u) << shell.output();
+  EXPECT_EQ(shell.output().find("Vq3L"), std::string::npos) << shell.output();
   EXPECT_NE(shell.output().find("> quit\n"), std::string::npos) << shell.output();
+}
+
+// A typing slip inside a secret stopped the start with the secret on stderr, since the JSON library's words quote
+// what it read last. The settings file and the session record are named with the line, the column and what is wrong.
+TEST_F(ShellProgram, AFileOfSecretsThatIsNotJsonIsNamedByItsPlaceAndNothingOfItIsQuoted) {
+  struct Slip {
+    const char* name;
+    std::string value;  // inside the quotes of the secret's value, as it stands in the file
+    size_t column;      // of the slip, counted from the value's first character
+    std::string wrong;  // a part of what is said to be wrong there
+  };
+  const Slip kSlips[] = {
+      {"tab", "Vq3LmT8x\tNc2RbZ7p", 9, "U+0009"},
+      {"control character", "Vq3LmT8x\x1fNc2RbZ7p", 9, "U+001F"},
+      {"bad escape", "Vq3LmT8x\\qNc2RbZ7p", 10, "after backslash"},
+      // The text runs on to the line's end.
+      {"missing closing quote", "Vq3LmT8xNc2RbZ7p,\n  \"q\": \"1", 18, "U+000A"},
+      {"wrapped PEM", "-----BEGIN PRIVATE KEY-----\nMIICeAIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----", 28,
+       "U+000A"},
+  };
+  // What the file holds that is secret: no three characters of it in a row may show.
+  auto quotesPartOf = [](const std::string& said, const std::string& value) {
+    std::string secret;
+    for (char c : value)
+      if (std::isalnum(static_cast<unsigned char>(c))) secret += c;
+    for (size_t i = 0; i + 3 <= secret.size(); ++i)
+      if (said.find(secret.substr(i, 3)) != std::string::npos) return true;
+    return false;
+  };
+  // The file's name, with the random part of the folder, is no part of what is checked.
+  auto withoutHome = [this](std::string said) {
+    for (size_t at = said.find(home); at != std::string::npos; at = said.find(home)) said.erase(at, home.size());
+    return said;
+  };
+  for (const auto& slip : kSlips) {
+    SCOPED_TRACE(slip.name);
+    {
+      // The key's line: two spaces, "wechat_pay_api_key": " (25 characters), then the value.
+      const std::string file = home + "/slip.json";
+      writeFile(file, "{\n  \"wechat_oauth_base\": \"http://127.0.0.1:1\",\n  \"wechat_pay_api_key\": \"" + slip.value +
+                          "\"\n}\n");
+      ChildProcess shell(SELVARO_SHELL_BIN, {"--config", file}, env(), "quit\n");
+      EXPECT_EQ(shell.waitForExit(30), 2) << shell.output();
+      const std::string said = "selvaro: cannot use the settings file: " + file + " is not JSON: line 3, column " +
+                               std::to_string(25 + slip.column) + ": ";
+      EXPECT_TRUE(shell.output().starts_with(said)) << shell.output();
+      EXPECT_NE(shell.output().find(slip.wrong), std::string::npos) << shell.output();
+      EXPECT_EQ(occurrences(shell.output(), "\n"), 1u) << shell.output();
+      EXPECT_FALSE(quotesPartOf(withoutHome(shell.output()), slip.value)) << shell.output();
+    }
+    {
+      // The session's token: two spaces, "token": " (12 characters), then the value. The app starts signed out.
+      writeFile(home + "/defaults.json", "{\n  \"username\": \"lin\",\n  \"token\": \"" + slip.value + "\"\n}\n");
+      ChildProcess shell(SELVARO_SHELL_BIN, {}, env(), "quit\n");
+      EXPECT_EQ(shell.waitForExit(30), 0) << shell.output();
+      const std::string said = "selvaro: cannot use the session record: " + home +
+                               "/defaults.json is not JSON: line 3, column " + std::to_string(12 + slip.column) + ": ";
+      EXPECT_TRUE(shell.output().starts_with(said)) << shell.output();
+      EXPECT_NE(shell.output().find(slip.wrong), std::string::npos) << shell.output();
+      EXPECT_NE(shell.output().find("; the app starts signed out, without its stored values\n== 引导页 =="),
+                std::string::npos)
+          << shell.output();
+      EXPECT_FALSE(quotesPartOf(withoutHome(shell.output()), slip.value)) << shell.output();
+    }
+  }
 }
 
 // Paths and settings come from outside: a name may carry bytes that retitle the terminal or paint it.

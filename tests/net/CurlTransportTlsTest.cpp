@@ -75,6 +75,24 @@ std::string publicKeyPem(EVP_PKEY* key) {
   return std::string(bytes, static_cast<size_t>(length));
 }
 
+// The certificate's PEM block with bytes after its DER inside the block: a TLS library reads the certificate and
+// passes over the rest.
+std::string pemWithBytesAfterDer(X509* cert) {
+  unsigned char* der = nullptr;
+  const int length = i2d_X509(cert, &der);
+  if (length <= 0) return "";
+  std::string bytes(reinterpret_cast<const char*>(der), static_cast<size_t>(length));
+  OPENSSL_free(der);
+  bytes += "and more";
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!bio || PEM_write_bio(bio.get(), PEM_STRING_X509, "", reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<long>(bytes.size())) <= 0)
+    return "";
+  char* pem = nullptr;
+  const long pemLength = BIO_get_mem_data(bio.get(), &pem);
+  return std::string(pem, static_cast<size_t>(pemLength));
+}
+
 class CurlTransportTlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +129,9 @@ TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHos
   ASSERT_TRUE(Files::writeAtomic(dir_ / "garbage.pem", own + "\n\x01garbage\n"));
   ASSERT_TRUE(Files::writeAtomic(dir_ / "key.pem", own + publicKeyPem(own_.key.get())));
   ASSERT_TRUE(Files::writeAtomic(dir_ / "cut.pem", own + own.substr(0, own.size() / 2)));
+  const std::string padded = pemWithBytesAfterDer(own_.cert.get());
+  ASSERT_FALSE(padded.empty());
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "padded.pem", own + padded));
   struct Case {
     const char* name;
     bool otherServer;
@@ -144,6 +165,9 @@ TEST_F(CurlTransportTlsTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheHos
            std::to_string(ownLines + 1)},
       {"own CA, then a certificate cut short", false, "127.0.0.1", dir_ / "cut.pem",
        "cannot use the CA file: " + dir_ / "cut.pem" + " stops being a certificate at line " +
+           std::to_string(ownLines + 1)},
+      {"own CA, then a certificate with bytes after it", false, "127.0.0.1", dir_ / "padded.pem",
+       "cannot use the CA file: " + dir_ / "padded.pem" + " stops being a certificate at line " +
            std::to_string(ownLines + 1)},
   };
   ASSERT_EQ(::mkfifo((dir_ / "fifo.pem").c_str(), 0600), 0);

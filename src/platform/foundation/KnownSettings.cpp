@@ -10,6 +10,11 @@ using Kind = KnownSetting::Kind;
 
 constexpr KnownSetting text(std::string_view key) { return {key, Kind::Text}; }
 constexpr KnownSetting secret(std::string_view key) { return {key, Kind::Text, 0, 0, false, true}; }
+constexpr KnownSetting signingSecret(std::string_view key) {
+  KnownSetting setting = secret(key);
+  setting.signs = true;
+  return setting;
+}
 // A base URL every request of one server starts with: without it the app has nowhere to send them.
 constexpr KnownSetting host(std::string_view key) { return {key, Kind::Host}; }
 constexpr KnownSetting number(std::string_view key, double min, double max, bool whole = false) {
@@ -28,9 +33,9 @@ constexpr KnownSetting kKnown[] = {
     number("http_timeout_seconds", 1, 3600),
     text("ca_file"),
     number("image_cache_megabytes", 0, 10240, true),
-    secret("signing_salt"),
+    signingSecret("signing_salt"),
     text("ops_app_key"),
-    secret("ops_app_secret"),
+    signingSecret("ops_app_secret"),
     text("analytics_app_id"),
     text("analytics_channel"),
     text("im_app_key"),
@@ -45,10 +50,10 @@ constexpr KnownSetting kKnown[] = {
     text("alipay_partner"),
     text("alipay_seller"),
     text("alipay_show_host"),
-    secret("alipay_private_key"),
+    signingSecret("alipay_private_key"),
     text("alipay_public_key"),
     text("store_page_url"),
-    secret("wechat_pay_api_key"),
+    signingSecret("wechat_pay_api_key"),
     text("wechat_pay_mch_id"),
     text("geocoder_places"),
     number("default_latitude", -90, 90),

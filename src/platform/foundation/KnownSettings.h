@@ -18,6 +18,8 @@ struct KnownSetting {
   bool whole = false;
   // Never logged or shown, whichever file is read and whatever its "secret_keys" say.
   bool secret = false;
+  // A secret requests are signed with: without it every signed request fails.
+  bool signs = false;
 
   // The value of a Number setting's text when it is one and lies in the range.
   std::optional<double> numberIn(const std::string& text) const;

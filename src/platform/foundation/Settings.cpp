@@ -1,5 +1,8 @@
 #include "platform/foundation/Settings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -62,12 +65,41 @@ std::vector<std::string> unusableSettings(const Value& values, const Value& secr
       const std::string shown = listedSecret(secretKeys, key) ? "***" : "\"" + value + "\"";
       unusable.push_back("setting " + key + " is " + shown + " (in " + (fromEnv.count(key) ? envName(key) : file) +
                          "), where " + known.rangeText() + " is expected");
+    } else if (value.empty() && fromEnv.count(key) && (known.kind == KnownSetting::Kind::Host || known.signs)) {
+      // The variable blanked what the file gives: said as what it is, not as a file that lacks the key.
+      unusable.push_back("setting " + key + ": " + envName(key) + " is empty, and " +
+                         (known.signs ? "the app signs its requests with it" : "the app needs this host"));
     } else if (known.kind == KnownSetting::Kind::Host && value.empty()) {
       unusable.push_back("setting " + key + ": the app needs this host, and neither " + file + " nor " + envName(key) +
                          " gives it");
     }
   }
   return unusable;
+}
+
+// Variables of the SELVARO_ family that the programs and scripts read themselves rather than as settings: the data
+// folder, the settings file, the build and test jobs, the fuzzer's seed, and the stand-in's own (its options and
+// SELVARO_STANDIN_<KEY>).
+bool readElsewhere(std::string_view name) {
+  for (std::string_view own : {"SELVARO_HOME", "SELVARO_CONFIG", "SELVARO_JOBS", "SELVARO_FUZZ_SEED"})
+    if (name == own) return true;
+  return name.starts_with("SELVARO_STANDIN_");
+}
+
+// SELVARO_ variables that nothing reads, most likely misspelt, sorted by name; never their values, which may be
+// secrets.
+std::vector<std::string> unknownVariables(const std::set<std::string>& read) {
+  std::vector<std::string> names;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view variable(*entry);
+    const std::string name(variable.substr(0, variable.find('=')));
+    if (name.starts_with("SELVARO_") && !read.count(name) && !readElsewhere(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> unknown;
+  for (const auto& name : names)
+    unknown.push_back("environment variable " + name + " is none the app knows (misspelt?): nothing reads it");
+  return unknown;
 }
 
 }  // namespace
@@ -142,14 +174,16 @@ void Settings::load(const std::string& path) {
   for (const KnownSetting& known : knownSettings()) keys.emplace_back(known.key);
   for (auto& [key, v] : values.items()) keys.push_back(key);
   for (auto& k : secretKeys) keys.push_back(k.get<std::string>());
-  std::set<std::string> fromEnv;
+  std::set<std::string> fromEnv, read;
   for (const auto& key : keys) {
+    read.insert(envName(key));
     if (const char* env = std::getenv(envName(key).c_str())) {
       values[key] = env;
       fromEnv.insert(key);
     }
   }
   findings.unusable = unusableSettings(values, secretKeys, file, fromEnv);
+  for (auto& variable : unknownVariables(read)) findings.unknown.push_back(std::move(variable));
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = std::move(values);
   secretKeys_ = std::move(secretKeys);

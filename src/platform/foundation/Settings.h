@@ -35,8 +35,9 @@ class Settings {
   // where, not an object, or which keys hold a value of the wrong type); empty when it was read whole.
   std::string loadError() const;
   // What the last load found, one sentence each, to be said at start. unusable: settings that would be used although
-  // wrong (a number out of its range, a host the app needs that nothing gives): the start stops. unknown: keys of the
-  // file the app does not know, most likely misspelt, which nothing reads.
+  // wrong (a number out of its range, a host the app needs that nothing gives, a host or signing secret an
+  // environment variable sets empty): the start stops. unknown: keys of the file, and SELVARO_ variables, the app
+  // does not know, most likely misspelt, which nothing reads.
   struct Findings {
     std::vector<std::string> unusable;
     std::vector<std::string> unknown;

@@ -89,9 +89,20 @@ void UserDefaults::load() {
   // Never through a link, nor a file another user could have put or changed: the session would be theirs.
   auto text = Files::readPrivate(path_);
   if (!text) return;
-  // A damaged file starts an empty store rather than stopping the app.
-  auto parsed = parseJson(*text);
-  if (parsed && parsed->is_object()) values_ = std::move(*parsed);
+  // A damaged file starts an empty store rather than stopping the app. It holds the session's token: what is said
+  // about it names the place and never quotes the file.
+  std::string why;
+  auto parsed = parseJson(*text, &why);
+  if (parsed && parsed->is_object()) {
+    values_ = std::move(*parsed);
+  } else {
+    loadError_ = path_ + (parsed ? " holds no object of stored values" : " is not JSON: " + why);
+  }
+}
+
+std::string UserDefaults::loadError() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loadError_;
 }
 
 void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, Value(value)); }

@@ -41,6 +41,10 @@ class UserDefaults {
   bool boolForKey(const std::string& key) const;
   std::optional<std::string> dataForKey(const std::string& key) const;
 
+  // Why the file could not be read into the store when it was loaded (not JSON and where, or no object); empty when
+  // it was read whole or did not exist.
+  std::string loadError() const;
+
   // Every key the store holds.
   std::vector<std::string> allKeys() const;
 
@@ -53,6 +57,7 @@ class UserDefaults {
   std::string path_;
   mutable std::mutex mutex_;
   Value values_ = Value::object();
+  std::string loadError_;
 };
 
 }  // namespace selvaro

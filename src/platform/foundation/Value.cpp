@@ -135,19 +135,114 @@ std::optional<std::string> plainDigits(std::string_view token) {
   return out;
 }
 
+// The length of the JSON number token at text[i], or 0 when none starts there.
+size_t numberTokenAt(std::string_view text, size_t i) {
+  size_t j = i;
+  if (j < text.size() && text[j] == '-') ++j;
+  if (j >= text.size() || !isDigit(text[j])) return 0;
+  if (text[j] == '0')
+    ++j;
+  else
+    while (j < text.size() && isDigit(text[j])) ++j;
+  auto digitsFrom = [&text](size_t k) {
+    while (k < text.size() && isDigit(text[k])) ++k;
+    return k;
+  };
+  if (j < text.size() && text[j] == '.') {
+    const size_t end = digitsFrom(j + 1);
+    if (end == j + 1) return 0;
+    j = end;
+  }
+  if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    const size_t end = digitsFrom(k);
+    if (end == k) return 0;
+    j = end;
+  }
+  return j - i;
+}
+
+// A number beyond the largest double, and which of the text's numbers it is (0 for the first).
+struct HugeNumber {
+  size_t index;
+  std::string token;
+};
+
+// The parser refuses a number beyond the largest double (1e400) outright, and with it the whole text. Such numbers are
+// written over in a copy of the text with a "0" and spaces, which keeps every other character where it was, and handed
+// to the builder to keep their digits. Empty (and nothing copied) when the text has none.
+std::vector<HugeNumber> takeOutHugeNumbers(std::string_view text, std::string& written) {
+  std::vector<HugeNumber> huge;
+  size_t numbers = 0;
+  bool inText = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inText = false;
+      continue;
+    }
+    if (c == '"') {
+      inText = true;
+      continue;
+    }
+    const size_t length = numberTokenAt(text, i);
+    if (length == 0) continue;
+    const std::string_view token = text.substr(i, length);
+    if (std::isinf(leadingDouble(token).value_or(0))) {
+      if (huge.empty()) written.assign(text);
+      huge.push_back({numbers, std::string(token)});
+      written.replace(i, length, "0" + std::string(length - 1, ' '));
+    }
+    ++numbers;
+    i += length - 1;
+  }
+  return huge;
+}
+
 // The parser's own tree builder, except that a number whose double would show other digits than it names keeps
-// them.
+// them, and so does each of the huge ones takeOutHugeNumbers() wrote over, in turn.
 class DigitsKeepingBuilder : public nlohmann::detail::json_sax_dom_parser<Value> {
  public:
-  explicit DigitsKeepingBuilder(Value& result) : json_sax_dom_parser(result, /*allow_exceptions_=*/false) {}
+  DigitsKeepingBuilder(Value& result, const std::vector<HugeNumber>& huge)
+      : json_sax_dom_parser(result, /*allow_exceptions_=*/false), huge_(huge) {}
 
+  bool number_integer(number_integer_t value) {
+    return isHuge() ? keepHuge() : json_sax_dom_parser::number_integer(value);
+  }
+  bool number_unsigned(number_unsigned_t value) {
+    return isHuge() ? keepHuge() : json_sax_dom_parser::number_unsigned(value);
+  }
   bool number_float(number_float_t value, const string_t& token) {
-    if (auto digits = plainDigits(token); digits && *digits != plainDecimal(value)) {
-      binary_t marker(std::vector<std::uint8_t>(digits->begin(), digits->end()), kDigitsSubtype);
-      return binary(marker);
-    }
+    if (isHuge()) return keepHuge();
+    if (auto digits = plainDigits(token); digits && *digits != plainDecimal(value)) return keepDigits(*digits);
     return json_sax_dom_parser::number_float(value, token);
   }
+
+ private:
+  // Whether the number now coming is the next of the huge ones: they stand in the text in the order numbers arrive.
+  bool isHuge() {
+    const bool huge = next_ < huge_.size() && numbers_ == huge_[next_].index;
+    ++numbers_;
+    return huge;
+  }
+  bool keepHuge() {
+    const std::string& token = huge_[next_++].token;
+    if (auto digits = plainDigits(token)) return keepDigits(*digits);
+    const double infinity = token.starts_with('-') ? -HUGE_VAL : HUGE_VAL;
+    return json_sax_dom_parser::number_float(infinity, token);
+  }
+  bool keepDigits(const std::string& digits) {
+    binary_t marker(std::vector<std::uint8_t>(digits.begin(), digits.end()), kDigitsSubtype);
+    return binary(marker);
+  }
+
+  const std::vector<HugeNumber>& huge_;
+  size_t next_ = 0;
+  size_t numbers_ = 0;
 };
 
 void writeJson(const Value& v, std::string& out) {
@@ -200,7 +295,7 @@ bool nestsDeeperThan(std::string_view text, size_t limit) {
 }
 
 // Walks a text without building anything, for the one thing the parser knows and its result does not: where the
-// text stops being JSON.
+// text stops being JSON, and why.
 class SyntaxErrorFinder : public nlohmann::json_sax<Value> {
  public:
   bool null() override { return true; }
@@ -215,15 +310,38 @@ class SyntaxErrorFinder : public nlohmann::json_sax<Value> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-    // "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error ...": from "line" on.
-    message = error.what();
-    if (auto at = message.find("parse error at "); at != std::string::npos) message.erase(0, at + 15);
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::detail::exception& error) override {
+    // The library's words quote what it read last ("...; last read: '"Vq3L<U+0009>'"), and in a settings file that is
+    // a secret as often as not: only the words that say what is wrong stay.
+    // "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error ...": the place is counted
+    // again by the caller.
+    std::string words = error.what();
+    if (auto id = words.find("] "); words.starts_with("[json.exception.") && id != std::string::npos)
+      words.erase(0, id + 2);
+    if (words.starts_with("parse error at "))
+      if (auto colon = words.find(": "); colon != std::string::npos) words.erase(0, colon + 2);
+    const std::string quoted = "; last read: '" + lastToken + "'";
+    if (auto at = words.find(quoted); at != std::string::npos) words.erase(at, quoted.size());
+    message = words;
+    read = position;
     return false;
   }
 
   std::string message;
+  size_t read = 0;  // characters the parser had read when it stopped, the one it stopped at included
 };
+
+// "line 35, column 58" of the character the parser stopped at: a raw line break inside a text is named at the end of
+// its own line, where a person looks for it, not at column 0 of the next.
+std::string placeOf(std::string_view text, size_t read) {
+  const size_t at = std::min(read > 0 ? read - 1 : 0, text.size());
+  const std::string_view before = text.substr(0, at);
+  const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  const size_t lastBreak = before.rfind('\n');
+  const size_t column = lastBreak == std::string_view::npos ? at + 1 : at - lastBreak;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 }  // namespace
 
@@ -234,13 +352,16 @@ std::optional<Value> parseJson(std::string_view text, std::string* why) {
     if (why) *why = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return std::nullopt;
   }
+  std::string written;
+  const std::vector<HugeNumber> huge = takeOutHugeNumbers(text, written);
+  if (!huge.empty()) text = written;
   Value v;
-  DigitsKeepingBuilder builder(v);
+  DigitsKeepingBuilder builder(v, huge);
   if (Value::sax_parse(text.begin(), text.end(), &builder) && !builder.is_errored()) return v;
   if (why) {
     SyntaxErrorFinder finder;
     Value::sax_parse(text.begin(), text.end(), &finder);
-    *why = finder.message.empty() ? "it is not JSON" : finder.message;
+    *why = finder.message.empty() ? "it is not JSON" : placeOf(text, finder.read) + ": " + finder.message;
   }
   return std::nullopt;
 }

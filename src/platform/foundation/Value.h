@@ -24,8 +24,9 @@ inline constexpr size_t kMaxPlainZeros = 1000;
 // isJsonNumber() holds for it, textOf() gives those digits, doubleOf() and intOf() its value, and toJsonText() writes
 // it back as the same number. Every other number is an ordinary JSON number.
 std::optional<Value> parseJson(std::string_view text);
-// The same, with *why saying where the text stops being JSON when it does not parse ("line 2, column 5: syntax error
-// while parsing object - ..."), for a person to mend a file.
+// The same, with *why saying where the text stops being JSON when it does not parse and what is wrong there ("line 2,
+// column 5: syntax error while parsing object - ..."), for a person to mend a file. It never quotes the text: a file
+// of secrets is mended from its line and column alone.
 std::optional<Value> parseJson(std::string_view text, std::string* why);
 // Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
 std::string toJsonText(const Value& v);

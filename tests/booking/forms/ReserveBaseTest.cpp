@@ -206,6 +206,42 @@ TEST_F(BlockFormTest, AReserveInfoErrorShowsATipOnTheForm) {
   EXPECT_TRUE(inspector.hasText("已售罄"));
 }
 
+// The unit price went through a float: 123456789 showed as ￥123456792.0, and 1e39 as ￥inf.
+TEST(BookingUnitPriceDisplay, TheUnitPriceShowsTheDigitsTheServerSentToOneDecimal) {
+  struct Case {
+    std::string price;  // the booking information's "price", as JSON
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {R"("800")", "￥800.0"},
+      {"123456789", "￥123456789.0"},
+      {"1e39", "￥1" + std::string(39, '0') + ".0"},
+      {"1e308", "￥1" + std::string(308, '0') + ".0"},
+      {R"("1e39")", "￥1" + std::string(39, '0') + ".0"},
+      {"123456789012345678901234567890.25", "￥123456789012345678901234567890.3"},
+      {"12.34", "￥12.3"},
+      {"99.95", "￥100.0"},
+      {"0.05", "￥0.1"},
+      {"-2.5", "￥-2.5"},
+      {"-0.04", "￥0.0"},
+      // No number: its leading number, as the platform reads a text, or nothing.
+      {R"("12abc")", "￥12.0"},
+      {R"("abc")", "￥0.0"},
+      {R"("true")", "￥0.0"},
+      {"null", "￥0.0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.price);
+    std::string info = bookingInfo();
+    const std::string kPrice = R"("price":"800")";
+    info.replace(info.find(kPrice), kPrice.size(), R"("price":)" + c.price);
+    BlockForm f;
+    f.open(info);
+    EXPECT_EQ(f.total(), c.shown);
+    EXPECT_TRUE(f.inspector.hasText(c.shown));
+  }
+}
+
 TEST(BookingQuoteDisplay, AQuoteShowsInItsShortestFormAndANullOneLeavesTheTotal) {
   struct Case {
     std::string data;  // the /order/price reply's data; empty: no data member at all

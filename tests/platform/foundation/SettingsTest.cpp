@@ -246,6 +246,67 @@ TEST_F(SettingsTest, AnUnknownKeyIsFoundAndSoIsEveryHostThatNothingGives) {
   EXPECT_EQ(found.unusable, missing);
 }
 
+// An empty variable blanks what the file gives: for a host or a secret requests are signed with, that leaves every
+// request of a server without an address or with a signature its server refuses.
+TEST_F(SettingsTest, AnEmptyVariableForAHostOrASigningSecretIsFoundNamingTheVariable) {
+  const std::string file = dir_ / "full.json";
+  std::string text = R"({"signing_salt": "salt", "wechat_app_secret": "s", "http_timeout_seconds": "60")";
+  for (const char* host : kHosts) text += std::string(", \"") + host + "\": \"http://127.0.0.1:1\"";
+  ASSERT_TRUE(Files::writeAtomic(file, text + "}"));
+  const std::string kHost = "the app needs this host", kSigns = "the app signs its requests with it";
+  struct Case {
+    std::string key;
+    std::string found;  // after "setting <key>: <variable> is empty, and "; empty: nothing is found
+  };
+  const Case kCases[] = {
+      {"user_api_base", kHost},
+      {"wechat_pay_api_base", kHost},
+      {"signing_salt", kSigns},
+      {"ops_app_secret", kSigns},
+      {"alipay_private_key", kSigns},
+      {"wechat_pay_api_key", kSigns},
+      // A secret nothing is signed with, a plain text and a number the app goes without.
+      {"wechat_app_secret", ""},
+      {"qq_app_id", ""},
+      {"http_timeout_seconds", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    ScopedEnv blank(envNameOf(c.key).c_str(), "");
+    Settings::reload(file);
+    EXPECT_EQ(Settings::shared().findings().unusable,
+              c.found.empty() ? std::vector<std::string>{}
+                              : std::vector<std::string>{"setting " + c.key + ": " + envNameOf(c.key) +
+                                                         " is empty, and " + c.found});
+    EXPECT_EQ(Settings::shared().get(c.key), "");
+  }
+}
+
+// A variable nothing reads (most likely misspelt) is found by its name, never its value; the ones the programs and
+// scripts read themselves, and one for a key of the file, are not.
+TEST_F(SettingsTest, AVariableNothingReadsIsFoundByItsNameAlone) {
+  ScopedEnv misspelt("SELVARO_WECHAT_PAY_APIKEY", "Vq3LmT8xNc2RbZ7p");
+  ScopedEnv another("SELVARO_ALIPAY_PARTNR", "2088");
+  ScopedEnv known("SELVARO_QQ_APP_ID", "1");
+  ScopedEnv ofTheFile("SELVARO_RATIO", "0.7");
+  ScopedEnv listedSecret("SELVARO_ENV_ONLY_SECRET", "e");
+  ScopedEnv home("SELVARO_HOME", dir_.path().c_str());
+  ScopedEnv jobs("SELVARO_JOBS", "4");
+  ScopedEnv seed("SELVARO_FUZZ_SEED", "7");
+  ScopedEnv standinArgs("SELVARO_STANDIN_ARGS", "--update forced");
+  ScopedEnv standinKey("SELVARO_STANDIN_ALIPAY_NOTIFY_PRIVATE_KEY", "k");
+  Settings::reload(file_);
+  const auto unknown = [](const std::string& name) {
+    return "environment variable " + name + " is none the app knows (misspelt?): nothing reads it";
+  };
+  // After the keys of the file the app does not know.
+  std::vector<std::string> variables;
+  for (const auto& found : Settings::shared().findings().unknown)
+    if (found.starts_with("environment variable ")) variables.push_back(found);
+  EXPECT_EQ(variables,
+            (std::vector<std::string>{unknown("SELVARO_ALIPAY_PARTNR"), unknown("SELVARO_WECHAT_PAY_APIKEY")}));
+}
+
 // The shipped file documents every key the app reads, and a start with it has nothing to say.
 TEST_F(SettingsTest, TheShippedFileHoldsEveryKeyTheAppKnowsAndNothingWrong) {
   Settings::reload();

@@ -12,9 +12,55 @@ namespace {
 TEST(ValueTest, ParseNeverThrows) {
   EXPECT_EQ(parseJson(" {\"a\": [1, 2]}\n"), (Value{{"a", {1, 2}}}));
   EXPECT_EQ(parseJson("null"), Value());
+  // A number a double holds as written is an ordinary JSON number.
+  EXPECT_EQ(parseJson("[0.5, 1e-3, 2.5e2]"), (Value{0.5, 0.001, 250.0}));
   for (const char* bad : {"", "{", "{\"a\":1} x", "[1,]", "'a'", "{\"a\":1}{}", "nul", "\"\\ud800\""}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parseJson(bad).has_value());
+  }
+}
+
+// Whether any three characters of the secret in a row stand in the text.
+bool quotesPartOf(const std::string& text, const std::string& secret) {
+  for (size_t i = 0; i + 3 <= secret.size(); ++i)
+    if (text.find(secret.substr(i, 3)) != std::string::npos) return true;
+  return false;
+}
+
+// A file of secrets is mended from what parseJson says about it, and the library's own words quote what it read
+// last: a typing slip inside a key printed the key.
+TEST(ValueTest, WhyATextIsNotJsonGivesThePlaceAndWhatIsWrongAndQuotesNothing) {
+  const std::string kKey = "Vq3LmT8xNc2RbZ7p";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string place;
+    std::string wrong;   // a part of the words that follow the place
+    std::string secret;  // no three characters of it in a row may show
+  };
+  const Case kCases[] = {
+      {"tab", "{\"k\": \"Vq3LmT8x\tNc2RbZ7p\"}", "line 1, column 16", "U+0009", kKey},
+      {"control character", "{\"k\": \"Vq3LmT8x\x01Nc2RbZ7p\"}", "line 1, column 16", "U+0001", kKey},
+      {"bad escape", R"({"k": "Vq3LmT8x\qNc2RbZ7p"})", "line 1, column 17", "after backslash", kKey},
+      // A raw line break is named at the end of its own line.
+      {"missing quote", "{\n  \"k\": \"Vq3LmT8xNc2RbZ7p,\n  \"j\": 1\n}", "line 2, column 26", "U+000A", kKey},
+      {"missing quote at the end", R"({"k": "Vq3LmT8xNc2RbZ7p)", "line 1, column 24", "missing closing quote", kKey},
+      {"wrapped PEM",
+       "{\n  \"alipay_private_key\": \"-----BEGIN PRIVATE KEY-----\nMIICeAIBADAN\n-----END PRIVATE KEY-----\"\n}",
+       "line 2, column 53", "U+000A", "BEGIN PRIVATE KEY MIICeAIBADAN"},
+      // A number past the largest double before the slip leaves its place as it is.
+      {"after a huge number", "[1e1000, \"Vq3LmT8x\tNc2RbZ7p\"]", "line 1, column 19", "U+0009", kKey},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(parseJson(c.text, &why).has_value());
+    EXPECT_TRUE(why.starts_with(c.place + ": ")) << why;
+    EXPECT_NE(why.find(c.wrong), std::string::npos) << why;
+    EXPECT_FALSE(quotesPartOf(why, c.secret)) << why;
+    // The place once, in these words, and none of the library's own marks.
+    EXPECT_EQ(why.find("line", 1), std::string::npos) << why;
+    EXPECT_EQ(why.find("exception"), std::string::npos) << why;
   }
 }
 
@@ -147,7 +193,9 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
       {"-0.0", "0"},
       {"0e999999999999999999999", "0"},
       // An exponent that would spell out into more zeros than any double needs stays a double: here infinity,
-      // which has no text.
+      // which has no text. The bound itself still spells out.
+      {"1e1000", "1" + std::string(1000, '0')},
+      {"1e1001", ""},
       {"1e5000", ""},
   };
   for (const auto& c : kCases) {
@@ -161,6 +209,37 @@ TEST(ValueTest, NumbersReadAsTextKeepAllTheirDigits) {
     const std::string text = textOf(Value(extreme));
     EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), extreme);
+  }
+}
+
+// The parser refuses a number past the largest double, and with it the whole reply: such a number is taken out
+// before and put back after, wherever it stands, and only where the text is JSON all the same.
+TEST(ValueTest, NumbersPastTheLargestDoubleParseWhereverTheyStand) {
+  const std::string k1000 = "1" + std::string(1000, '0');
+  struct Case {
+    std::string json;
+    std::string written;  // toJsonText of what parsed; empty: it does not parse
+  };
+  const Case kCases[] = {
+      {"[1e1000]", "[" + k1000 + "]"},
+      {"[1e1001]", "[null]"},  // infinity: no digits to keep
+      {"[-1e1000, 1E+999, 1.5e999, 0.5e1000]", "[-" + k1000 + ",1" + std::string(999, '0') + ",15" +
+                                                   std::string(998, '0') + ",5" + std::string(999, '0') + "]"},
+      {"[7, 2.5, 1e1000, 8]", "[7,2.5," + k1000 + ",8]"},
+      {R"(["\"1e1000", 2, "x", 1e1000])", R"(["\"1e1000",2,"x",)" + k1000 + "]"},
+      {"{\"a\": 1e1000}", "{\"a\":" + k1000 + "}"},
+      // Not JSON, and no more so for the huge number in it.
+      {"[1.e999]", ""},
+      {"[01e999]", ""},
+      {"1" + std::string(400, '0') + "ex5", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json.substr(0, 40));
+    const auto parsed = parseJson(c.json);
+    ASSERT_EQ(parsed.has_value(), !c.written.empty());
+    if (parsed) {
+      EXPECT_EQ(toJsonText(*parsed), c.written);
+    }
   }
 }
 
