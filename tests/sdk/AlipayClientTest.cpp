@@ -192,6 +192,7 @@ TEST_F(AlipayClientTest, APaymentAlipaysServerRefusesReturnsAsFailed) {
        "total_fee is wrong"},
       {"a refusal that says nothing", [](FakeTransport& t) { t.respondJson(500, "text/html", "<h1>oops</h1>"); },
        "HTTP 500"},
+      {"a redirect, which takes nothing", [](FakeTransport& t) { t.respondJson(300, "text/html", ""); }, "HTTP 300"},
       {"no answer", [](FakeTransport& t) { t.fail("connection refused"); },
        "its server did not answer: connection refused"},
   };

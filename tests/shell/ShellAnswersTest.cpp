@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ constexpr const char* kUnbound = R"({"err_code":"0","err_msg":"请绑定手机�
 // goes out (while a command lets time pass), unless the reply is empty.
 class SignInRoad {
  public:
-  // providerReply: how the providers' servers answer a payment the Alipay or WeChat app was told was paid.
-  explicit SignInRoad(std::string authReply, HttpResponse providerReply = {200, "application/json", "{}", ""})
+  // providerReply: how the providers' servers answer a payment the Alipay or WeChat app was told was paid (null:
+  // they do not).
+  explicit SignInRoad(std::string authReply,
+                      std::optional<HttpResponse> providerReply = HttpResponse{200, "application/json", "{}", ""})
       : authReply_(std::move(authReply)), providerReply_(std::move(providerReply)) {
     Settings::shared().set("user_api_base", "http://api.test");
     OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
@@ -77,16 +80,16 @@ class SignInRoad {
         const std::string& url = all[seen_].url;
         if (!authReply_.empty() && url.find("/user/auth") != std::string::npos)
           harness.fake().respond(seen_, HttpResponse{200, "application/json", authReply_, ""});
-        if (url.find("/_standin/alipay/paid") != std::string::npos ||
-            url.find("/_standin/wxpay/paid") != std::string::npos)
-          harness.fake().respond(seen_, providerReply_);
+        const bool toProvider =
+            url.find("/_standin/alipay/paid") != std::string::npos || url.find("/_standin/wxpay/paid") != std::string::npos;
+        if (toProvider && providerReply_) harness.fake().respond(seen_, *providerReply_);
       }
       armReplies();
     });
   }
 
   std::string authReply_;
-  HttpResponse providerReply_;
+  std::optional<HttpResponse> providerReply_;
   std::shared_ptr<AppDelegate> delegate_;
   ScopedTask replies_;
   size_t seen_ = 0;
@@ -168,7 +171,7 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
     bool takes;    // the pay screen ends its wait when a result returns
     std::string answer;
     std::string reply;
-    HttpResponse provider = {200, "application/json", "{}", ""};  // the provider's server on a paid answer
+    std::optional<HttpResponse> provider = HttpResponse{200, "application/json", "{}", ""};  // on a paid answer
   };
   const HttpResponse paidAlready{409, "application/json", R"({"error":"trade T77 was paid already"})", ""};
   const HttpResponse unknownPrepay{404, "application/json", R"({"error":"no prepay id wx1 waiting to be paid"})", ""};
@@ -183,7 +186,13 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
        "answer alipay 9000",
        "alipay: answered 9000 for order T77 (99.9 元), but Alipay did not take the payment (its server did not "
        "answer: connection refused) and its app answered 4000; the pay screen did not act on it and still waits",
-       {0, "", "", "connection refused"}},
+       HttpResponse{0, "", "", "connection refused"}},
+      {"alipay: Alipay keeps the payment unanswered", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but Alipay has not answered yet; the app still waits",
+       std::nullopt},
+      {"wechat pay: WeChat Pay keeps the payment unanswered", SLThirdSDKModel::kWeChatPay, true,
+       "answer wechat pay 0", "wechat: payment wx1 answered with 0, but WeChat Pay has not answered yet; the app still waits",
+       std::nullopt},
       {"alipay cancelled: nothing goes to Alipay's server", SLThirdSDKModel::kAlipay, true, "answer alipay 6001",
        "alipay: answered 6001 for order T77 (99.9 元); the pay screen took it", paidAlready},
       {"wechat pay refused by WeChat Pay", SLThirdSDKModel::kWeChatPay, true, "answer wechat pay 0",
