@@ -249,6 +249,17 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
   }
 }
 
+// A payment answer nothing waits for goes to no provider, so the shell does not wait for one either.
+TEST(ShellAnswersTest, APaymentAnswerNothingWaitsForReturnsAtOnce) {
+  SignInRoad road("", std::nullopt);
+  for (const char* answer : {"answer alipay 9000", "answer wechat pay 0"}) {
+    SCOPED_TRACE(answer);
+    const double before = RunLoop::main().now();
+    EXPECT_THAT(road.transcript(std::string(answer) + "\n"), HasSubstr(" was waiting\n"));
+    EXPECT_LT(RunLoop::main().now() - before, 5.0);
+  }
+}
+
 // The chat's unread count belongs to the traveller signed in: signed out, the app has no chat to keep it in.
 TEST(ShellAnswersTest, AnUnreadCountReachesOnlyASignedInChat) {
   SignInRoad road(kBound);
