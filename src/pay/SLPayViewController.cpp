@@ -36,8 +36,8 @@ namespace {
 constexpr const char* kTint = "#EC3B6E";
 
 // A fee the chosen provider can charge: a plain decimal amount of whole fen, above 0 and no more than the provider's
-// total_fee holds. Anything else ("0", "", "-3", "12abc", "0.001", 1e20) is not one, and it goes into the payment
-// order as it stands, so nothing but digits and one point may pass.
+// total_fee holds. Anything else ("0", "", "-3", "12abc", "0.001", 1e20) is not one: the payment order is written
+// from the text, so nothing but digits and one point may pass.
 bool isChargeable(const std::string& fee, long long maxFen) {
   if (!isPlainWholeFen(fee)) return false;
   const auto fen = feeInFen(fee);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "net/HttpTransport.h"
@@ -17,6 +18,10 @@ class ProviderPosts {
   using Answered = std::function<void(const HttpResponse&)>;
 
   void send(HttpRequest request, Answered answered);
+
+  // Why the provider's server did not take what was posted: empty for a 2xx answer; else the "error" its JSON answer
+  // gives, or its HTTP status, or that no answer came.
+  static std::string refusalOf(const HttpResponse& response);
 
  private:
   std::vector<std::unique_ptr<HttpRequestHandle>> inFlight_;

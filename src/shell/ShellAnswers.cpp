@@ -113,6 +113,22 @@ CommandOutcome signInAnswered(const SignInAnswer& a, const RunFor& runFor, const
   return CommandOutcome::done(head + a.done + "; the app did not sign in");
 }
 
+// A payment answered as paid goes to the provider's server first; its answer decides what the outside app returns.
+constexpr double kLongestReport = 10;
+constexpr double kReportStep = 0.05;
+
+// Lets time pass while the provider's server has the payment; false when it has not answered by then.
+bool providerAnswered(const std::function<bool()>& reporting, const RunFor& runFor) {
+  for (double waited = 0; reporting() && waited < kLongestReport; waited += kReportStep) runFor(kReportStep);
+  return !reporting();
+}
+
+// What the provider's server made of a payment the outside app was told was paid: nothing when it took it.
+std::string providerRefusal(const std::string& provider, const std::string& refusal, const std::string& answered) {
+  if (refusal.empty()) return "";
+  return ", but " + provider + " did not take the payment (" + refusal + ") and its app answered " + answered;
+}
+
 // What the app did with a payment's result: the pay screen that waited for it took it, or did not act on it, or
 // none waited.
 std::string paymentTaken(AppWait::Kind kind, AppWait::Kind before) {
@@ -146,10 +162,14 @@ CommandOutcome answerWeChat(const ParsedCommand& c, const RunFor& runFor) {
     const std::string prepayId = client->pendingPrepayId();
     const AppWait::Kind before = AppWait::now();
     client->answerPay(*code);
+    const bool reported = client->reportingPayment();
+    const bool answered = providerAnswered([&client] { return client->reportingPayment(); }, runFor);
     runFor(kDeliveryMoment);
     if (prepayId.empty()) return CommandOutcome::done("wechat: answered " + c.args[2] + ", but no payment was waiting");
-    return CommandOutcome::done("wechat: payment " + prepayId + " answered with " + c.args[2] +
-                                paymentTaken(AppWait::Kind::WeChatPay, before));
+    const std::string head = "wechat: payment " + prepayId + " answered with " + c.args[2];
+    if (!answered) return CommandOutcome::done(head + ", but WeChat Pay has not answered yet; the app still waits");
+    const std::string refused = reported ? providerRefusal("WeChat Pay", client->refusal(), "-1") : "";
+    return CommandOutcome::done(head + refused + paymentTaken(AppWait::Kind::WeChatPay, before));
   }
   return badAnswer("wechat takes auth <code>, authfail <errCode> or pay <errCode>");
 }
@@ -207,10 +227,15 @@ CommandOutcome answerAlipay(const ParsedCommand& c, const RunFor& runFor) {
   const std::string fee = getString(client->lastOrder(), "total_fee");
   const AppWait::Kind before = AppWait::now();
   client->answerPayment(c.args[1], c.rest(2));
+  const bool reported = client->reportingPayment();
+  const bool answered = providerAnswered([&client] { return client->reportingPayment(); }, runFor);
   runFor(kDeliveryMoment);
   if (!waiting) return CommandOutcome::done("alipay: answered " + c.args[1] + ", but no order was waiting");
-  return CommandOutcome::done("alipay: answered " + c.args[1] + " for order " + tradeNo + " (" + fee + " 元)" +
-                              paymentTaken(AppWait::Kind::Alipay, before));
+  const std::string head = "alipay: answered " + c.args[1] + " for order " + tradeNo + " (" + fee + " 元)";
+  if (!answered) return CommandOutcome::done(head + ", but Alipay has not answered yet; the app still waits");
+  const std::string refused =
+      reported ? providerRefusal("Alipay", client->refusal(), SimulatedAlipayClient::kRejectedStatus) : "";
+  return CommandOutcome::done(head + refused + paymentTaken(AppWait::Kind::Alipay, before));
 }
 
 CommandOutcome answerPush(const ParsedCommand& c) {

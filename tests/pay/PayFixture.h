@@ -71,6 +71,8 @@ class PayFixture : public ::testing::Test {
   std::vector<size_t> requestsTo(const std::string& path) { return fake_requests::requestsTo(app, path); }
   std::map<std::string, std::string> formOf(size_t index) { return fake_requests::formOf(app, index); }
   void answer(const std::string& path, const Value& data) { fake_requests::answer(app, path, data); }
+  // The body as it is, as a provider's server answers.
+  void reply(const std::string& path, const Value& body) { fake_requests::reply(app, path, body); }
 
   // "立即支付" and the price confirmation's reply.
   void payNowAndConfirm(const Value& confirmation) {

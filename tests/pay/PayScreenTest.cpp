@@ -257,6 +257,11 @@ TEST_F(PayScreen, AFeeReachesTheProviderOnlyAsAnAmountItsFieldHolds) {
       {"0.001", nullptr, nullptr},
       {R"("179.555")", nullptr, nullptr},
       {"-5", nullptr, nullptr},
+      {R"("5.")", nullptr, nullptr},
+      // Zeros past the second decimal are no fraction of a fen: Alipay gets the same amount in two decimals.
+      {R"("0.010")", "0.01", "1"},
+      {R"("12.500")", "12.50", "1250"},
+      {"\"1.5" + std::string(93, '0') + "\"", "1.50", "150"},
   };
   for (const auto& number : reply_numbers::all()) cases.push_back({number.json, nullptr, nullptr});
   for (const auto& c : cases) {
@@ -353,6 +358,8 @@ TEST_F(PayScreen, PaidWithAlipayGoesBackToTheTrips) {
 
   alipay().answerPayment("9000");
   app.runUntilIdle();
+  EXPECT_FALSE(inspector.hasText("支付成功  即将跳转[我的行程]")) << "not before Alipay's server took the payment";
+  reply(SimulatedAlipayClient::kPaidPath, Value::object());
   app.advance(1.0);
   EXPECT_TRUE(inspector.hasText("支付成功  即将跳转[我的行程]"));
   ASSERT_EQ(events().size(), 1u);
@@ -537,6 +544,22 @@ TEST_F(PayScreen, WeChatPayResultsArriveAsNotifications) {
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
+}
+
+// A payment Alipay's server refuses is not paid: the pay screen gets the Alipay app's failure, never "支付成功".
+TEST_F(PayScreen, APaymentAlipayRefusesIsNotShownAsPaid) {
+  openWith("包车畅游", charterData());
+  payNowAndConfirm(confirmation());
+  alipay().answerPayment("9000");
+  app.runUntilIdle();
+  const auto sent = requestsTo(SimulatedAlipayClient::kPaidPath);
+  ASSERT_EQ(sent.size(), 1u);
+  app.fake().respond(sent.back(), HttpResponse{409, "application/json", R"({"error":"paid already"})", ""});
+  app.runUntilIdle();
+  app.advance(3);
+  EXPECT_FALSE(inspector.hasText("支付成功  即将跳转[我的行程]"));
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(nav->topViewController(), pay);
 }
 
 TEST_F(PayScreen, CombinedOrderShowsItsSubOrdersInsteadOfHeaderAndContacts) {

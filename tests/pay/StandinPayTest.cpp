@@ -128,9 +128,9 @@ TEST_F(WeChatPayOnStandin, APrepaidOrderIsHandedToWeChatAndItsAnswerEndsThePayme
     EXPECT_EQ(wechat().pendingPrepayId(), getString(request, "prepayId"));
     EXPECT_TRUE(getString(request, "prepayId").starts_with("wx"));
 
+    const size_t eventsBefore = events().size();
     wechat().answerPay(c.errCode);
-    app.runUntilIdle();
-    ASSERT_FALSE(events().empty());
+    ASSERT_TRUE(app.runUntil([&] { return events().size() > eventsBefore; }));
     EXPECT_EQ(events().back().args["eventId"], c.event);
     if (c.errCode == -2) {
       // Staying lets the traveller pay again: a new prepay id for the same order.

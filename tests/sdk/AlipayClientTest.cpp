@@ -56,7 +56,7 @@ TEST_F(AlipayClientTest, ResultComesBackThroughASafepayUrlToTheOrdersCallback) {
   EXPECT_EQ(order["verified"], true);
   EXPECT_EQ(order["fromScheme"], "alisdkdemo0");
 
-  std::string url = alipay->answerPayment("9000", "支付成功");
+  std::string url = alipay->answerPayment("6001", "用户中途取消");
   auto parsed = ReturnUrl::parse(url);
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->scheme, "alisdkdemo0");
@@ -64,8 +64,8 @@ TEST_F(AlipayClientTest, ResultComesBackThroughASafepayUrlToTheOrdersCallback) {
   EXPECT_TRUE(results.empty());
   run();
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(getString(results[0], "resultStatus"), "9000");
-  EXPECT_EQ(getString(results[0], "memo"), "支付成功");
+  EXPECT_EQ(getString(results[0], "resultStatus"), "6001");
+  EXPECT_EQ(getString(results[0], "memo"), "用户中途取消");
   EXPECT_TRUE(fallback.empty());
   EXPECT_FALSE(alipay->paymentInProgress());
 
@@ -150,7 +150,8 @@ TEST_F(AlipayClientTest, OrderWhoseSignatureDoesNotVerifyIsRefusedAtOnce) {
 
 TEST_F(AlipayClientTest, APaidOrderIsToldToAlipaysServer) {
   pay();
-  alipay->answerPayment("9000");
+  EXPECT_EQ(alipay->answerPayment("9000", "支付成功"), "") << "nothing returns before Alipay's server answered";
+  EXPECT_TRUE(alipay->reportingPayment());
   ASSERT_EQ(transport->requestCount(), 1u);
   const HttpRequest report = transport->lastRequest();
   EXPECT_EQ(report.method, "POST");
@@ -159,13 +160,69 @@ TEST_F(AlipayClientTest, APaidOrderIsToldToAlipaysServer) {
   // app, signs the notification to the merchant's server.
   EXPECT_EQ(transport->lastForm(), (FormFields{{"order", signedOrder()}}));
 
-  // Logged once Alipay's server answered.
+  // Logged once Alipay's server answered, and only then does the Alipay app return "paid".
+  run();
+  EXPECT_TRUE(results.empty());
   EXPECT_EQ(alipay->log().count("reportPayment"), 0u);
   transport->respondJson(R"({"merchant_answer":"success"})");
   run();
   ASSERT_EQ(alipay->log().count("reportPayment"), 1u);
   EXPECT_EQ(alipay->log().last("reportPayment")->args["outTradeNo"], "T20261212001");
   EXPECT_EQ(alipay->log().last("reportPayment")->args["status"], 200);
+  EXPECT_FALSE(alipay->reportingPayment());
+  EXPECT_EQ(alipay->refusal(), "");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(getString(results[0], "resultStatus"), "9000");
+  EXPECT_EQ(getString(results[0], "memo"), "支付成功");
+}
+
+// What Alipay's server does not take, the Alipay app cannot pay: it returns 4000, never "9000", and says why.
+TEST_F(AlipayClientTest, APaymentAlipaysServerRefusesReturnsAsFailed) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeTransport&)> answer;
+    const char* refusal;
+  };
+  const Case kCases[] = {
+      {"the trade was paid already",
+       [](FakeTransport& t) { t.respondJson(409, "application/json", R"({"error":"trade T1 was paid already"})"); },
+       "trade T1 was paid already"},
+      {"an amount it cannot take",
+       [](FakeTransport& t) { t.respondJson(400, "application/json", R"({"error":"total_fee is wrong"})"); },
+       "total_fee is wrong"},
+      {"a refusal that says nothing", [](FakeTransport& t) { t.respondJson(500, "text/html", "<h1>oops</h1>"); },
+       "HTTP 500"},
+      {"a redirect, which takes nothing", [](FakeTransport& t) { t.respondJson(300, "text/html", ""); }, "HTTP 300"},
+      {"no answer", [](FakeTransport& t) { t.fail("connection refused"); },
+       "its server did not answer: connection refused"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    results.clear();
+    pay();
+    alipay->answerPayment("9000");
+    c.answer(*transport);
+    run();
+    EXPECT_FALSE(alipay->reportingPayment());
+    EXPECT_EQ(alipay->refusal(), c.refusal);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(getString(results[0], "resultStatus"), SimulatedAlipayClient::kRejectedStatus);
+    EXPECT_EQ(getString(results[0], "memo"), "订单支付失败");
+    EXPECT_FALSE(alipay->paymentInProgress());
+  }
+}
+
+// The answer for a payment the app no longer waits for does not reach the one handed over since.
+TEST_F(AlipayClientTest, AServersLateAnswerDoesNotEndTheNextPayment) {
+  pay();
+  alipay->answerPayment("9000");
+  pay();
+  EXPECT_FALSE(alipay->reportingPayment());
+  transport->respondJson(R"({})");
+  run();
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(alipay->awaitingAnswer());
+  EXPECT_EQ(alipay->log().count("reportPayment"), 1u);
 }
 
 TEST_F(AlipayClientTest, NothingIsToldUnlessAWaitingVerifiedOrderIsPaid) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ TEST_F(WeChatClientTest, PayRequestIsRecordedAndEachResultCodeReachesTheDelegate
   EXPECT_EQ(recorded["package"], "Sign=WXPay");
   EXPECT_EQ(recorded["verified"], true);
 
-  const int kCodes[] = {0, -2, -1};
+  // The first answer ends the payment; the WeChat app returns the later ones as they come.
+  const int kCodes[] = {-2, -1, 0};
   for (int code : kCodes) wechat->answerPay(code);
   run();
   ASSERT_EQ(delegate->seen.size(), 3u);
@@ -127,10 +129,57 @@ TEST_F(WeChatClientTest, APaidPaymentIsToldToWeChatPayWhichNotifiesTheMerchant) 
   wechat->answerPay(WeChatResponse::kSuccess);  // no payment waits any more
   EXPECT_EQ(transport->requestCount(), 1u);
 
+  // Only once WeChat Pay took it does the WeChat app return "paid".
+  run();
+  delegate->seen.clear();
+  EXPECT_TRUE(wechat->reportingPayment());
   transport->respondJson(R"({"merchant_answer":"SUCCESS"})");
   run();
   ASSERT_EQ(wechat->log().count("reportPayment"), 1u);
   EXPECT_EQ(wechat->log().last("reportPayment")->args["status"], 200);
+  EXPECT_FALSE(wechat->reportingPayment());
+  ASSERT_EQ(delegate->seen.size(), 1u);
+  EXPECT_EQ(delegate->seen[0].errCode, WeChatResponse::kSuccess);
+}
+
+// What WeChat Pay does not take, the WeChat app cannot pay: it returns -1, never 0, and says why.
+TEST_F(WeChatClientTest, APaymentWeChatPayRefusesReturnsAsFailed) {
+  wechat->registerApp(appId);
+  struct Case {
+    const char* name;
+    std::function<void(FakeTransport&)> answer;
+    const char* refusal;
+  };
+  const Case kCases[] = {
+      {"a prepay id it does not know",
+       [](FakeTransport& t) { t.respondJson(404, "application/json", R"({"error":"no prepay id wx1 waiting"})"); },
+       "no prepay id wx1 waiting"},
+      {"no answer", [](FakeTransport& t) { t.fail("timed out"); }, "its server did not answer: timed out"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    delegate->seen.clear();
+    ASSERT_TRUE(wechat->sendPayRequest(signedPay(appId)));
+    EXPECT_EQ(wechat->answerPay(WeChatResponse::kSuccess), "");
+    run();
+    EXPECT_TRUE(delegate->seen.empty()) << "nothing returns before WeChat Pay answered";
+    c.answer(*transport);
+    run();
+    EXPECT_FALSE(wechat->reportingPayment());
+    EXPECT_EQ(wechat->refusal(), c.refusal);
+    ASSERT_EQ(delegate->seen.size(), 1u);
+    EXPECT_EQ(delegate->seen[0].errCode, WeChatResponse::kCommon);
+  }
+  // A late answer for a payment the app no longer waits for does not reach the one handed over since.
+  delegate->seen.clear();
+  ASSERT_TRUE(wechat->sendPayRequest(signedPay(appId)));
+  wechat->answerPay(WeChatResponse::kSuccess);
+  ASSERT_TRUE(wechat->sendPayRequest(signedPay(appId)));
+  EXPECT_FALSE(wechat->reportingPayment());
+  transport->respondJson(R"({})");
+  run();
+  EXPECT_TRUE(delegate->seen.empty());
+  EXPECT_FALSE(wechat->pendingPrepayId().empty());
 }
 
 TEST_F(WeChatClientTest, APayRequestWhoseSignDoesNotVerifyIsRefusedAtOnce) {

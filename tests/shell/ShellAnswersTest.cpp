@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ constexpr const char* kUnbound = R"({"err_code":"0","err_msg":"请绑定手机�
 // goes out (while a command lets time pass), unless the reply is empty.
 class SignInRoad {
  public:
-  explicit SignInRoad(std::string authReply) : authReply_(std::move(authReply)) {
+  // providerReply: how the providers' servers answer a payment the Alipay or WeChat app was told was paid (null:
+  // they do not).
+  explicit SignInRoad(std::string authReply,
+                      std::optional<HttpResponse> providerReply = HttpResponse{200, "application/json", "{}", ""})
+      : authReply_(std::move(authReply)), providerReply_(std::move(providerReply)) {
     Settings::shared().set("user_api_base", "http://api.test");
     OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
     delegate_ = std::make_shared<AppDelegate>();
@@ -71,14 +76,20 @@ class SignInRoad {
   void armReplies() {
     replies_ = RunLoop::main().postAfter(0.01, [this] {
       auto all = harness.fake().requests();
-      for (; seen_ < all.size(); ++seen_)
-        if (!authReply_.empty() && all[seen_].url.find("/user/auth") != std::string::npos)
+      for (; seen_ < all.size(); ++seen_) {
+        const std::string& url = all[seen_].url;
+        if (!authReply_.empty() && url.find("/user/auth") != std::string::npos)
           harness.fake().respond(seen_, HttpResponse{200, "application/json", authReply_, ""});
+        const bool toProvider =
+            url.find("/_standin/alipay/paid") != std::string::npos || url.find("/_standin/wxpay/paid") != std::string::npos;
+        if (toProvider && providerReply_) harness.fake().respond(seen_, *providerReply_);
+      }
       armReplies();
     });
   }
 
   std::string authReply_;
+  std::optional<HttpResponse> providerReply_;
   std::shared_ptr<AppDelegate> delegate_;
   ScopedTask replies_;
   size_t seen_ = 0;
@@ -160,8 +171,34 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
     bool takes;    // the pay screen ends its wait when a result returns
     std::string answer;
     std::string reply;
+    std::optional<HttpResponse> provider = HttpResponse{200, "application/json", "{}", ""};  // on a paid answer
   };
+  const HttpResponse paidAlready{409, "application/json", R"({"error":"trade T77 was paid already"})", ""};
+  const HttpResponse unknownPrepay{404, "application/json", R"({"error":"no prepay id wx1 waiting to be paid"})", ""};
   const Case kCases[] = {
+      {"alipay refused by Alipay", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but Alipay did not take the payment (trade T77 was paid "
+       "already) and its app answered 4000; the pay screen did not act on it and still waits",
+       paidAlready},
+      {"alipay: no answer from Alipay",
+       SLThirdSDKModel::kAlipay,
+       true,
+       "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but Alipay did not take the payment (its server did not "
+       "answer: connection refused) and its app answered 4000; the pay screen did not act on it and still waits",
+       HttpResponse{0, "", "", "connection refused"}},
+      {"alipay: Alipay keeps the payment unanswered", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but Alipay has not answered yet; the app still waits",
+       std::nullopt},
+      {"wechat pay: WeChat Pay keeps the payment unanswered", SLThirdSDKModel::kWeChatPay, true,
+       "answer wechat pay 0", "wechat: payment wx1 answered with 0, but WeChat Pay has not answered yet; the app still waits",
+       std::nullopt},
+      {"alipay cancelled: nothing goes to Alipay's server", SLThirdSDKModel::kAlipay, true, "answer alipay 6001",
+       "alipay: answered 6001 for order T77 (99.9 元); the pay screen took it", paidAlready},
+      {"wechat pay refused by WeChat Pay", SLThirdSDKModel::kWeChatPay, true, "answer wechat pay 0",
+       "wechat: payment wx1 answered with 0, but WeChat Pay did not take the payment (no prepay id wx1 waiting to be "
+       "paid) and its app answered -1; the pay screen did not act on it and still waits",
+       unknownPrepay},
       {"alipay awaited and taken", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
        "alipay: answered 9000 for order T77 (99.9 元); the pay screen took it"},
       {"alipay awaited, not acted on", SLThirdSDKModel::kAlipay, false, "answer alipay 9000",
@@ -176,7 +213,7 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto payScreen = std::make_shared<int>(0);  // outlives the road, whose return handler may reach it
-    SignInRoad road("");
+    SignInRoad road("", c.provider);
     auto& services = OutsideServices::shared();
     const Order order = makeAlipayOrder(AlipayMerchant::fromSettings(), {"T77", "接机", "接送机", "99.9"});
     services.alipay()->payOrder(AlipayOrderSigner::fromSettings().signedOrderString(order).value_or(""), "alisdkdemo0",
@@ -202,10 +239,24 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
     auto& flow = SLThirdSDKModel::sharedInstance();
     flow.sdkType = c.waitsFor;
     if (c.waitsFor != SLThirdSDKModel::kNone) flow.paymentAwaitedBy = payScreen;
-    services.setReturnHandler([&](const std::string&) {
-      if (c.takes) payScreen.reset();
+    // The pay screen acts on "paid" and "cancelled" only, as the real one does.
+    services.setReturnHandler([&](const std::string& url) {
+      const bool acted = url.find("9000") != std::string::npos || url.find("6001") != std::string::npos ||
+                         url.find("errCode=0") != std::string::npos;
+      if (c.takes && acted) payScreen.reset();
     });
     EXPECT_THAT(road.transcript(c.answer + "\n"), HasSubstr("> " + c.answer + "\n" + c.reply + "\n"));
+  }
+}
+
+// A payment answer nothing waits for goes to no provider, so the shell does not wait for one either.
+TEST(ShellAnswersTest, APaymentAnswerNothingWaitsForReturnsAtOnce) {
+  SignInRoad road("", std::nullopt);
+  for (const char* answer : {"answer alipay 9000", "answer wechat pay 0"}) {
+    SCOPED_TRACE(answer);
+    const double before = RunLoop::main().now();
+    EXPECT_THAT(road.transcript(std::string(answer) + "\n"), HasSubstr(" was waiting\n"));
+    EXPECT_LT(RunLoop::main().now() - before, 5.0);
   }
 }
 

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "StandinClient.h"
 #include "StandinPayFixture.h"
@@ -20,6 +22,7 @@
 #include "crypto/RsaSigner.h"
 #include "pay/alipay/AlipayOrderSigner.h"
 #include "standin/StandinAmount.h"
+#include "support/net/LoopbackServer.h"
 
 namespace selvaro {
 namespace {
@@ -75,6 +78,53 @@ TEST_F(PaidOnStandin, APaymentAnsweredAsPaidMarksTheOrderPaid) {
     EXPECT_EQ(statusOf(*server, "900019"), "1");
     app.advance(2.0);
     EXPECT_TRUE(onTrips());
+    nav->popToRootViewControllerAnimated(false);
+    app.runUntilIdle();
+  }
+}
+
+// The provider's server refuses a trade paid already: the app is told the payment failed and shows no success.
+TEST_F(PaidOnStandin, APaymentTheProviderRefusesLeavesTheOrderUnpaid) {
+  struct Case {
+    const char* provider;
+    int methodRow;
+    std::function<void()> paidElsewhere;  // the trade or prepay paid before the traveller answers
+    std::function<void()> answerPaid;
+    std::function<bool()> providerDone;
+    std::function<std::string()> refusal;
+  };
+  const auto paidPrepay = [this] {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post("/_standin/wxpay/paid", "prepay_id=" + wechat().pendingPrepayId(),
+                           "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res && res->status == 200);
+  };
+  const auto paidTrade = [this] {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post("/_standin/alipay/paid",
+                           formEncode({{"order", getString(alipay().log().last("payOrder")->args, "orderString")}}),
+                           "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res && res->status == 200);
+  };
+  const Case kCases[] = {
+      {"Alipay", 0, paidTrade, [this] { alipay().answerPayment("9000"); },
+       [this] { return !alipay().reportingPayment(); }, [this] { return alipay().refusal(); }},
+      {"WeChat Pay", 1, paidPrepay, [this] { wechat().answerPay(0); }, [this] { return !wechat().reportingPayment(); },
+       [this] { return wechat().refusal(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.provider);
+    payTheCharter(c.methodRow);
+    c.paidElsewhere();
+    server->orders().update("900019", "", [](StandinOrder& o) { o.detail["status"] = "0"; });
+
+    c.answerPaid();
+    ASSERT_TRUE(app.runUntil(c.providerDone, 10));
+    EXPECT_FALSE(c.refusal().empty());
+    app.advance(3.0);
+    EXPECT_FALSE(inspector.hasText("支付成功  即将跳转[我的行程]"));
+    EXPECT_EQ(nav->topViewController(), pay);
+    EXPECT_EQ(statusOf(*server, "900019"), "0");
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
@@ -407,6 +457,113 @@ TEST_F(PayNotifyEndpointsTest, AlipayTakesOnlyAnOrderTheMerchantSigned) {
     EXPECT_EQ(res->status, 409) << res->body;
     EXPECT_EQ(statusOf(*server_, "900019"), "0");
   }
+}
+
+// Signed orders for one trade posted at the stand-in's Alipay, each from a thread of its own.
+class AlipayTradeTest : public PayNotifyEndpointsTest {
+ protected:
+  void SetUp() override {
+    PayNotifyEndpointsTest::SetUp();
+    merchant_ = AlipayMerchant::fromSettings();
+    merchant_.notifyUrl = merchantServer_.url("/notify");
+    merchantServer_.reply("/notify", 200, "text/plain", "success");
+  }
+  Order order(const std::string& amount = "2600.00") const {
+    Order o = makeAlipayOrder(merchant_, {"SL2026900002", "大阪环球影城门票", "门票", amount});
+    o.setAmount(amount);  // as written, whatever form it is in
+    return o;
+  }
+  static std::string signedText(const std::string& orderString) {
+    auto signature = AlipayOrderSigner::fromSettings().escapedSignature(orderString);
+    EXPECT_TRUE(signature);
+    return alipaySignedString(orderString, signature.value_or(""));
+  }
+  static std::string signedOrder(const Order& o) { return signedText(o.description()); }
+  // The status and the stand-in's answer.
+  std::pair<int, std::string> paid(const std::string& orderString) const {
+    httplib::Client client("127.0.0.1", server_->port());
+    auto res =
+        client.Post("/_standin/alipay/paid", formEncode({{"order", orderString}}), "application/x-www-form-urlencoded");
+    if (!res) return {0, "(no answer)"};
+    return {res->status, getString(parseJson(res->body).value_or(nullptr), "error")};
+  }
+
+  AlipayMerchant merchant_;
+  LoopbackServer merchantServer_;
+};
+
+// Alipay pays a trade once, however the order for it is worded: of twenty at once, one pays and one notification
+// goes out; the rest are refused as paid already.
+TEST_F(AlipayTradeTest, ATradePaysOnceWhateverTheOrdersWording) {
+  std::vector<std::string> variants;
+  const Order base = order();
+  // The same pairs in another order.
+  std::string reordered = base.description();
+  const std::string tradeNo = R"(out_trade_no="SL2026900002"&)";
+  reordered.erase(reordered.find(tradeNo), tradeNo.size());
+  variants.push_back(signedText(tradeNo + reordered));
+  variants.push_back(signedText(base.description() + R"(&extra="1")"));
+  for (const char* amount : {"2600", "2600.0", "2600.00"}) variants.push_back(signedOrder(order(amount)));
+  Order spaced = base;
+  spaced.setProductName("大阪环球影城门票 ");
+  variants.push_back(signedOrder(spaced));
+  for (int minutes = 1; variants.size() < 20; ++minutes) {
+    Order o = base;
+    o.setItBPay(std::to_string(minutes) + "m");
+    variants.push_back(signedOrder(o));
+  }
+
+  std::vector<std::pair<int, std::string>> answers(variants.size());
+  std::vector<std::thread> posts;
+  for (size_t i = 0; i < variants.size(); ++i) posts.emplace_back([&, i] { answers[i] = paid(variants[i]); });
+  for (auto& t : posts) t.join();
+
+  size_t paidOnce = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(variants[i]);
+    if (answers[i].first == 200) {
+      ++paidOnce;
+      continue;
+    }
+    EXPECT_EQ(answers[i].first, 409);
+    EXPECT_EQ(answers[i].second, "trade SL2026900002 was paid already");
+  }
+  EXPECT_EQ(paidOnce, 1u);
+  EXPECT_EQ(merchantServer_.requestCount(), 1u);
+  // Later still, in the words that paid or any other.
+  for (const auto& text : {variants.front(), variants.back()}) EXPECT_EQ(paid(text).first, 409);
+  EXPECT_EQ(merchantServer_.requestCount(), 1u);
+}
+
+// An amount Alipay cannot take is refused saying what is wrong with it, and nothing is paid or notified.
+TEST_F(AlipayTradeTest, AnOrderAlipayCannotTakeIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::string orderString;
+    std::string reason;
+  };
+  Order noTrade = order();
+  noTrade.setTradeNO("");
+  const Case kCases[] = {
+      {"three decimals", signedOrder(order("0.010")),
+       R"(total_fee "0.010" is not an amount in yuan with at most two decimals)"},
+      {"a trailing space", signedOrder(order("2600 ")),
+       R"(total_fee "2600 " is not an amount in yuan with at most two decimals)"},
+      {"no digits after the point", signedOrder(order("5.")),
+       R"(total_fee "5." is not an amount in yuan with at most two decimals)"},
+      {"zero", signedOrder(order("0.00")), "total_fee 0.00 is not between 0.01 and 100000000.00 yuan"},
+      {"over Alipay's most", signedOrder(order("100000000.01")),
+       "total_fee 100000000.01 is not between 0.01 and 100000000.00 yuan"},
+      {"no amount", signedOrder(order("")), "the order names no amount (total_fee)"},
+      {"no trade number", signedOrder(noTrade), "the order names no trade number"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(paid(c.orderString), std::make_pair(400, c.reason));
+  }
+  EXPECT_EQ(merchantServer_.requestCount(), 0u);
+  // The most Alipay takes pays.
+  EXPECT_EQ(paid(signedOrder(order("100000000.00"))).first, 200);
 }
 
 TEST_F(PayNotifyEndpointsTest, OnlyAPrepayIdWeChatPayIssuedCanBePaid) {

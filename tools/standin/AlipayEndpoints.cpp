@@ -21,6 +21,17 @@ void writeJson(httplib::Response& res, const Value& body, int status = 200) {
 
 std::string localTime(const char* format) { return Dates::systemLocalText(std::time(nullptr), format); }
 
+// Alipay's total_fee: yuan with at most two decimals, from 0.01 to 100000000.00. Empty when the text is one, else
+// what is wrong with it.
+std::string totalFeeFault(const std::string& fee) {
+  constexpr long long kMaxCents = 10'000'000'000;
+  if (fee.empty()) return "the order names no amount (total_fee)";
+  const auto cents = centsOf(fee);
+  if (!cents) return "total_fee \"" + fee + "\" is not an amount in yuan with at most two decimals";
+  if (*cents <= 0 || *cents > kMaxCents) return "total_fee " + fee + " is not between 0.01 and 100000000.00 yuan";
+  return "";
+}
+
 }  // namespace
 
 void addAlipayEndpoints(StandinServer& server) {
@@ -31,16 +42,16 @@ void addAlipayEndpoints(StandinServer& server) {
     if (!order || !order->verifies(server.settings().get("alipay_public_key")))
       return writeJson(res, {{"error", "no order signed with the merchant's key"}}, 400);
     const auto field = [&order](const char* name) { return getString(order->fields, name); };
-    const auto cents = centsOf(field("total_fee"));
-    if (field("out_trade_no").empty() || !cents || *cents <= 0)
-      return writeJson(res, {{"error", "the order names no trade number or no amount"}}, 400);
+    if (field("out_trade_no").empty()) return writeJson(res, {{"error", "the order names no trade number"}}, 400);
+    const std::string fee = field("total_fee");
+    if (const std::string wrong = totalFeeFault(fee); !wrong.empty()) return writeJson(res, {{"error", wrong}}, 400);
 
-    const StandinPayment payment{
-        "Alipay", localTime("%Y%m%d") + randomHex(8), randomHex(16), field("out_trade_no"), *cents, order->orderString};
-    // As Alipay pays a trade once, an order string the traveller paid already is refused, not paid again.
-    if (!server.payments().record(payment)) {
-      server.trace("Alipay: order " + payment.outTradeNo + " was paid already; the repeat is refused");
-      return writeJson(res, {{"error", "this order was paid already"}}, 409);
+    const StandinPayment payment{"Alipay", localTime("%Y%m%d") + randomHex(8), randomHex(16), field("out_trade_no"),
+                                 *centsOf(fee)};
+    // As Alipay pays a trade once, any order for a trade paid already is refused, however it is worded or signed.
+    if (!server.payments().recordOncePerTrade(payment)) {
+      server.trace("Alipay: trade " + payment.outTradeNo + " was paid already; the repeat is refused");
+      return writeJson(res, {{"error", "trade " + payment.outTradeNo + " was paid already"}}, 409);
     }
     AlipayNoticeFields notice = {
         {"notify_time", localTime("%Y-%m-%d %H:%M:%S")},

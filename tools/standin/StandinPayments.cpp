@@ -4,16 +4,22 @@
 
 namespace selvaro {
 
-bool StandinPayments::record(StandinPayment payment) {
+void StandinPayments::record(StandinPayment payment) {
   std::lock_guard<std::mutex> lock(mutex_);
-  // Checked and recorded under one lock: of posts of one order string that arrive together, one pays.
-  if (!payment.paidWith.empty() && std::any_of(payments_.begin(), payments_.end(), [&](const auto& p) {
-        return p.provider == payment.provider && p.paidWith == payment.paidWith;
-      }))
-    return false;
+  keep(std::move(payment));
+}
+
+bool StandinPayments::recordOncePerTrade(StandinPayment payment) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Checked and recorded under one lock: of posts for one trade that arrive together, one pays.
+  if (!paidTrades_.insert({payment.provider, payment.outTradeNo}).second) return false;
+  keep(std::move(payment));
+  return true;
+}
+
+void StandinPayments::keep(StandinPayment payment) {
   payments_.push_back(std::move(payment));
   if (payments_.size() > kMaxPayments) payments_.pop_front();
-  return true;
 }
 
 std::optional<StandinPayment> StandinPayments::find(const std::string& provider,

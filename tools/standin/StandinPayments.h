@@ -1,14 +1,16 @@
 #pragma once
 // The payments the stand-in saw made while it plays the providers (a prepay paid in the WeChat app, an order paid in
 // the Alipay app), by the provider's own transaction number. The merchant's server checks a notification against
-// them, as a merchant confirms a payment against its own record, and acts on each payment once. An order string pays
-// once, as a prepay id does: it is kept with its payment, so a repeat is known for as long as the payment is kept.
+// them, as a merchant confirms a payment against its own record, and acts on each payment once. An Alipay trade pays
+// once, as a prepay id does: its number is kept for as long as the stand-in runs, so a repeat is always known.
 // Any thread.
 
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace selvaro {
 
@@ -18,7 +20,6 @@ struct StandinPayment {
   std::string notifyId;       // the notify_id of Alipay's notification; empty for WeChat Pay
   std::string outTradeNo;     // the merchant's order number
   long long cents = 0;        // what was paid
-  std::string paidWith{};     // Alipay's signed order string; empty for WeChat Pay
   bool settled = false;       // a notification of it was acted on
 };
 
@@ -27,15 +28,19 @@ class StandinPayments {
   // The oldest go first past this many.
   static constexpr size_t kMaxPayments = 1024;
 
-  // False, and nothing recorded, when a payment of that provider was made with the same paidWith already.
-  bool record(StandinPayment payment);
+  void record(StandinPayment payment);
+  // False, and nothing recorded, when that provider was paid for the same outTradeNo already.
+  bool recordOncePerTrade(StandinPayment payment);
   std::optional<StandinPayment> find(const std::string& provider, const std::string& transactionId) const;
   // Marks the payment settled; true only for the first call, so that a repeated notification acts once.
   bool settle(const std::string& provider, const std::string& transactionId);
 
  private:
+  void keep(StandinPayment payment);  // with mutex_ held
+
   mutable std::mutex mutex_;
   std::deque<StandinPayment> payments_;
+  std::set<std::pair<std::string, std::string>> paidTrades_;  // provider and outTradeNo
 };
 
 }  // namespace selvaro

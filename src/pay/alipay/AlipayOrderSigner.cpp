@@ -1,10 +1,12 @@
 #include "pay/alipay/AlipayOrderSigner.h"
 
+#include <algorithm>
 #include <string>
 
 #include "crypto/Base64.h"
 #include "crypto/RsaSigner.h"
 #include "net/HttpBodies.h"
+#include "pay/fee/FeeInFen.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
@@ -48,6 +50,13 @@ AlipayMerchant AlipayMerchant::fromSettings() {
   return m;
 }
 
+std::string alipayTotalFee(std::string_view yuan) {
+  if (!isPlainWholeFen(yuan)) return std::string(yuan);
+  const size_t point = std::min(yuan.find('.'), yuan.size());
+  const size_t firstKept = std::min(yuan.find_first_not_of('0'), point - 1);
+  return std::string(yuan.substr(firstKept, std::min(point + 3, yuan.size()) - firstKept));
+}
+
 Order makeAlipayOrder(const AlipayMerchant& merchant, const AlipayPayment& payment) {
   Order order;
   order.setPartner(merchant.partner);
@@ -55,7 +64,7 @@ Order makeAlipayOrder(const AlipayMerchant& merchant, const AlipayPayment& payme
   order.setTradeNO(payment.tradeNo);
   order.setProductName(payment.subject);
   order.setProductDescription(payment.body);
-  order.setAmount(payment.amount);
+  order.setAmount(alipayTotalFee(payment.amount));
   order.setNotifyURL(merchant.notifyUrl);
   order.setService("mobile.securitypay.pay");
   order.setPaymentType("1");

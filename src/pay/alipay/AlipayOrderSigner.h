@@ -35,7 +35,12 @@ struct AlipayPayment {
   std::string amount;   // the fee in yuan, as the server sent it
 };
 
-// The order with the twelve pairs the pay screen fills.
+// A plain amount of whole fen (isPlainWholeFen) in the form total_fee takes, at most two decimals, by dropping the
+// zeros past the second decimal and those that lead the whole part: "0.010" is "0.01", "12.500" is "12.50",
+// "007.5" is "7.5". Any other text stands as it is.
+std::string alipayTotalFee(std::string_view yuan);
+
+// The order with the twelve pairs the pay screen fills; its total_fee is the amount in that form.
 Order makeAlipayOrder(const AlipayMerchant& merchant, const AlipayPayment& payment);
 
 class AlipayOrderSigner {

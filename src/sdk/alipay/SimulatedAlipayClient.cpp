@@ -24,6 +24,8 @@ void SimulatedAlipayClient::payOrder(const std::string& orderString, const std::
   log_.append("payOrder", {{"orderString", orderString}, {"fromScheme", fromScheme}, {"verified", verified}});
   if (!fromScheme.empty()) fromScheme_ = fromScheme;
   pending_ = std::move(callback);
+  ++payments_;
+  reporting_ = false;
   pendingOrder_ = nullptr;
   pendingOrderString_.clear();
   if (!verified) {
@@ -51,19 +53,39 @@ void SimulatedAlipayClient::processOrderWithPaymentResult(const std::string& url
 std::string SimulatedAlipayClient::answerPayment(const std::string& resultStatus, const std::string& memo) {
   const Value order = std::exchange(pendingOrder_, nullptr);
   const std::string orderString = std::exchange(pendingOrderString_, "");
-  if (resultStatus == kPaidStatus && pending_ && order.is_object())
-    reportPayment(orderString, getString(order, "out_trade_no"));
+  // The Alipay app says "paid" only once Alipay's server took the payment; until it answers, nothing returns.
+  if (resultStatus == kPaidStatus && pending_ && order.is_object()) {
+    reportPayment(orderString, getString(order, "out_trade_no"), memo);
+    return "";
+  }
+  return returnWith(resultStatus, memo);
+}
+
+std::string SimulatedAlipayClient::returnWith(const std::string& resultStatus, const std::string& memo) {
   Value result = {{"resultStatus", resultStatus}, {"memo", memo}, {"result", ""}};
   std::string text = ReturnUrl{fromScheme_, "safepay", "", {{"result", toJsonText(result)}}}.text();
   OutsideServices::shared().returnToApp(text);
   return text;
 }
 
-void SimulatedAlipayClient::reportPayment(const std::string& orderString, const std::string& outTradeNo) {
+void SimulatedAlipayClient::reportPayment(const std::string& orderString, const std::string& outTradeNo,
+                                          const std::string& memo) {
+  reporting_ = true;
+  refusal_.clear();
   const std::string url = Settings::shared().get("alipay_api_base") + kPaidPath;
-  posts_.send(makeFormPost(url, {{"order", orderString}}), [this, outTradeNo](const HttpResponse& response) {
+  const unsigned payment = payments_;
+  auto answered = [this, payment, outTradeNo, memo](const HttpResponse& response) {
     log_.append("reportPayment", {{"outTradeNo", outTradeNo}, {"status", response.status}, {"error", response.error}});
-  });
+    // Another order handed over since: the app waits for that one's answer, not this.
+    if (payment != payments_) return;
+    reporting_ = false;
+    refusal_ = ProviderPosts::refusalOf(response);
+    if (refusal_.empty())
+      returnWith(kPaidStatus, memo);
+    else
+      returnWith(kRejectedStatus, kFailedMemo);
+  };
+  posts_.send(makeFormPost(url, {{"order", orderString}}), std::move(answered));
 }
 
 }  // namespace selvaro

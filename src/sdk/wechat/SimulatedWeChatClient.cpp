@@ -73,6 +73,8 @@ bool SimulatedWeChatClient::sendPayRequest(const WeChatPayRequest& request) {
                                  {"sign", request.sign},
                                  {"verified", verified}});
   if (appId_.empty()) return false;
+  ++payments_;
+  reporting_ = false;
   if (!verified) {
     // WeChat refuses a payment whose sign does not check out before the user sees it.
     pendingPrepayId_.clear();
@@ -112,14 +114,27 @@ std::string SimulatedWeChatClient::answerAuthError(int errCode) {
 
 std::string SimulatedWeChatClient::answerPay(int errCode) {
   const std::string prepayId = std::exchange(pendingPrepayId_, "");
-  if (errCode == WeChatResponse::kSuccess && !prepayId.empty()) reportPayment(prepayId);
+  // The WeChat app says "paid" only once WeChat Pay took the payment; until it answers, nothing returns.
+  if (errCode == WeChatResponse::kSuccess && !prepayId.empty()) {
+    reportPayment(prepayId);
+    return "";
+  }
   return returnWith("pay", {{"errCode", std::to_string(errCode)}});
 }
 
 void SimulatedWeChatClient::reportPayment(const std::string& prepayId) {
+  reporting_ = true;
+  refusal_.clear();
   const std::string url = Settings::shared().get("wechat_pay_api_base") + kPaidPath;
-  posts_.send(makeFormPost(url, {{"prepay_id", prepayId}}), [this, prepayId](const HttpResponse& response) {
+  const unsigned payment = payments_;
+  posts_.send(makeFormPost(url, {{"prepay_id", prepayId}}), [this, payment, prepayId](const HttpResponse& response) {
     log_.append("reportPayment", {{"prepayId", prepayId}, {"status", response.status}, {"error", response.error}});
+    // Another payment request handed over since: the app waits for that one's answer, not this.
+    if (payment != payments_) return;
+    reporting_ = false;
+    refusal_ = ProviderPosts::refusalOf(response);
+    const int errCode = refusal_.empty() ? WeChatResponse::kSuccess : WeChatResponse::kCommon;
+    returnWith("pay", {{"errCode", std::to_string(errCode)}});
   });
 }
 

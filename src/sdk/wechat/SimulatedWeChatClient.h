@@ -2,8 +2,9 @@
 // WeChat without the WeChat app: records the requests, and plays the WeChat app's answer as the URL with which it
 // returns to the client (handed to OutsideServices::returnToApp and returned). A payment request whose sign does not
 // verify with the setting "wechat_pay_api_key" is answered at once with WeChatResponse::kCommon. A payment answered
-// as paid is also told to WeChat Pay (the stand-in at "wechat_pay_api_base", kPaidPath), which then notifies the
-// merchant's server as WeChat Pay does; logged as "reportPayment" once answered.
+// as paid is first told to WeChat Pay (the stand-in at "wechat_pay_api_base", kPaidPath), which then notifies the
+// merchant's server as WeChat Pay does; logged as "reportPayment" once answered. Only when WeChat Pay took the
+// payment does the WeChat app return kSuccess; when it refused it, or did not answer, the app returns kCommon.
 
 #include <optional>
 
@@ -28,8 +29,14 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string answerAuth(const std::string& code, std::optional<std::string> state = std::nullopt);
   // The user cancelled (WeChatResponse::kUserCancel) or WeChat refused; the state of the last request is echoed.
   std::string answerAuthError(int errCode);
-  // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure). Main thread.
+  // The payment ended with errCode (0 paid, -2 cancelled by the user, anything else a failure). The URL returned
+  // with; empty while the paid request waits for WeChat Pay, whose answer decides what the app returns with. Main
+  // thread.
   std::string answerPay(int errCode);
+  // A paid request was told to WeChat Pay, which has not answered yet.
+  bool reportingPayment() const { return reporting_; }
+  // Why WeChat Pay did not take the last payment told to it; empty when it took it.
+  const std::string& refusal() const { return refusal_; }
   // A sign-in request was sent and the user has not answered it yet.
   bool awaitingAuth() const { return awaitingAuth_; }
   // The prepay id of the payment request waiting for an answer; empty when none is.
@@ -46,6 +53,9 @@ class SimulatedWeChatClient : public WeChatClient {
   std::string lastState_;
   std::string pendingPrepayId_;
   bool awaitingAuth_ = false;
+  unsigned payments_ = 0;  // payment requests handed over so far
+  bool reporting_ = false;
+  std::string refusal_;
   ProviderPosts posts_;
 };
 

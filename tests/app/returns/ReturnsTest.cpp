@@ -86,6 +86,8 @@ TEST(ReturnRouting, AlipayResultReachesThePaymentsOwnCallback) {
   a.alipay().payOrder(*signedOrder, "alisdkdemo0", [&status](const Value& r) { status = getString(r, "resultStatus"); });
   a.alipay().answerPayment("9000");
   a.app.runUntilIdle();
+  a.app.fake().respondJson(R"({})");  // Alipay's server took the payment
+  a.app.runUntilIdle();
   EXPECT_EQ(status, "9000");
   EXPECT_EQ(a.weibo().log().count("handleOpenURL"), 1u);
 }

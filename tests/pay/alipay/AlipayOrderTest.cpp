@@ -169,6 +169,32 @@ TEST(AlipayOrderString, UnsetPairsLeaveWithTheirAmpersandAndValuesStayUnescaped)
   }
 }
 
+// Alipay takes total_fee with at most two decimals: the same amount is written in that form.
+TEST(AlipayOrderString, TotalFeeIsTheAmountInAtMostTwoDecimals) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"120.50", "120.50"},
+      {"199.5", "199.5"},
+      {"350", "350"},
+      {"0.010", "0.01"},
+      {"12.500", "12.50"},
+      {"007.5", "7.5"},
+      {"00.01", "0.01"},
+      {"000", "0"},
+      {"0.5", "0.5"},
+      // Not a plain amount: the pay check refuses it before an order is made, so it is left as it is.
+      {"5.", "5."},
+      {"0.001", "0.001"},
+      {"1e2", "1e2"},
+  };
+  for (const auto& [amount, totalFee] : kCases) {
+    SCOPED_TRACE(amount);
+    const Order order = makeAlipayOrder(testMerchant(), {"T1", "s", "b", amount});
+    EXPECT_EQ(order.amount(), totalFee);
+  }
+  const std::string longZeros = "1.5" + std::string(93, '0');
+  EXPECT_EQ(makeAlipayOrder(testMerchant(), {"T1", "s", "b", longZeros}).amount(), "1.50");
+}
+
 TEST(AlipayMerchantSettings, ComeFromTheSettingsAndNeedPartnerAndSeller) {
   AppHarness harness;
   auto& settings = Settings::shared();

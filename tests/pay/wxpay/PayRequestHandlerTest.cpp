@@ -184,13 +184,11 @@ TEST_F(PayRequestHandlerTest, EveryFailedPrepayEndsInTheFailureTextAlone) {
 }
 
 TEST_F(PayRequestHandlerTest, AFeeNoTotalFeeCanAskForSendsNothing) {
-  for (const char* fee : {"0", "0.004", "21474836.48", "9007199254740993", "123456789012345678901234567890"}) {
-    SCOPED_TRACE(fee);
-    auto handler = makeHandler();
-    EXPECT_FALSE(handler.sendPay_Selvaro("接送机", "SL1", fee).has_value());
-    EXPECT_EQ(app.fake().requestCount(), 0u);
-    EXPECT_EQ(handler.getDebugifo(), "该订单重复支付或支付信息错误,\n请重新下单或刷新后支付");
-  }
+  // Which fees total_fee cannot ask for is WeChatPayFormatTest.FeesInFen's table; one of them shows nothing goes out.
+  auto handler = makeHandler();
+  EXPECT_FALSE(handler.sendPay_Selvaro("接送机", "SL1", "21474836.48").has_value());
+  EXPECT_EQ(app.fake().requestCount(), 0u);
+  EXPECT_EQ(handler.getDebugifo(), "该订单重复支付或支付信息错误,\n请重新下单或刷新后支付");
 }
 
 TEST_F(PayRequestHandlerTest, TheLogNeverHoldsTheApiKey) {

@@ -90,6 +90,7 @@ TEST(WeChatPayFormatTest, FeesInFen) {
       {"12.3abc", "1230"},
       {".5", "50"},
       {"21474836.47", "2147483647"},
+      {"0", std::nullopt},
       {"0.004", std::nullopt},
       {"abc", std::nullopt},
       {"", std::nullopt},
