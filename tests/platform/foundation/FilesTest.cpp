@@ -58,11 +58,13 @@ TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
     const char* selvaroHome;
     std::string expected;  // under the working folder
   };
+  // `..` after a link goes up from where the link leads, as the system goes.
+  ASSERT_TRUE(Files::ensureDir(dir / "work/sub"));
+  ASSERT_TRUE(Files::ensureDir(dir / "elsewhere/deep"));
+  std::filesystem::create_symlink("../../elsewhere/deep", dir / "work/sub/lnk");
   const Case kCases[] = {
-      {"data", "/work/data"},
-      {"./nested/../data/", "/work/data"},
-      {"../beside", "/beside"},
-      {".", "/work"},
+      {"data", "/work/data"}, {"./nested/../data/", "/work/data"},      {"../beside", "/beside"},
+      {".", "/work"},         {"sub/lnk/../home2", "/elsewhere/home2"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.selvaroHome);
@@ -133,9 +135,13 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   folder("open", 01777);
   folder("team", 0770);
   folder("shared/home", 0700);
+  folder("private", 0700);
+  link(dir / "private", "shared/lnk");
+  link(dir / "shared/home", "via");
   folder("shared", 0777);
   folder("sticky/home", 0755);
   folder("sticky", 01777);
+  link(dir / "private", "sticky/mine");
   folder("linked", 0700);
   link(dir / "open", "linked/tmp");
   folder("filed", 0700);
@@ -148,11 +154,13 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   link(dir / "elsewhere.json", "session/defaults.json");
   folder("written", 0700);
   ASSERT_TRUE(Files::writeAtomic(dir / "written/defaults.json", "{}", 0666));
+  folder("folded/defaults.json", 0700);
   ASSERT_TRUE(Files::writeAtomic(dir / "a-file", "x"));
 
   const std::string own = "; set SELVARO_HOME to a folder of your own";
   const std::string throughLink = " is a link; nothing in the data folder is reached through one";
   const std::string other = " belongs to another user (uid " + std::to_string(OtherUser::uid()) + ")" + own;
+  const std::string inShared = ", which others can write to (mode 0777)" + own;
   struct Case {
     std::string home;
     std::string why;  // empty: the folder may be used
@@ -161,26 +169,55 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
       {"mine", ""},
       {"new/deeper", ""},
       {"sticky/home", ""},
-      {"link", "the data folder " + dir / "link" + other},
+      {"sticky/mine", ""},
+      {"link", "the data folder " + theirs + other},
       {"open", "the data folder " + dir / "open" + " can be written by others (mode 1777)" + own},
       {"team", "the data folder " + dir / "team" + " can be written by others (mode 0770)" + own},
-      {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" +
-                          ", which others can write to (mode 0777)" + own},
+      {"team/home", "the data folder " + dir / "team/home" + " is in " + dir / "team" +
+                        ", which others can write to (mode 0770)" + own},
+      {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" + inShared},
+      {"shared/a/b", "the data folder " + dir / "shared/a/b" + " is in " + dir / "shared" + inShared},
+      {"via", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" + inShared},
+      {"shared/lnk", "the data folder " + dir / "shared/lnk" + " is in " + dir / "shared" + inShared},
       {"linked", "the data folder " + dir / "linked/tmp" + throughLink},
       {"filed", "the data folder " + dir / "filed/Documents" + " is no folder"},
       {"cached", "the data folder " + dir / "cached/Caches" + " can be written by others (mode 0777)" + own},
       {"pictures", "the data folder " + dir / "pictures/Caches/images" + throughLink},
       {"session", "the data file " + dir / "session/defaults.json" + throughLink},
       {"written", "the data file " + dir / "written/defaults.json" + " can be written by others (mode 0666)" + own},
+      {"folded", "the data file " + dir / "folded/defaults.json" + " is no regular file"},
       {"a-file", "the data folder " + dir / "a-file" + " is no folder"},
   };
-  if (theirs != "/") cases.push_back({"theirs", "the data folder " + theirs + other});
-  // Folders inside the data folder can be given away only by the superuser.
-  for (const char* lent : {"lent/tmp", "lent-documents/Documents"}) {
-    ASSERT_TRUE(Files::ensureDir(dir / lent));
-    if (OtherUser::giveAway(dir / lent, 0755))
-      cases.push_back(
-          {std::string(lent).substr(0, std::string(lent).find('/')), "the data folder " + dir / lent + other});
+  // Only the superuser can give a folder or a link away, here to another user's folder, a folder of theirs inside
+  // the data folder, one of theirs in the sticky folder, and their link there, at the end of the way or on it.
+  if (OtherUser::canGiveAway()) {
+    cases.push_back({"theirs", "the data folder " + theirs + other});
+    ASSERT_TRUE(Files::ensureDir(dir / "lent/tmp") && OtherUser::giveAway(dir / "lent/tmp", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "lent-documents/Documents") &&
+                OtherUser::giveAway(dir / "lent-documents/Documents", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "given") && OtherUser::giveAway(dir / "given", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "sticky/others") && OtherUser::giveAway(dir / "sticky/others", 0755));
+    link(dir / "private", "sticky/planted");
+    ASSERT_TRUE(OtherUser::giveAwayLink(dir / "sticky/planted"));
+    const std::string sticky = ", which others can write to (mode 1777)" + own;
+    const std::string theirLink = ", which belongs to another user (uid 65534)" + own;
+    cases.insert(cases.end(),
+                 {
+                     {"lent", "the data folder " + dir / "lent/tmp" + other},
+                     {"lent-documents", "the data folder " + dir / "lent-documents/Documents" + other},
+                     {"given/home", "the data folder " + dir / "given/home" + " is in " + dir / "given" +
+                                        ", which belongs to another user (uid 65534)" + own},
+                     {"sticky/others/home",
+                      "the data folder " + dir / "sticky/others/home" + " is in " + dir / "sticky" + sticky},
+                     {"sticky/planted", "the data folder " + dir / "sticky/planted" +
+                                            " is a link that belongs to another user (uid 65534)" + own},
+                     {"sticky/planted/home", "the data folder " + dir / "sticky/planted/home" +
+                                                 " is reached through the link " + dir / "sticky/planted" + theirLink},
+                 });
+  } else {
+    for (const char* row : {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/planted",
+                            "sticky/planted/home"})
+      OtherUser::skipRow(row);
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.home);
