@@ -109,8 +109,9 @@ constexpr int kMaxLinks = 40;
 // entry taken from it, a link on the way is the user's or root's, and the folder reached is the user's alone. Missing
 // folders are made 0700 when `create`, each in the folder just checked. Returns the folder open for reading, or -1:
 // refused (*why says which and why) or missing (*why empty). *real gets the path the walk reached, with what it did
-// not walk appended (tidied where it was missing, as it is when made), so a second walk of it stops at the same place.
-int walkTo(const std::string& path, bool create, std::string* real, std::string* why) {
+// not walk appended (tidied where it was missing, as it is when made), so a second walk of it stops at the same place;
+// when `resolveOnly`, the walk stops there, -1, the folder reached left unchecked and unchanged.
+int walkTo(const std::string& path, bool create, std::string* real, std::string* why, bool resolveOnly = false) {
   std::string given = path;
   if (given.empty() || given[0] != '/') {
     char cwd[4096];
@@ -159,7 +160,6 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
   const uid_t me = ::geteuid();
   const std::string subject = "the data folder " + given;
   int links = 0;
-  bool made = false;
   while (!todo.empty()) {
     const std::string name = todo.back();
     if (name == ".") {
@@ -174,7 +174,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     Step& folder = *chain.back();
     const std::string entry = below(here(), name);
     struct stat st {};
-    made = false;
+    bool made = false;
     if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
       if (err != ENOENT) {
@@ -206,9 +206,14 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     if (S_ISLNK(st.st_mode)) {
       char target[4096];
       const ssize_t n = ::readlinkat(folder.fd.get(), name.c_str(), target, sizeof target);
-      if (++links > kMaxLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+      const int err = ++links > kMaxLinks                       ? ELOOP
+                      : n < 0                                   ? errno
+                      : n == 0                                  ? ENOENT
+                      : static_cast<size_t>(n) >= sizeof target ? ENAMETOOLONG
+                                                                : 0;
+      if (err != 0) {
         stop(false);
-        return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(n <= 0 ? errno : ELOOP));
+        return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
       }
       const std::string to(target, static_cast<size_t>(n));
       todo.pop_back();
@@ -238,6 +243,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     chain.push_back(std::move(step));
   }
   stop(false);
+  if (resolveOnly) return -1;
   const struct stat& st = chain.back()->st;
   if (!isOwn(st, "the data folder", *real, why)) return -1;
   Fd fd(::openat(chain.back()->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -288,7 +294,7 @@ std::string PrivateFolder::parentOf(const std::string& path) {
 
 std::string PrivateFolder::resolve(const std::string& path) {
   std::string real;
-  Fd(walkTo(path, false, &real, nullptr));
+  walkTo(path, false, &real, nullptr, true);
   return real;
 }
 
