@@ -109,8 +109,9 @@ constexpr int kMaxLinks = 40;
 // entry taken from it, a link on the way is the user's or root's, and the folder reached is the user's alone. Missing
 // folders are made 0700 when `create`, each in the folder just checked. Returns the folder open for reading, or -1:
 // refused (*why says which and why) or missing (*why empty). *real gets the path the walk reached, with what it did
-// not walk appended (tidied where it was missing, as it is when made), so a second walk of it stops at the same place;
-// when `resolveOnly`, the walk stops there, -1, the folder reached left unchecked and unchanged.
+// not walk appended where it was missing (tidied, as it is when made); a refused walk leaves it `path` made absolute,
+// so that a second walk of it is refused the same way. When `resolveOnly`, the walk stops at the end of the way, -1,
+// the folder reached left unchecked and unchanged.
 int walkTo(const std::string& path, bool create, std::string* real, std::string* why, bool resolveOnly = false) {
   std::string given = path;
   if (given.empty() || given[0] != '/') {
@@ -177,32 +178,22 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     bool made = false;
     if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
-      if (err != ENOENT) {
-        stop(false);
-        return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
-      }
+      if (err != ENOENT) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
       if (!create) return stop(true);
-      if (auto other = whoElseMayReplaceIn(folder.st, me); !other.empty()) {
-        stop(true);
+      if (auto other = whoElseMayReplaceIn(folder.st, me); !other.empty())
         return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
-      }
       made = ::mkdirat(folder.fd.get(), name.c_str(), 0700) == 0;
       if ((!made && errno != EEXIST) || ::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         const int failed = errno;
-        stop(true);
         return refuse(why, "cannot make " + subject + ": " + entry + ": " + std::strerror(failed));
       }
     }
-    if (S_ISLNK(st.st_mode) && st.st_uid != me && st.st_uid != 0) {
-      stop(false);
+    if (S_ISLNK(st.st_mode) && st.st_uid != me && st.st_uid != 0)
       return refuse(why, (entry == given ? subject + " is a link that"
-                                         : subject + " is reached through the link " + entry + ", which") +
-                             " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
-    }
-    if (auto other = whoElseMayReplaceIn(folder.st, st.st_uid); !other.empty()) {
-      stop(false);
+                                        : subject + " is reached through the link " + entry + ", which") +
+                        " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
+    if (auto other = whoElseMayReplaceIn(folder.st, st.st_uid); !other.empty())
       return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
-    }
     if (S_ISLNK(st.st_mode)) {
       char target[4096];
       const ssize_t n = ::readlinkat(folder.fd.get(), name.c_str(), target, sizeof target);
@@ -211,10 +202,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
                       : n == 0                                  ? ENOENT
                       : static_cast<size_t>(n) >= sizeof target ? ENAMETOOLONG
                                                                 : 0;
-      if (err != 0) {
-        stop(false);
-        return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
-      }
+      if (err != 0) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
       const std::string to(target, static_cast<size_t>(n));
       todo.pop_back();
       auto names = componentsOf(to);
@@ -223,11 +211,9 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
         return refuse(why, "cannot open the folder /: " + std::string(std::strerror(errno)));
       continue;
     }
-    if (!S_ISDIR(st.st_mode)) {
-      stop(false);
+    if (!S_ISDIR(st.st_mode))
       return refuse(why, todo.size() == 1 ? subject + " is no folder"
-                                          : "cannot open " + subject + ": " + entry + " is no folder");
-    }
+                                         : "cannot open " + subject + ": " + entry + " is no folder");
     // One made just now is set to exactly 0700, whatever the umask took away, on the folder opened.
     auto step = std::make_unique<Step>();
     step->fd.reset(
@@ -235,7 +221,6 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     if (step->fd.get() < 0 || ::fstat(step->fd.get(), &step->st) != 0 ||
         (made && ::fchmod(step->fd.get(), 0700) != 0)) {
       const int err = errno;
-      stop(false);
       return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
     }
     step->name = name;

@@ -33,8 +33,8 @@ class PrivateFolder {
   // The rest of the file open as `fd`; nullopt (errno saying why) when reading fails.
   static std::optional<std::string> readAll(int fd);
 
-  // `path` made absolute and resolved as open() walks it, as far as it exists and passes; the rest appended, tidied of
-  // `.` and `..` where it is missing, as making it would.
+  // `path` made absolute and resolved as open() walks it, as far as it exists, the rest appended and tidied of `.` and
+  // `..` as making it would; `path` made absolute when the walk is refused on the way.
   static std::string resolve(const std::string& path);
 
   // The folder the last entry of `path` lies in: "." for a bare name, "/" for one at the top.

@@ -55,21 +55,27 @@ TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
     ~WorkingFolder() { std::filesystem::current_path(before); }
   } working(dir / "work");
   struct Case {
-    const char* selvaroHome;
+    std::string selvaroHome;
     std::string expected;  // under the working folder
   };
-  // `..` after a link goes up from where the link leads, as the system goes.
+  // `..` after a link goes up from where the link leads, and `..` at the top stays there, as the system goes.
   ASSERT_TRUE(Files::ensureDir(dir / "work/sub"));
   ASSERT_TRUE(Files::ensureDir(dir / "elsewhere/deep"));
   std::filesystem::create_symlink("../../elsewhere/deep", dir / "work/sub/lnk");
+  std::string aboveTheTop;
+  for (int i = 0; i < 64; ++i) aboveTheTop += "../";
   const Case kCases[] = {
-      {"data", "/work/data"}, {"./nested/../data/", "/work/data"},      {"../beside", "/beside"},
-      {".", "/work"},         {"sub/lnk/../home2", "/elsewhere/home2"},
+      {"data", "/work/data"},
+      {"./nested/../data/", "/work/data"},
+      {"../beside", "/beside"},
+      {".", "/work"},
+      {"sub/lnk/../home2", "/elsewhere/home2"},
+      {aboveTheTop + dir.path().substr(1) + "/up", "/up"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.selvaroHome);
     ScopedEnv home("HOME", (dir / "home").c_str());
-    ScopedEnv sel("SELVARO_HOME", c.selvaroHome);
+    ScopedEnv sel("SELVARO_HOME", c.selvaroHome.c_str());
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     const std::string got = Files::privateDataDir();
     EXPECT_EQ(got, dir.path() + c.expected);
@@ -156,6 +162,10 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   ASSERT_TRUE(Files::writeAtomic(dir / "written/defaults.json", "{}", 0666));
   folder("folded/defaults.json", 0700);
   ASSERT_TRUE(Files::writeAtomic(dir / "a-file", "x"));
+  // The system follows 40 links in one walk and no more.
+  folder("chain", 0700);
+  for (int i = 0; i <= 40; ++i)
+    link(i < 40 ? "l" + std::to_string(i + 1) : dir / "private", "chain/l" + std::to_string(i));
 
   const std::string own = "; set SELVARO_HOME to a folder of your own";
   const std::string throughLink = " is a link; nothing in the data folder is reached through one";
@@ -177,8 +187,14 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
                         ", which others can write to (mode 0770)" + own},
       {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" + inShared},
       {"shared/a/b", "the data folder " + dir / "shared/a/b" + " is in " + dir / "shared" + inShared},
-      {"via", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" + inShared},
+      {"via", "the data folder " + dir / "via" + " is in " + dir / "shared" + inShared},
       {"shared/lnk", "the data folder " + dir / "shared/lnk" + " is in " + dir / "shared" + inShared},
+      {"shared/lnk/../x", "the data folder " + dir / "shared/lnk/../x" + " is in " + dir / "shared" + inShared},
+      {"chain/l1", ""},
+      {"chain/l0", "cannot open the data folder " + dir / "chain/l0" + ": " + dir / "chain/l40" +
+                       ": Too many levels of symbolic links"},
+      {"a-file/../mine",
+       "cannot open the data folder " + dir / "a-file/../mine" + ": " + dir / "a-file" + " is no folder"},
       {"linked", "the data folder " + dir / "linked/tmp" + throughLink},
       {"filed", "the data folder " + dir / "filed/Documents" + " is no folder"},
       {"cached", "the data folder " + dir / "cached/Caches" + " can be written by others (mode 0777)" + own},
@@ -201,22 +217,23 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
     ASSERT_TRUE(OtherUser::giveAwayLink(dir / "sticky/planted"));
     const std::string sticky = ", which others can write to (mode 1777)" + own;
     const std::string theirLink = ", which belongs to another user (uid 65534)" + own;
-    cases.insert(cases.end(),
-                 {
-                     {"lent", "the data folder " + dir / "lent/tmp" + other},
-                     {"lent-documents", "the data folder " + dir / "lent-documents/Documents" + other},
-                     {"given/home", "the data folder " + dir / "given/home" + " is in " + dir / "given" +
-                                        ", which belongs to another user (uid 65534)" + own},
-                     {"sticky/others/home",
-                      "the data folder " + dir / "sticky/others/home" + " is in " + dir / "sticky" + sticky},
-                     {"sticky/planted", "the data folder " + dir / "sticky/planted" +
-                                            " is a link that belongs to another user (uid 65534)" + own},
-                     {"sticky/planted/home", "the data folder " + dir / "sticky/planted/home" +
-                                                 " is reached through the link " + dir / "sticky/planted" + theirLink},
-                 });
+    cases.insert(
+        cases.end(),
+        {
+            {"lent", "the data folder " + dir / "lent/tmp" + other},
+            {"lent-documents", "the data folder " + dir / "lent-documents/Documents" + other},
+            {"given/home", "the data folder " + dir / "given/home" + " is in " + dir / "given" +
+                               ", which belongs to another user (uid 65534)" + own},
+            {"sticky/others/home",
+             "the data folder " + dir / "sticky/others/home" + " is in " + dir / "sticky" + sticky},
+            {"sticky/planted",
+             "the data folder " + dir / "sticky/planted" + " is a link that belongs to another user (uid 65534)" + own},
+            {"sticky/planted/../home", "the data folder " + dir / "sticky/planted/../home" +
+                                           " is reached through the link " + dir / "sticky/planted" + theirLink},
+        });
   } else {
     for (const char* row : {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/planted",
-                            "sticky/planted/home"})
+                            "sticky/planted/../home"})
       OtherUser::skipRow(row);
   }
   for (const auto& c : cases) {
@@ -243,6 +260,27 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
         EXPECT_TRUE(path == home + "/Documents" || path == home + "/tmp") << path;
       }
     }
+  }
+}
+
+// The folders are walked again at every picture and every store: each walk, used or refused, closes what it opened.
+TEST(FilesTest, WalksLeaveNoDescriptorOpen) {
+  TempDir dir;
+  ASSERT_TRUE(Files::ensureDir(dir / "shared"));
+  ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
+  auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = openDescriptors();
+  for (const char* home : {"mine", "new/deeper", "shared/home"}) {
+    SCOPED_TRACE(home);
+    ScopedEnv sel("SELVARO_HOME", (dir / home).c_str());
+    std::string why;
+    Files::checkPrivateDataDir(&why);
+    Files::writePrivate(Files::documentsDir() + "/f", "x");
+    Files::readPrivate(Files::privateDataDir() + "/Documents/f");
+    Files::removePrivate(Files::privateDataDir() + "/Documents/f");
+    EXPECT_EQ(openDescriptors(), before);
   }
 }
 
