@@ -147,14 +147,12 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
   };
   std::vector<std::string> todo = componentsOf(given);
   std::reverse(todo.begin(), todo.end());  // the next entry last
-  // Where the walk stops: the folder reached and what is left, as typed or, when `tidy`, as made.
-  auto stop = [&](bool tidy) {
+  // Where the walk stops at a missing entry: the folder reached and what is left, tidied as making it would.
+  auto stopMissing = [&] {
     std::string rest;
     for (auto it = todo.rbegin(); it != todo.rend(); ++it) rest += "/" + *it;
-    std::string at = here();
-    *real = tidy ? std::filesystem::path(at + rest).lexically_normal().string() : (at == "/" ? rest : at + rest);
+    *real = std::filesystem::path(here() + rest).lexically_normal().string();
     while (real->size() > 1 && real->back() == '/') real->pop_back();
-    if (real->empty()) *real = "/";
     return -1;
   };
   if (!openTop()) return refuse(why, "cannot open the folder /: " + std::string(std::strerror(errno)));
@@ -179,7 +177,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
       if (err != ENOENT) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
-      if (!create) return stop(true);
+      if (!create) return stopMissing();
       if (auto other = whoElseMayReplaceIn(folder.st, me); !other.empty())
         return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
       made = ::mkdirat(folder.fd.get(), name.c_str(), 0700) == 0;
@@ -190,8 +188,8 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     }
     if (S_ISLNK(st.st_mode) && st.st_uid != me && st.st_uid != 0)
       return refuse(why, (entry == given ? subject + " is a link that"
-                                        : subject + " is reached through the link " + entry + ", which") +
-                        " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
+                                         : subject + " is reached through the link " + entry + ", which") +
+                             " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
     if (auto other = whoElseMayReplaceIn(folder.st, st.st_uid); !other.empty())
       return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
     if (S_ISLNK(st.st_mode)) {
@@ -213,7 +211,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     }
     if (!S_ISDIR(st.st_mode))
       return refuse(why, todo.size() == 1 ? subject + " is no folder"
-                                         : "cannot open " + subject + ": " + entry + " is no folder");
+                                          : "cannot open " + subject + ": " + entry + " is no folder");
     // One made just now is set to exactly 0700, whatever the umask took away, on the folder opened.
     auto step = std::make_unique<Step>();
     step->fd.reset(
@@ -227,7 +225,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
     todo.pop_back();
     chain.push_back(std::move(step));
   }
-  stop(false);
+  *real = here();
   if (resolveOnly) return -1;
   const struct stat& st = chain.back()->st;
   if (!isOwn(st, "the data folder", *real, why)) return -1;

@@ -284,6 +284,15 @@ TEST(FilesTest, WalksLeaveNoDescriptorOpen) {
   }
 }
 
+// Only the calls that write make folders: a store read from a data folder not made yet leaves it not made.
+TEST(FilesTest, ReadingOrRemovingMakesNoFolder) {
+  TempDir dir;
+  ScopedEnv sel("SELVARO_HOME", (dir / "new/home").c_str());
+  EXPECT_FALSE(Files::readPrivate(dir / "new/home/defaults.json"));
+  EXPECT_FALSE(Files::removePrivate(dir / "new/home/Documents/f"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(FilesTest, RootForTestingHoldsEveryFolder) {
   TempDir dir;
   Files::setRootForTesting(dir / "root");
