@@ -398,35 +398,54 @@ TEST_F(ShellProgram, ACaFileThatCannotBeUsedIsSaidOnceAtStart) {
   }
 }
 
-// The session and its keys would go to a folder another user reads and changes at will, or one others may write to
-// or swap for their own: each is refused at start, and nothing there is written or changed.
+// The session and its keys would go to a folder another user reads and changes at will, one others may write to
+// or swap for their own, or one reached through such a folder or another user's link: each is refused at start, and
+// nothing there is written or changed.
 TEST_F(ShellProgram, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftUntouched) {
   ASSERT_TRUE(std::filesystem::create_directory(home + "/theirs"));
   const std::string theirs = OtherUser::folder(home + "/theirs");
   std::filesystem::create_directory_symlink(theirs, home + "/link");
   // Open to every user, as the system's temporary folder is; a data folder whose tmp leads there; one in a folder
-  // others may write to.
-  const std::string open = home + "/open", linked = home + "/linked", shared = home + "/shared";
-  for (const std::string& folder : {open, linked, shared + "/home"})
+  // others may write to; a private folder of the user's, where another user's link in the sticky folder leads; a
+  // folder another user owns but only they can write to.
+  const std::string open = home + "/open", linked = home + "/linked", shared = home + "/shared",
+                    sticky = home + "/sticky", mine = home + "/mine", given = home + "/given";
+  for (const std::string& folder : {open, linked, shared + "/home", sticky, mine, given})
     ASSERT_TRUE(std::filesystem::create_directories(folder));
   ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
   std::filesystem::create_directory_symlink(open, linked + "/tmp");
   ASSERT_EQ(::chmod((shared + "/home").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
   const std::string own = "; set SELVARO_HOME to a folder of your own";
   const std::string other = " belongs to another user (uid " + std::to_string(OtherUser::uid()) + ")" + own;
   struct Case {
     std::string dataFolder;
     std::string message;
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {theirs, "the data folder " + theirs + other},
-      {home + "/link", "the data folder " + home + "/link" + other},
+      {home + "/link", "the data folder " + theirs + other},
       {open, "the data folder " + open + " can be written by others (mode 1777)" + own},
       {shared + "/home",
        "the data folder " + shared + "/home is in " + shared + ", which others can write to (mode 0777)" + own},
+      {shared + "/new/home",
+       "the data folder " + shared + "/new/home is in " + shared + ", which others can write to (mode 0777)" + own},
       {linked, "the data folder " + linked + "/tmp is a link; nothing in the data folder is reached through one"},
   };
+  if (OtherUser::canGiveAway()) {
+    ASSERT_TRUE(OtherUser::giveAway(given, 0755));
+    std::filesystem::create_directory_symlink(mine, sticky + "/home");
+    ASSERT_TRUE(OtherUser::giveAwayLink(sticky + "/home"));
+    cases.push_back({given + "/home", "the data folder " + given + "/home is in " + given +
+                                          ", which belongs to another user (uid 65534)" + own});
+    cases.push_back({sticky + "/home",
+                     "the data folder " + sticky + "/home is a link that belongs to another user (uid 65534)" + own});
+  } else {
+    OtherUser::skipRow("in another user's folder");
+    OtherUser::skipRow("another user's link in the sticky folder");
+  }
   auto modeOf = [](const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -436,7 +455,7 @@ TEST_F(ShellProgram, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftUntouch
     for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
     return names;
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.dataFolder);
     auto environment = env();
     environment["SELVARO_HOME"] = c.dataFolder;
@@ -451,9 +470,12 @@ TEST_F(ShellProgram, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftUntouch
     EXPECT_TRUE(std::filesystem::is_empty(open));
     EXPECT_EQ(modeOf(open), 01777u);
     EXPECT_EQ(entries(linked), std::vector<std::string>{"tmp"});
+    EXPECT_EQ(entries(shared), std::vector<std::string>{"home"});
     EXPECT_TRUE(std::filesystem::is_empty(shared + "/home"));
     EXPECT_EQ(modeOf(shared + "/home"), 0755u);
     EXPECT_EQ(modeOf(shared), 0777u);
+    EXPECT_TRUE(std::filesystem::is_empty(mine));
+    EXPECT_TRUE(std::filesystem::is_empty(given));
   }
 }
 

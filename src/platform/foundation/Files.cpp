@@ -26,16 +26,11 @@ std::string envDir(const char* name) {
 }
 
 // $SELVARO_HOME, a relative value taken from the working folder (a person who types SELVARO_HOME=data means the
-// folder they are in); empty when unset or empty.
+// folder they are in); empty when unset or empty. Its `..` are left to the walk: after a link it goes where the
+// system goes, not where the text would.
 std::string selvaroHome() {
   const char* v = std::getenv("SELVARO_HOME");
-  if (!v || v[0] == '\0') return "";
-  if (v[0] == '/') return v;
-  std::error_code ec;
-  std::string dir = std::filesystem::absolute(v, ec).lexically_normal().string();
-  if (ec) return "";
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
+  return v ? v : "";
 }
 
 std::string homeDir() {
@@ -48,7 +43,8 @@ std::string homeDir() {
   return "/tmp";
 }
 
-// $SELVARO_HOME, $XDG_DATA_HOME/selvaro or ~/.local/share/selvaro, under the testing root when one is set.
+// $SELVARO_HOME, $XDG_DATA_HOME/selvaro or ~/.local/share/selvaro, under the testing root when one is set; resolved as
+// the system resolves it, so that the folders below are known by the same path however they are asked for.
 std::string dataDirPath() {
   std::string dir;
   {
@@ -60,7 +56,7 @@ std::string dataDirPath() {
     std::string xdg = envDir("XDG_DATA_HOME");
     dir = xdg.empty() ? homeDir() + "/.local/share/selvaro" : xdg + "/selvaro";
   }
-  return dir;
+  return PrivateFolder::resolve(dir);
 }
 
 bool fail(std::string* why, std::string message) {
@@ -112,18 +108,6 @@ std::optional<PrivateFolder> Files::openPrivate(const std::string& path, bool cr
     root = dataDir;
     below = path.substr(dataDir.size() + 1);
   }
-  std::string reason;
-  auto folder = PrivateFolder::open(root, below, create, &reason);
-  if (folder || !reason.empty() || !create) {
-    if (why) *why = reason;
-    return folder;
-  }
-  // The root is missing: made, as the person's own path to it asks, then checked like one that was there.
-  if (!ensureDir(root)) {
-    const int err = errno;
-    fail(why, "cannot make the data folder " + root + ": " + std::strerror(err));
-    return std::nullopt;
-  }
   return PrivateFolder::open(root, below, create, why);
 }
 
@@ -155,7 +139,12 @@ bool Files::ensureDir(const std::string& path) {
     std::string prefix = path.substr(0, pos);
     if (!prefix.empty() && prefix.back() != '/') {
       if (::mkdir(prefix.c_str(), 0700) == 0) {
-        ::chmod(prefix.c_str(), 0700);  // exactly 0700, whatever the umask says
+        // Exactly 0700, whatever the umask says, on the folder made rather than on whatever the path leads to now.
+        const int fd = ::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool set = ::fchmod(fd, 0700) == 0;
+        ::close(fd);
+        if (!set) return false;
       } else if (errno != EEXIST) {
         // An existing folder we may not write into (say /home) is fine to pass through.
         struct stat st;

@@ -11,8 +11,8 @@ namespace selvaro {
 class Files {
  public:
   // $SELVARO_HOME (a relative one from the working folder), else $XDG_DATA_HOME/selvaro, else
-  // ~/.local/share/selvaro; created 0700. Where the folder is, also when it is refused (see PrivateFolder): only the
-  // calls below that go through PrivateFolder use it.
+  // ~/.local/share/selvaro, resolved as the system resolves it; created 0700. Where the folder is, also when it is
+  // refused (see PrivateFolder): only the calls below that go through PrivateFolder use it.
   static std::string privateDataDir();
   static std::string documentsDir();  // privateDataDir()/Documents
   static std::string temporaryDir();  // privateDataDir()/tmp
@@ -30,7 +30,8 @@ class Files {
   // Harness hook: every folder above lives under this root from now on.
   static void setRootForTesting(const std::string& root);
 
-  static bool ensureDir(const std::string& path);  // mkdir -p with mode 0700 for what it creates
+  // mkdir -p with mode 0700 for what it creates; unchecked, for folders that are not the data folder's.
+  static bool ensureDir(const std::string& path);
   // The old file stays whole if anything fails; mode applies to the new file.
   static bool writeAtomic(const std::string& path, const std::string& bytes, unsigned mode = 0600);
   static std::optional<std::string> read(const std::string& path);

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace selvaro {
 
@@ -53,12 +57,6 @@ std::string octal(mode_t mode) {
   return text;
 }
 
-// Others may take the entry out and put their own in its place: a folder they can write to, unless the sticky bit
-// keeps each entry to its owner (as in the system's temporary folder).
-bool othersMayReplaceIn(const struct stat& folder) {
-  return (folder.st_mode & 022) != 0 && (folder.st_mode & S_ISVTX) == 0;
-}
-
 // Whether what fstat saw is the user's and nobody else can change it. `what` and `path` name it in *why.
 bool isOwn(const struct stat& st, const std::string& what, const std::string& path, std::string* why) {
   if (st.st_uid != ::geteuid())
@@ -80,29 +78,162 @@ int cannotOpen(int dirFd, const std::string& name, int err, const std::string& w
   return refuse(why, "cannot open " + what + " " + path + ": " + std::strerror(err));
 }
 
-// The root, through links, checked with the folder it lies in: one others may write to could have it swapped.
-int openRoot(const std::string& root, std::string* why) {
-  struct stat up {};
-  const std::string parent = PrivateFolder::parentOf(root);
-  auto inShared = [&](const struct stat& st) {
-    return refuse(why, "the data folder " + root + " is in " + parent + ", which others can write to (mode " +
-                           octal(st.st_mode) + ")" + kAdvice);
-  };
-  if (::stat(parent.c_str(), &up) == 0 && othersMayReplaceIn(up)) return inShared(up);
-  Fd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int err = errno;
-    if (err == ENOENT) return -1;
-    if (err == ENOTDIR) return refuse(why, "the data folder " + root + " is no folder");
-    return refuse(why, "cannot open the data folder " + root + ": " + std::strerror(err));
+// Why someone other than the user could take an entry of `entryOwner`'s out of `folder` and put their own in its
+// place; empty when nobody could. Root may do anything anyway; a sticky folder keeps each entry to its owner.
+std::string whoElseMayReplaceIn(const struct stat& folder, uid_t entryOwner) {
+  const uid_t me = ::geteuid();
+  if (folder.st_uid != me && folder.st_uid != 0)
+    return "belongs to another user (uid " + std::to_string(folder.st_uid) + ")";
+  if ((folder.st_mode & 022) == 0 || ((folder.st_mode & S_ISVTX) != 0 && entryOwner == me)) return "";
+  return "others can write to (mode " + octal(folder.st_mode) + ")";
+}
+
+std::vector<std::string> componentsOf(const std::string& path) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0)
-    return refuse(why, "cannot open the data folder " + root + ": " + std::strerror(errno));
-  if (!isOwn(st, "the data folder", root, why)) return -1;
-  // Where the root is reached through a link, the folder that really holds it.
-  Fd holder(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (holder.get() >= 0 && ::fstat(holder.get(), &up) == 0 && othersMayReplaceIn(up)) return inShared(up);
+  return names;
+}
+
+// The kernel's own limit on links followed in one walk.
+constexpr int kMaxLinks = 40;
+
+// The folder `path` names, walked from `/` one entry at a time as the system resolves it (a link read and its target
+// walked in its place, `..` going to the parent of where the walk really is), so that every folder on the way is
+// checked before anything in it is trusted: each belongs to the user or to root and nobody else can replace the
+// entry taken from it, a link on the way is the user's or root's, and the folder reached is the user's alone. Missing
+// folders are made 0700 when `create`, each in the folder just checked. Returns the folder open for reading, or -1:
+// refused (*why says which and why) or missing (*why empty). *real gets the path the walk reached, with what it did
+// not walk appended where it was missing (tidied, as it is when made); a refused walk leaves it `path` made absolute,
+// so that a second walk of it is refused the same way. When `resolveOnly`, the walk stops at the end of the way, -1,
+// the folder reached left unchecked and unchanged.
+int walkTo(const std::string& path, bool create, std::string* real, std::string* why, bool resolveOnly = false) {
+  std::string given = path;
+  if (given.empty() || given[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd))
+      return refuse(why, "cannot find the working folder: " + std::string(std::strerror(errno)));
+    given = std::string(cwd) + "/" + given;
+  }
+  std::string unused;
+  if (!real) real = &unused;
+  *real = given;
+  struct Step {
+    Fd fd;
+    struct stat st;
+    std::string name;
+  };
+  std::vector<std::unique_ptr<Step>> chain;
+  auto openTop = [&] {
+    chain.clear();
+    auto top = std::make_unique<Step>();
+    top->fd.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top->fd.get() < 0 || ::fstat(top->fd.get(), &top->st) != 0) return false;
+    chain.push_back(std::move(top));
+    return true;
+  };
+  auto here = [&] {
+    std::string out;
+    for (size_t i = 1; i < chain.size(); ++i) out += "/" + chain[i]->name;
+    return out.empty() ? std::string("/") : out;
+  };
+  auto below = [](const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+  };
+  std::vector<std::string> todo = componentsOf(given);
+  std::reverse(todo.begin(), todo.end());  // the next entry last
+  // Where the walk stops at a missing entry: the folder reached and what is left, tidied as making it would.
+  auto stopMissing = [&] {
+    std::string rest;
+    for (auto it = todo.rbegin(); it != todo.rend(); ++it) rest += "/" + *it;
+    *real = std::filesystem::path(here() + rest).lexically_normal().string();
+    while (real->size() > 1 && real->back() == '/') real->pop_back();
+    return -1;
+  };
+  if (!openTop()) return refuse(why, "cannot open the folder /: " + std::string(std::strerror(errno)));
+  const uid_t me = ::geteuid();
+  const std::string subject = "the data folder " + given;
+  int links = 0;
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    if (name == ".") {
+      todo.pop_back();
+      continue;
+    }
+    if (name == "..") {
+      todo.pop_back();
+      if (chain.size() > 1) chain.pop_back();
+      continue;
+    }
+    Step& folder = *chain.back();
+    const std::string entry = below(here(), name);
+    struct stat st {};
+    bool made = false;
+    if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int err = errno;
+      if (err != ENOENT) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
+      if (!create) return stopMissing();
+      if (auto other = whoElseMayReplaceIn(folder.st, me); !other.empty())
+        return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
+      made = ::mkdirat(folder.fd.get(), name.c_str(), 0700) == 0;
+      if ((!made && errno != EEXIST) || ::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int failed = errno;
+        return refuse(why, "cannot make " + subject + ": " + entry + ": " + std::strerror(failed));
+      }
+    }
+    if (S_ISLNK(st.st_mode) && st.st_uid != me && st.st_uid != 0)
+      return refuse(why, (entry == given ? subject + " is a link that"
+                                         : subject + " is reached through the link " + entry + ", which") +
+                             " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
+    if (auto other = whoElseMayReplaceIn(folder.st, st.st_uid); !other.empty())
+      return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlinkat(folder.fd.get(), name.c_str(), target, sizeof target);
+      const int err = ++links > kMaxLinks                       ? ELOOP
+                      : n < 0                                   ? errno
+                      : n == 0                                  ? ENOENT
+                      : static_cast<size_t>(n) >= sizeof target ? ENAMETOOLONG
+                                                                : 0;
+      if (err != 0) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
+      const std::string to(target, static_cast<size_t>(n));
+      todo.pop_back();
+      auto names = componentsOf(to);
+      todo.insert(todo.end(), names.rbegin(), names.rend());
+      if (to[0] == '/' && !openTop())
+        return refuse(why, "cannot open the folder /: " + std::string(std::strerror(errno)));
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode))
+      return refuse(why, todo.size() == 1 ? subject + " is no folder"
+                                          : "cannot open " + subject + ": " + entry + " is no folder");
+    // One made just now is set to exactly 0700, whatever the umask took away, on the folder opened.
+    auto step = std::make_unique<Step>();
+    step->fd.reset(
+        ::openat(folder.fd.get(), name.c_str(), (made ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (step->fd.get() < 0 || ::fstat(step->fd.get(), &step->st) != 0 ||
+        (made && ::fchmod(step->fd.get(), 0700) != 0)) {
+      const int err = errno;
+      return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
+    }
+    step->name = name;
+    todo.pop_back();
+    chain.push_back(std::move(step));
+  }
+  *real = here();
+  if (resolveOnly) return -1;
+  const struct stat& st = chain.back()->st;
+  if (!isOwn(st, "the data folder", *real, why)) return -1;
+  Fd fd(::openat(chain.back()->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return refuse(why, "cannot open the data folder " + *real + ": " + std::strerror(errno));
+  // A folder that passed the checks but that others may still read (made by hand, or by a person's umask) becomes
+  // the user's alone.
+  if ((st.st_mode & 077) != 0) ::fchmod(fd.get(), 0700);
   return fd.release();
 }
 
@@ -144,13 +275,18 @@ std::string PrivateFolder::parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string PrivateFolder::resolve(const std::string& path) {
+  std::string real;
+  walkTo(path, false, &real, nullptr, true);
+  return real;
+}
+
 std::optional<PrivateFolder> PrivateFolder::open(const std::string& root, const std::string& relative, bool create,
                                                  std::string* why) {
   if (why) why->clear();
-  Fd current(openRoot(root, why));
+  std::string path;
+  Fd current(walkTo(root, create, &path, why));
   if (current.get() < 0) return std::nullopt;
-  makePrivate(current.get(), false);
-  std::string path = root;
   size_t start = 0;
   while (start <= relative.size()) {
     size_t end = relative.find('/', start);

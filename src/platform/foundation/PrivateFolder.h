@@ -1,8 +1,9 @@
 #pragma once
-// A folder of the user's alone, held open by its descriptor, and the files in it. Its root may be reached through
-// links (a person may keep the data folder on another disk); nothing below the root is. A folder or file that is a
-// link, that another user owns or that others can write to is refused rather than used; a folder the user owns that
-// others can only read is made 0700.
+// A folder of the user's alone, held open by its descriptor, and the files in it. Its root is reached from `/` as the
+// system resolves the path, links included, but only through folders that belong to the user or to root and that
+// nobody else can change; nothing below the root is reached through a link. A folder or file that is a link, that
+// another user owns or that others can write to is refused rather than used; a folder the user owns that others can
+// only read is made 0700.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace selvaro {
 
 class PrivateFolder {
  public:
-  // `relative` (empty: the root itself) below `root`, which must exist; folders below it are made 0700 where missing
+  // `relative` (empty: the root itself) below `root`; missing folders, the root's and those below it, are made 0700
   // when `create`. nullopt when refused, *why then saying which and why, or when missing and not to be made, *why
   // then left empty. Refused before anything is changed.
   static std::optional<PrivateFolder> open(const std::string& root, const std::string& relative, bool create,
@@ -31,6 +32,10 @@ class PrivateFolder {
   static bool writeAt(int dirFd, const std::string& name, const std::string& bytes, unsigned mode);
   // The rest of the file open as `fd`; nullopt (errno saying why) when reading fails.
   static std::optional<std::string> readAll(int fd);
+
+  // `path` made absolute and resolved as open() walks it, as far as it exists, the rest appended and tidied of `.` and
+  // `..` as making it would; `path` made absolute when the walk is refused on the way.
+  static std::string resolve(const std::string& path);
 
   // The folder the last entry of `path` lies in: "." for a bare name, "/" for one at the top.
   static std::string parentOf(const std::string& path);

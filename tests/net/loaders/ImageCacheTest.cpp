@@ -322,11 +322,15 @@ TEST_F(ImageCacheFakeTest, APictureFolderOthersCouldReachIsNeitherReadNorWritten
          std::filesystem::create_symlink(away + "/pics", home + "/Caches/images");
        }},
   };
-  if (OtherUser::canGiveAway())
+  // Readable by all and writable by its owner only: the owner alone refuses it.
+  if (OtherUser::canGiveAway()) {
     cases.push_back({"Caches another user's", false, [&](const std::string& home, const std::string&) {
                        ASSERT_TRUE(Files::ensureDir(home + "/Caches"));
-                       ASSERT_TRUE(OtherUser::giveAway(home + "/Caches", 0777));
+                       ASSERT_TRUE(OtherUser::giveAway(home + "/Caches", 0755));
                      }});
+  } else {
+    OtherUser::skipRow("Caches another user's");
+  }
   using Names = std::vector<std::string>;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,19 +55,27 @@ TEST(FilesTest, RelativeSelvaroHomeIsTakenFromTheWorkingFolder) {
     ~WorkingFolder() { std::filesystem::current_path(before); }
   } working(dir / "work");
   struct Case {
-    const char* selvaroHome;
+    std::string selvaroHome;
     std::string expected;  // under the working folder
   };
+  // `..` after a link goes up from where the link leads, and `..` at the top stays there, as the system goes.
+  ASSERT_TRUE(Files::ensureDir(dir / "work/sub"));
+  ASSERT_TRUE(Files::ensureDir(dir / "elsewhere/deep"));
+  std::filesystem::create_symlink("../../elsewhere/deep", dir / "work/sub/lnk");
+  std::string aboveTheTop;
+  for (int i = 0; i < 64; ++i) aboveTheTop += "../";
   const Case kCases[] = {
       {"data", "/work/data"},
       {"./nested/../data/", "/work/data"},
       {"../beside", "/beside"},
       {".", "/work"},
+      {"sub/lnk/../home2", "/elsewhere/home2"},
+      {aboveTheTop + dir.path().substr(1) + "/up", "/up"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.selvaroHome);
     ScopedEnv home("HOME", (dir / "home").c_str());
-    ScopedEnv sel("SELVARO_HOME", c.selvaroHome);
+    ScopedEnv sel("SELVARO_HOME", c.selvaroHome.c_str());
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     const std::string got = Files::privateDataDir();
     EXPECT_EQ(got, dir.path() + c.expected);
@@ -133,9 +141,13 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   folder("open", 01777);
   folder("team", 0770);
   folder("shared/home", 0700);
+  folder("private", 0700);
+  link(dir / "private", "shared/lnk");
+  link(dir / "shared/home", "via");
   folder("shared", 0777);
   folder("sticky/home", 0755);
   folder("sticky", 01777);
+  link(dir / "private", "sticky/mine");
   folder("linked", 0700);
   link(dir / "open", "linked/tmp");
   folder("filed", 0700);
@@ -148,11 +160,17 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
   link(dir / "elsewhere.json", "session/defaults.json");
   folder("written", 0700);
   ASSERT_TRUE(Files::writeAtomic(dir / "written/defaults.json", "{}", 0666));
+  folder("folded/defaults.json", 0700);
   ASSERT_TRUE(Files::writeAtomic(dir / "a-file", "x"));
+  // The system follows 40 links in one walk and no more.
+  folder("chain", 0700);
+  for (int i = 0; i <= 40; ++i)
+    link(i < 40 ? "l" + std::to_string(i + 1) : dir / "private", "chain/l" + std::to_string(i));
 
   const std::string own = "; set SELVARO_HOME to a folder of your own";
   const std::string throughLink = " is a link; nothing in the data folder is reached through one";
   const std::string other = " belongs to another user (uid " + std::to_string(OtherUser::uid()) + ")" + own;
+  const std::string inShared = ", which others can write to (mode 0777)" + own;
   struct Case {
     std::string home;
     std::string why;  // empty: the folder may be used
@@ -161,26 +179,62 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
       {"mine", ""},
       {"new/deeper", ""},
       {"sticky/home", ""},
-      {"link", "the data folder " + dir / "link" + other},
+      {"sticky/mine", ""},
+      {"link", "the data folder " + theirs + other},
       {"open", "the data folder " + dir / "open" + " can be written by others (mode 1777)" + own},
       {"team", "the data folder " + dir / "team" + " can be written by others (mode 0770)" + own},
-      {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" +
-                          ", which others can write to (mode 0777)" + own},
+      {"team/home", "the data folder " + dir / "team/home" + " is in " + dir / "team" +
+                        ", which others can write to (mode 0770)" + own},
+      {"shared/home", "the data folder " + dir / "shared/home" + " is in " + dir / "shared" + inShared},
+      {"shared/a/b", "the data folder " + dir / "shared/a/b" + " is in " + dir / "shared" + inShared},
+      {"via", "the data folder " + dir / "via" + " is in " + dir / "shared" + inShared},
+      {"shared/lnk", "the data folder " + dir / "shared/lnk" + " is in " + dir / "shared" + inShared},
+      {"shared/lnk/../x", "the data folder " + dir / "shared/lnk/../x" + " is in " + dir / "shared" + inShared},
+      {"chain/l1", ""},
+      {"chain/l0", "cannot open the data folder " + dir / "chain/l0" + ": " + dir / "chain/l40" +
+                       ": Too many levels of symbolic links"},
+      {"a-file/../mine",
+       "cannot open the data folder " + dir / "a-file/../mine" + ": " + dir / "a-file" + " is no folder"},
       {"linked", "the data folder " + dir / "linked/tmp" + throughLink},
       {"filed", "the data folder " + dir / "filed/Documents" + " is no folder"},
       {"cached", "the data folder " + dir / "cached/Caches" + " can be written by others (mode 0777)" + own},
       {"pictures", "the data folder " + dir / "pictures/Caches/images" + throughLink},
       {"session", "the data file " + dir / "session/defaults.json" + throughLink},
       {"written", "the data file " + dir / "written/defaults.json" + " can be written by others (mode 0666)" + own},
+      {"folded", "the data file " + dir / "folded/defaults.json" + " is no regular file"},
       {"a-file", "the data folder " + dir / "a-file" + " is no folder"},
   };
-  if (theirs != "/") cases.push_back({"theirs", "the data folder " + theirs + other});
-  // Folders inside the data folder can be given away only by the superuser.
-  for (const char* lent : {"lent/tmp", "lent-documents/Documents"}) {
-    ASSERT_TRUE(Files::ensureDir(dir / lent));
-    if (OtherUser::giveAway(dir / lent, 0755))
-      cases.push_back(
-          {std::string(lent).substr(0, std::string(lent).find('/')), "the data folder " + dir / lent + other});
+  // Only the superuser can give a folder or a link away, here to another user's folder, a folder of theirs inside
+  // the data folder, one of theirs in the sticky folder, and their link there, at the end of the way or on it.
+  if (OtherUser::canGiveAway()) {
+    cases.push_back({"theirs", "the data folder " + theirs + other});
+    ASSERT_TRUE(Files::ensureDir(dir / "lent/tmp") && OtherUser::giveAway(dir / "lent/tmp", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "lent-documents/Documents") &&
+                OtherUser::giveAway(dir / "lent-documents/Documents", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "given") && OtherUser::giveAway(dir / "given", 0755));
+    ASSERT_TRUE(Files::ensureDir(dir / "sticky/others") && OtherUser::giveAway(dir / "sticky/others", 0755));
+    link(dir / "private", "sticky/planted");
+    ASSERT_TRUE(OtherUser::giveAwayLink(dir / "sticky/planted"));
+    const std::string sticky = ", which others can write to (mode 1777)" + own;
+    const std::string theirLink = ", which belongs to another user (uid 65534)" + own;
+    cases.insert(
+        cases.end(),
+        {
+            {"lent", "the data folder " + dir / "lent/tmp" + other},
+            {"lent-documents", "the data folder " + dir / "lent-documents/Documents" + other},
+            {"given/home", "the data folder " + dir / "given/home" + " is in " + dir / "given" +
+                               ", which belongs to another user (uid 65534)" + own},
+            {"sticky/others/home",
+             "the data folder " + dir / "sticky/others/home" + " is in " + dir / "sticky" + sticky},
+            {"sticky/planted",
+             "the data folder " + dir / "sticky/planted" + " is a link that belongs to another user (uid 65534)" + own},
+            {"sticky/planted/../home", "the data folder " + dir / "sticky/planted/../home" +
+                                           " is reached through the link " + dir / "sticky/planted" + theirLink},
+        });
+  } else {
+    for (const char* row : {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/planted",
+                            "sticky/planted/../home"})
+      OtherUser::skipRow(row);
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.home);
@@ -207,6 +261,36 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
       }
     }
   }
+}
+
+// The folders are walked again at every picture and every store: each walk, used or refused, closes what it opened.
+TEST(FilesTest, WalksLeaveNoDescriptorOpen) {
+  TempDir dir;
+  ASSERT_TRUE(Files::ensureDir(dir / "shared"));
+  ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
+  auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = openDescriptors();
+  for (const char* home : {"mine", "new/deeper", "shared/home"}) {
+    SCOPED_TRACE(home);
+    ScopedEnv sel("SELVARO_HOME", (dir / home).c_str());
+    std::string why;
+    Files::checkPrivateDataDir(&why);
+    Files::writePrivate(Files::documentsDir() + "/f", "x");
+    Files::readPrivate(Files::privateDataDir() + "/Documents/f");
+    Files::removePrivate(Files::privateDataDir() + "/Documents/f");
+    EXPECT_EQ(openDescriptors(), before);
+  }
+}
+
+// Only the calls that write make folders: a store read from a data folder not made yet leaves it not made.
+TEST(FilesTest, ReadingOrRemovingMakesNoFolder) {
+  TempDir dir;
+  ScopedEnv sel("SELVARO_HOME", (dir / "new/home").c_str());
+  EXPECT_FALSE(Files::readPrivate(dir / "new/home/defaults.json"));
+  EXPECT_FALSE(Files::removePrivate(dir / "new/home/Documents/f"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(FilesTest, RootForTestingHoldsEveryFolder) {

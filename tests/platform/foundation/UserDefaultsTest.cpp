@@ -161,11 +161,14 @@ TEST_F(UserDefaultsTest, AStoreFileOthersCouldHavePutIsNotRead) {
       {"a link", [&] { std::filesystem::create_symlink(theirs, path_); }},
       {"open to others", [&] { ASSERT_TRUE(Files::writeAtomic(path_, session, 0666)); }},
   };
-  if (OtherUser::canGiveAway())
+  if (OtherUser::canGiveAway()) {
     cases.push_back({"another user's", [&] {
                        ASSERT_TRUE(Files::writeAtomic(path_, session, 0600));
                        ASSERT_EQ(::chown(path_.c_str(), OtherUser::uid(), OtherUser::uid()), 0);
                      }});
+  } else {
+    OtherUser::skipRow("another user's");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Files::ensureDir(dir_ / "prefs"));
