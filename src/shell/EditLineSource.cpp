@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 namespace selvaro {
@@ -26,9 +25,13 @@ struct Terminal {
 };
 Terminal g_terminal;
 
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
-struct sigaction g_before[std::size(kEndingSignals)];
-bool g_handling[std::size(kEndingSignals)] = {};
+// The signals that end the process, each with what it did before the shell handled it.
+struct Ending {
+  int signal;
+  bool handled = false;
+  struct sigaction before{};
+};
+Ending g_ending[] = {{SIGHUP}, {SIGINT}, {SIGQUIT}, {SIGTERM}, {SIGABRT}};
 
 void restoreTerminal() {
   if (g_terminal.saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.settings);
@@ -54,15 +57,15 @@ void quietTerminal() {
 EditLineSource::EditLineSource(std::string prompt) : prompt_(std::move(prompt)) {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_terminal.settings) != 0) return;
   g_terminal.saved = true;
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+  for (auto& ending : g_ending) {
     struct sigaction current{};
     // A signal someone else handles or ignores is left to them.
-    if (sigaction(kEndingSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    if (sigaction(ending.signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction ours{};
     ours.sa_handler = &onEndingSignal;
     ours.sa_flags = SA_RESETHAND;
     sigemptyset(&ours.sa_mask);
-    g_handling[i] = sigaction(kEndingSignals[i], &ours, &g_before[i]) == 0;
+    ending.handled = sigaction(ending.signal, &ours, &ending.before) == 0;
   }
 }
 
@@ -70,9 +73,9 @@ EditLineSource::~EditLineSource() {
   if (reading_) rl_callback_handler_remove();
   if (g_reading == this) g_reading = nullptr;
   restoreTerminal();
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (g_handling[i]) sigaction(kEndingSignals[i], &g_before[i], nullptr);
-    g_handling[i] = false;
+  for (auto& ending : g_ending) {
+    if (ending.handled) sigaction(ending.signal, &ending.before, nullptr);
+    ending.handled = false;
   }
   g_terminal.saved = false;
 }

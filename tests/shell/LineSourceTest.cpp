@@ -196,36 +196,42 @@ TEST(EditLineSourceTest, ALineTypedAheadShowsOnceAtTheNextPrompt) {
   EXPECT_TRUE(terminal.echoes()) << "the terminal's own settings after the shell";
 }
 
-// However the shell ends while a command runs, the terminal echoes again afterwards.
+// However the shell ends while a command runs, the terminal echoes again afterwards; a signal the shell was started
+// ignoring stays ignored.
 TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
   struct Case {
     const char* name;
     int signal;  // 0: the input ends
+    bool ignored;
   };
-  const Case kCases[] = {{"end of input", 0}, {"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang-up", SIGHUP}};
+  const Case kCases[] = {{"end of input", 0, false},
+                         {"interrupt", SIGINT, false},
+                         {"terminate", SIGTERM, false},
+                         {"hang-up", SIGHUP, false},
+                         {"an interrupt ignored from the start", SIGINT, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Terminal terminal;
     ASSERT_TRUE(terminal.ready());
-    const int signal = c.signal;
-    terminal.start([signal] {
+    const bool ends = c.signal && !c.ignored;
+    terminal.start([&c, ends] {
+      if (c.ignored) std::signal(c.signal, SIG_IGN);
       EditLineSource source("p> ");
       source.next();
       say("[running]\n");
-      if (signal) std::this_thread::sleep_for(std::chrono::seconds(20));
+      if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
       return source.next() ? 1 : 0;
     });
     ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
     terminal.type("wait 1\r");
     ASSERT_TRUE(terminal.waitFor("[running]")) << terminal.screen();
     EXPECT_FALSE(terminal.echoes());
-    if (signal) {
-      kill(terminal.child(), signal);
-    } else {
+    if (c.signal) kill(terminal.child(), c.signal);
+    if (!ends) {
       ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
       terminal.type("\x04");  // ^D at the prompt
     }
-    EXPECT_EQ(terminal.wait(), signal ? 128 + signal : 0);
+    EXPECT_EQ(terminal.wait(), ends ? 128 + c.signal : 0);
     EXPECT_TRUE(terminal.echoes());
   }
 }
