@@ -175,6 +175,29 @@ TEST_F(RealClockWatchedShellTest, WhatTheAppGaveUpOnDoesNotHoldTheDrawing) {
   EXPECT_THAT(drawing, Not(HasSubstr("迟到")));
 }
 
+// A script's lines were all written before any drawing: a number in one is never asked again for a drawing between
+// commands. Here the first button goes while a comment is taken, so #1 is [放弃] when the next line acts.
+TEST_F(RealClockWatchedShellTest, AScriptsNumberActsOnWhatIsDrawnWhenItRuns) {
+  class Script : public LineSource {
+   public:
+    explicit Script(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    std::optional<std::string> next() override {
+      if (at_ == lines_.size()) return std::nullopt;
+      if (at_ == 0) RunLoop::main().post(goes);
+      return lines_[at_++];
+    }
+    bool echoes() const override { return true; }
+    std::function<void()> goes;
+
+   private:
+    std::vector<std::string> lines_;
+    size_t at_ = 0;
+  } script({"# the first button goes", "tap #1"});
+  script.goes = [screen = screen_] { screen->view()->subviews()[1]->removeFromSuperview(); };
+  const std::string out = run(script);
+  EXPECT_TRUE(inOrder(out, {"== 等候 ==\n10\n#1 [放弃]\n", "> tap #1\n== 等候 ==\n已放弃\n"})) << out;
+}
+
 // A countdown's tick changes only a number, here by one digit: it waits for the next drawing.
 TEST_F(RealClockWatchedShellTest, ANumberThatMovesAloneIsNotDrawnBetweenCommands) {
   int fds[2];

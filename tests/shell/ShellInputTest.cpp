@@ -187,6 +187,41 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingThatRenumberedIsAskedAgain) {
   EXPECT_THAT(out, Not(HasSubstr("> tap 1\n== ")));
 }
 
+// Across a drawing, a number names the element it was drawn beside, with the words it was drawn with: the same words
+// on another element, or other words on the same element, are asked again. A finger typed with no element at all
+// gets its usual answer.
+TEST_F(ShellInputTest, ANumberTypedAcrossADrawingNamesWhatWasDrawn) {
+  auto button = [](const std::string& title) {
+    for (const auto& v : home()->view()->subviews())
+      if (auto b = std::dynamic_pointer_cast<Button>(v); b && b->title() == title) return b;
+    return std::shared_ptr<Button>();
+  };
+  std::string out = session([&] {
+    pause();
+    type("tap #");
+    meanwhile([&] {
+      button("稍后")->removeFromSuperview();
+      home()->view()->addSubview(std::make_shared<Button>("稍后"));
+      home()->view()->addSubview(std::make_shared<Label>("新消息"));
+    });
+    type("3\n");
+    pause();
+    type("tap #");
+    meanwhile([&] { button("提示")->setTitle("提醒"); });
+    type("2\n");
+    pause();
+    type("tap");
+    meanwhile([] { home()->view()->addSubview(std::make_shared<Label>("又一条")); });
+    type("\n");
+    pause();
+    endInput();
+  });
+  EXPECT_TRUE(inOrder(out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
+                            "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
+                            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n"}))
+      << out;
+}
+
 // A drawing between commands is written only when it shows something: in the background a prompt that came and
 // went, or a reply that changed the app, is nothing a person sees.
 TEST_F(ShellInputTest, NothingIsWrittenBetweenCommandsWhenNothingIsSeen) {
