@@ -189,7 +189,7 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingThatRenumberedIsAskedAgain) {
 
 // Across a drawing, a number names the element it was drawn beside, with the words it was drawn with: the same words
 // on another element, or other words on the same element, are asked again. A finger typed with no element at all
-// gets its usual answer.
+// gets its usual answer, and a line begun after the drawing acts on what it shows.
 TEST_F(ShellInputTest, ANumberTypedAcrossADrawingNamesWhatWasDrawn) {
   auto button = [](const std::string& title) {
     for (const auto& v : home()->view()->subviews())
@@ -214,11 +214,16 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingNamesWhatWasDrawn) {
     meanwhile([] { home()->view()->addSubview(std::make_shared<Label>("又一条")); });
     type("\n");
     pause();
+    // Nothing was being typed when #1 changed: the line is typed over what is in sight.
+    meanwhile([] { home()->view()->insertSubview(std::make_shared<Button>("新"), 1); });
+    type("tap #1\n");
+    pause();
     endInput();
   });
   EXPECT_TRUE(inOrder(out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
                             "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
-                            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n"}))
+                            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n",
+                            "#1 [新]\n", "[back]\n> tap #1\n(screen unchanged)\n"}))
       << out;
 }
 
