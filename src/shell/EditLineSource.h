@@ -1,7 +1,9 @@
 #pragma once
 // Lines typed at a terminal, with line editing and an in-memory history (libedit). The history is never saved:
 // typed lines may hold a password. Keystrokes are taken as the run loop sees the terminal readable, so the loop
-// keeps running while a person types.
+// keeps running while a person types. While a command runs the terminal does not echo: what is typed ahead shows
+// once, at the next prompt, as the line editor takes it; the terminal's own settings come back however the shell
+// ends.
 
 #include "shell/LineSource.h"
 
@@ -17,6 +19,7 @@ class EditLineSource : public LineSource {
   void begin() override;
   void readAvailable() override;
   bool hasLine() const override { return ready_; }
+  bool typing() const override;
   void stepAside() override;
   void stepBack() override;
 

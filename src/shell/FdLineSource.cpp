@@ -1,5 +1,6 @@
 #include "shell/FdLineSource.h"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,12 @@ FdLineSource::FdLineSource(int fd) : fd_(fd) {
 }
 
 bool FdLineSource::hasLine() const { return ended_ || buffer_.find('\n') != std::string::npos; }
+
+bool FdLineSource::typing() const {
+  if (!buffer_.empty()) return true;
+  int pending = 0;
+  return waitable_ && ioctl(fd_, FIONREAD, &pending) == 0 && pending > 0;
+}
 
 void FdLineSource::readAvailable() {
   if (!ended_) readOnce();

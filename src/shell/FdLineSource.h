@@ -16,6 +16,7 @@ class FdLineSource : public LineSource {
   int descriptor() const override { return waitable_ ? fd_ : -1; }
   void readAvailable() override;
   bool hasLine() const override;
+  bool typing() const override;
 
  private:
   void readOnce();

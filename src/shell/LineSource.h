@@ -22,6 +22,8 @@ class LineSource {
   virtual void begin() {}
   virtual void readAvailable() {}
   virtual bool hasLine() const { return true; }
+  // Whether part of the next line has been typed already (taken in, or still waiting to be read).
+  virtual bool typing() const { return false; }
   // Around a drawing written while a line is being typed: the line being typed steps aside, then comes back below.
   virtual void stepAside() {}
   virtual void stepBack() {}

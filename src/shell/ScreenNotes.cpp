@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
@@ -64,6 +65,14 @@ std::string ScreenNotes::flashed(const Rendering& drawing) {
     out += TextRenderer::printable(line) + "\n";
     i += same;
   }
+  return out;
+}
+
+std::string ScreenNotes::opened() {
+  auto& opener = UrlOpener::shared();
+  std::string out;
+  for (const auto& url : opener.openedSinceShown()) out += TextRenderer::printable("(opened) " + url) + "\n";
+  opener.markShown();
   return out;
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <exception>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
@@ -39,6 +41,25 @@ std::string withoutNumbers(const std::string& text) {
   return out;
 }
 
+// The argument that names an element on the screen, by its words or its number, for the commands of a finger.
+std::optional<size_t> targetArgument(const std::string& command) {
+  static const std::map<std::string, size_t> kTargets = {
+      {"tap", 0},    {"touch", 0}, {"type", 0}, {"clear", 0}, {"delete", 0}, {"scroll", 0},
+      {"drag", 0},   {"pull", 0},  {"alert", 0}, {"sheet", 0}, {"swipe", 1},
+  };
+  auto found = kTargets.find(command);
+  if (found == kTargets.end()) return std::nullopt;
+  return found->second;
+}
+
+// "#12" and "12" name 12.
+std::optional<int> numberIn(const std::string& word) {
+  const std::string digits = word.starts_with('#') ? word.substr(1) : word;
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(digits);
+}
+
 }  // namespace
 
 Shell::Shell(std::ostream& out) : Shell(out, Options{}) {}
@@ -58,7 +79,7 @@ void Shell::runFor(double seconds) {
 int Shell::run(LineSource& source) {
   runFor(options_.settleSeconds);
   settle(Moment{});  // all the launch set going
-  draw(true);
+  out_.drawn(drawing(true));
   out_.flush();
   const bool echo = source.echoes();
   for (;;) {
@@ -70,12 +91,17 @@ int Shell::run(LineSource& source) {
 
 std::optional<std::string> Shell::readLine(LineSource& source) {
   auto& loop = RunLoop::main();
-  // What happened since the last drawing is drawn before the next line is taken, once its moment has passed.
-  auto drawWhatHappened = [&](const Moment& since) {
+  // What happened since the last drawing is drawn before the next line is taken, once its moment has passed; below
+  // what is being typed, which then comes back.
+  auto drawWhatHappened = [&](const Moment& since, bool waitsForTyping) {
     if (!somethingToDraw()) return;
     settle(since);
+    const Numbering read = lastNumbers_;
+    std::string text = drawing(false);
+    if (text.empty()) return;
+    if (waitsForTyping && !typedOver_ && (source.typing() || source.hasLine())) typedOver_ = read;
     source.stepAside();
-    draw(false);
+    out_.drawn(text);
     out_.flush();
     source.stepBack();
   };
@@ -85,7 +111,7 @@ std::optional<std::string> Shell::readLine(LineSource& source) {
     if (!onManualClock()) {
       const Moment since = momentBegins();
       loop.runUntilIdle();
-      drawWhatHappened(since);
+      drawWhatHappened(since, false);
     }
     return source.next();
   }
@@ -93,12 +119,16 @@ std::optional<std::string> Shell::readLine(LineSource& source) {
   if (source.hasLine()) return source.next();
   // The input is one more thing the loop sleeps on; it is watched only while no command runs, so a command that
   // runs the loop never reads the next line.
-  IoWatch input = loop.watch(source.descriptor(), kIoReadable, [&source](unsigned) { source.readAvailable(); });
+  IoWatch input = loop.watch(source.descriptor(), kIoReadable, [this, &source](unsigned) {
+    source.readAvailable();
+    // A line typed away to nothing begins again: what comes next is typed over the drawing in sight.
+    if (!source.typing() && !source.hasLine()) typedOver_.reset();
+  });
   if (!input.active()) return source.next();
   for (;;) {
     const Moment since = momentBegins();
     loop.runUntil([&] { return source.hasLine() || somethingToDraw(); }, 3600);
-    drawWhatHappened(since);
+    drawWhatHappened(since, true);
     if (source.hasLine()) break;
   }
   input.reset();
@@ -131,13 +161,14 @@ void Shell::settle(const Moment& since) {
 }
 
 bool Shell::somethingToDraw() {
-  if (PromptLog::shared().hasEntries()) return true;
+  if (PromptLog::shared().hasEntries() || !UrlOpener::shared().openedSinceShown().empty()) return true;
   const std::string screen = TextRenderer::renderKeyWindow().text;
   if (screen == lastScreen_) return false;
   return repliesLanded() != repliesDrawn_ || withoutNumbers(screen) != withoutNumbers(lastScreen_);
 }
 
 bool Shell::execute(const std::string& line, bool echo) {
+  const auto typedOver = std::exchange(typedOver_, std::nullopt);
   std::string error;
   auto parsed = CommandParser::parse(line, &error);
   if (parsed && parsed->empty()) return true;  // blank or comment
@@ -152,6 +183,14 @@ bool Shell::execute(const std::string& line, bool echo) {
     out_.line("unknown command: " + CommandParser::quoted(parsed->typedName) + " (type help for the list)");
     out_.flush();
     return true;
+  }
+  if (typedOver) {
+    // The person typed a number as an earlier drawing showed it: what it names now is not what they meant.
+    if (auto changed = numberChanged(command->name, *parsed, *typedOver); !changed.empty()) {
+      out_.line(changed);
+      out_.flush();
+      return true;
+    }
   }
 
   const Moment since = momentBegins();
@@ -172,7 +211,7 @@ bool Shell::execute(const std::string& line, bool echo) {
     settle(since);
     bool always = command->draw == ShellCommands::Draw::Always;
     std::string before = lastDrawn_;
-    draw(always);
+    out_.drawn(drawing(always));
     if (!always && lastDrawn_ == before) out_.line("(screen unchanged)");
   }
   out_.flush();
@@ -191,21 +230,56 @@ void Shell::echoLine(const std::string& line, const ParsedCommand* parsed) {
   out_.line("> " + (start == std::string::npos ? "" : line.substr(start)));
 }
 
-void Shell::draw(bool always) {
-  Rendering drawing = TextRenderer::renderKeyWindow();
+std::string Shell::drawing(bool always) {
+  // Taken before the key window is rendered: the other app came up and went, and is no part of the screen.
+  const std::string opened = ScreenNotes::opened();
+  Rendering drawn = TextRenderer::renderKeyWindow();
   // What came and went is written before what stays, and even when what stays is as it was.
-  out_.drawn(ScreenNotes::flashed(drawing));
-  std::string text = drawing.text + ScreenNotes::around(drawing);
-  lastScreen_ = drawing.text;
+  std::string out = ScreenNotes::flashed(drawn) + opened;
+  std::string text = drawn.text + ScreenNotes::around(drawn);
+  lastScreen_ = drawn.text;
+  lastNumbers_ = numbering(drawn);
   repliesDrawn_ = repliesLanded();
-  if (!UrlOpener::shared().openedSinceShown().empty()) {
-    // The other app an address opened is drawn this once; the screen without it is no news.
-    UrlOpener::shared().markShown();
-    lastScreen_ = TextRenderer::renderKeyWindow().text;
-  }
-  if (!always && text == lastDrawn_) return;
-  out_.drawn(text);
+  if (!always && text == lastDrawn_) return out;
+  out += text;
   lastDrawn_ = std::move(text);
+  return out;
+}
+
+Shell::Numbering Shell::numbering(const Rendering& drawing) {
+  Numbering out;
+  for (const auto& e : drawing.elements)
+    if (e.number > 0) out[e.number].view = e.view;
+  // The line each number begins, the first one where several lines seem to.
+  std::istringstream lines(drawing.text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line[at] != '#') continue;
+    const size_t end = line.find(' ', at);
+    auto n = numberIn(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (!n) continue;
+    auto numbered = out.find(*n);
+    if (numbered == out.end() || !numbered->second.line.empty()) continue;
+    numbered->second.line = end == std::string::npos ? "" : line.substr(end + 1);
+  }
+  return out;
+}
+
+std::string Shell::numberChanged(const std::string& command, const ParsedCommand& parsed, const Numbering& read) {
+  const auto target = targetArgument(command);
+  if (!target || *target >= parsed.args.size()) return "";
+  const auto n = numberIn(parsed.args[*target]);
+  if (!n) return "";
+  const Numbering now = numbering(TextRenderer::renderKeyWindow());
+  const auto was = read.find(*n);
+  const auto is = now.find(*n);
+  const bool wasThere = was != read.end(), isThere = is != now.end();
+  if (wasThere == isThere &&
+      (!isThere || (was->second.view.lock() == is->second.view.lock() && was->second.line == is->second.line)))
+    return "";
+  const std::string number = "#" + std::to_string(*n);
+  return "the numbers changed while you typed: " +
+         (isThere ? number + " is now " + is->second.line : number + " is not on the screen now") + "; type it again";
 }
 
 }  // namespace selvaro

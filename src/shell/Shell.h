@@ -7,6 +7,7 @@
 // time moves only by command.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,9 @@
 #include "shell/WatchedTransport.h"
 
 namespace selvaro {
+
+class View;
+struct Rendering;
 
 class Shell {
  public:
@@ -60,9 +64,21 @@ class Shell {
   bool somethingToDraw();
   uint64_t repliesLanded() const;
   void echoLine(const std::string& line, const ParsedCommand* parsed);
-  // Writes the prompts that flashed by, then draws the key window and the notes around it when that text differs
-  // from the last one drawn (or always).
-  void draw(bool always);
+  // What a drawing writes: what came and went since the last one (the prompts that flashed by, the other apps an
+  // address brought up), then the key window and the notes around it when that text differs from the last one
+  // drawn (or always). Empty when there is nothing to write.
+  std::string drawing(bool always);
+
+  // Each #n a drawing shows: the element drawn with it, and the rest of its line.
+  struct Numbered {
+    std::weak_ptr<View> view;
+    std::string line;
+  };
+  using Numbering = std::map<int, Numbered>;
+  static Numbering numbering(const Rendering& drawing);
+  // Why the command may not act on the number it names, as the person read it before a drawing came in the middle
+  // of their typing; "" when that number still names the same element.
+  static std::string numberChanged(const std::string& command, const ParsedCommand& parsed, const Numbering& read);
 
   ShellOutput out_;
   Options options_;
@@ -71,6 +87,9 @@ class Shell {
   std::string lastDrawn_;
   std::string lastScreen_;  // the key window's part of lastDrawn_
   uint64_t repliesDrawn_ = 0;
+  Numbering lastNumbers_;  // of the last drawing
+  // The numbers the person read when a drawing came while the next line was being typed.
+  std::optional<Numbering> typedOver_;
 };
 
 }  // namespace selvaro

@@ -9,6 +9,7 @@
 #include "app/session/OutsideSignIn.h"
 #include "app/session/SLThirdSDKModel.h"
 #include "pay/alipay/AlipayOrderSigner.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PromptLog.h"
 #include "sdk/OutsideServices.h"
@@ -161,6 +162,17 @@ TEST_F(ShellNotesTest, TheChatServerWaitIsToldWhenItBeginsAndOnTheChatScreens) {
   out = transcript("show\n");
   EXPECT_TRUE(inOrder(out, {"== 详情 ==\n", kLine, "> show\n== 详情 ==\n"}));
   EXPECT_THAT(out.substr(out.find("> show")), Not(HasSubstr("(waiting for")));
+}
+
+// Another app an address brought up came and went like a prompt: written before the drawing, once, and the screen
+// it came over is not drawn again for it.
+TEST_F(ShellNotesTest, AnAddressOpenedIsWrittenBeforeTheDrawingAndOnlyOnce) {
+  toastBetween("正在跳转", 0.1, 0.2);
+  RunLoop::main().postAfter(0.3, [] { UrlOpener::shared().openURL("https://store.test/app/1"); });
+  std::string out = transcript("wait 1\nwait 1\ntap 下一步\n");
+  EXPECT_TRUE(inOrder(out, {"> wait 1\n(shown and gone) 正在跳转\n(opened) https://store.test/app/1\n(screen unchanged)\n",
+                            "> wait 1\n(screen unchanged)\n", "> tap 下一步\n== 详情 ==\n"}));
+  EXPECT_EQ(out.find("(opened)"), out.rfind("(opened)")) << out;
 }
 
 // The same prompt come and gone several times in a row is written once with its count; apart, each time.
