@@ -132,15 +132,12 @@ CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
 }
 
 // A tap on a day of the calendar shown, by its number: the grid takes no taps; `pick` picks a day that is open.
-CommandOutcome dayTapped(const Inspector& inspector, const std::string& words) {
-  const auto calendar = inspector.calendar();
-  const auto day = calendar ? inspector.dayOf(words) : std::nullopt;
-  if (!day) return CommandOutcome::failed("nothing on the screen shows " + inQuotes(words));
+CommandOutcome dayTapped(const CalendarView& calendar, const Day& day, const std::string& words) {
   const std::string refusal = inQuotes(words) + " is a day of the calendar, which takes no taps";
-  const auto open = calendar->selectableDays();
-  if (std::find(open.begin(), open.end(), *day) != open.end())
+  const auto open = calendar.selectableDays();
+  if (std::find(open.begin(), open.end(), day) != open.end())
     return CommandOutcome::failed(refusal + ": `pick " + words + "` picks it");
-  return CommandOutcome::failed(refusal + ", and `pick` cannot pick it: " + unpickable(*day));
+  return CommandOutcome::failed(refusal + ", and `pick` cannot pick it: " + unpickable(day));
 }
 
 }  // namespace
@@ -371,9 +368,11 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   // A date no whole text shows names a day of the calendar, drawn inside its grid.
   if ((found.views.empty() || found.byPart()) && Dates::parse(target) && drawsCalendar(inspector))
     return pickOn(inspector, target);
-  if (found.views.empty() && !found.byNumber && Inspector::isNumber(target) && inspector.calendar() &&
-      !inspector.whereabouts(target).view)
-    return dayTapped(inspector, target);
+  // A number no #n stands for and nothing whole shows is a day of the calendar's grid.
+  if (auto calendar = inspector.calendar(); found.views.empty() && !found.byNumber && Inspector::isNumber(target) &&
+                                            calendar && !inspector.whereabouts(target).view) {
+    if (auto day = inspector.dayOf(target)) return dayTapped(*calendar, *day, target);
+  }
   if (found.views.empty())
     return OutOfReach::unreached(inspector, target, Inspector::Kind::Any,
                                  "nothing on the screen shows " + inQuotes(target));
@@ -747,7 +746,9 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
     if (command.name == "answer") out << " (see `help answer`)";
     out << "\n";
   }
-  out << "Elements are numbered #n on the screen; quote texts with blanks: tap \"Sign in\".\n";
+  out << "Elements are numbered #n on the screen. A number alone is that #n (tap 3 is tap #3), unless an element's\n"
+         "whole text is that number; it never reaches a part of a longer text.\n"
+         "Quote texts with blanks: tap \"Sign in\".\n";
   return CommandOutcome::done(out.str());
 }
 
