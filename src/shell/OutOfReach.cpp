@@ -212,7 +212,11 @@ CommandOutcome OutOfReach::noNumber(const Inspector& inspector, const std::strin
 
 std::string OutOfReach::byPart(const std::string& verb, const Inspector::Match& match) {
   if (!match.byPart()) return "";
-  return verb + " " + quoted(shortened(match.holders.front().text));
+  return said(verb, match.holders.front().text);
+}
+
+std::string OutOfReach::said(const std::string& verb, const std::string& text) {
+  return verb + " " + quoted(shortened(text));
 }
 
 }  // namespace selvaro

@@ -42,6 +42,8 @@ class OutOfReach {
                                  const Inspector::Match& match);
   // `<verb> "<whole text>"` when a part of a text reached the element; "" otherwise.
   static std::string byPart(const std::string& verb, const Inspector::Match& match);
+  // `<verb> "<text>"`, the text cut as every message quotes one.
+  static std::string said(const std::string& verb, const std::string& text);
 };
 
 }  // namespace selvaro

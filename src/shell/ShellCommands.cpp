@@ -53,7 +53,7 @@ CommandOutcome pressButton(const Inspector& inspector, const View& shown, const 
   if (auto button = found.first(); button && button->isDescendantOf(&shown)) {
     const std::string title = button->displayText();
     if (button->tap())
-      return CommandOutcome::done(found.byNumber ? "pressed " + inQuotes(Inspector::headline(title, 40))
+      return CommandOutcome::done(found.byNumber ? OutOfReach::said("pressed", title)
                                                  : OutOfReach::byPart("pressed", found));
   }
   std::string listed;

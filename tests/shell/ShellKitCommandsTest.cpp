@@ -139,6 +139,15 @@ TEST_F(ShellKitTest, TouchGivesTheViewThePoint) {
   EXPECT_TRUE(inOrder(out, {"> touch 星级 51 10", "触摸 51", "> touch 头像 1 1", "(action sheet)"}));
 }
 
+// A control that takes touches but, busy, lets a tap go by.
+class BusyView : public View {
+ public:
+  using View::View;
+  bool acceptsTap() const override { return true; }
+  bool tap() override { return false; }
+  std::string renderLine() const override { return "(busy)"; }
+};
+
 // A screen where digits show as texts: a button whose title is a number, a sales count inside a longer title, a
 // field, a row of two labels, a sheet whose choice holds a phone number and an alert.
 class NumbersScreen : public ViewController,
@@ -166,6 +175,7 @@ class NumbersScreen : public ViewController,
       alert->setCompletion([this](int index) { status->setText(index ? "确定" : "不确定"); });
       alert->show();
     });
+    view()->addSubview(std::make_shared<BusyView>(Rect{20, 440, 100, 30}));
     auto table = std::make_shared<TableView>(Rect{0, 240, 375, 100});
     table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
@@ -231,6 +241,13 @@ TEST_F(ShellNumbersTest, ABareNumberIsTheDrawnNumberUnlessItIsAWholeText) {
     return std::string();
   }();
   ASSERT_FALSE(field.empty());
+  const std::string busy = [] {
+    Rendering r = Inspector().rendering();
+    for (auto& e : r.elements)
+      if (e.number && std::dynamic_pointer_cast<BusyView>(e.view)) return std::to_string(e.number);
+    return std::string();
+  }();
+  ASSERT_FALSE(busy.empty());
   const auto sheet = [] { Inspector().tap("联系客服"); };
   const auto alert = [] { Inspector().tap("提示"); };
   struct Case {
@@ -267,6 +284,12 @@ TEST_F(ShellNumbersTest, ABareNumberIsTheDrawnNumberUnlessItIsAWholeText) {
       {{}, "type 99 12", "error: there is no #99 on the screen\n", "未选择", "", "type 99 ***"},
       {{}, "clear #99", "error: there is no #99 on the screen\n", "未选择"},
       {alert, "alert 3", "error: the alert has no button #3 (buttons: #1 取消, #2 确定)\n", "未选择"},
+      {alert, "alert #3", "error: the alert has no button #3 (buttons: #1 取消, #2 确定)\n", "未选择"},
+      {{}, "tap " + busy, "error: #" + busy + " did not take the tap\n", "未选择"},
+      {{}, "tap #" + busy, "error: #" + busy + " did not take the tap\n", "未选择"},
+      // A "#" without digits after it is no number.
+      {{}, "tap #", "error: nothing on the screen shows \"#\"\n", "未选择"},
+      {{}, "tap #a1", "error: nothing on the screen shows \"#a1\"\n", "未选择"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -292,8 +315,14 @@ TEST_F(ShellNumbersTest, ARowHoldingAPartInTwoLabelsCountsOnce) {
   EXPECT_EQ(screen->status->text(), "城市");
 }
 
-// The holders of a part are listed in the order of their numbers, though a finger meets the topmost layer first.
+// The holders of a part are listed in the order of their numbers, though a finger meets the topmost layer first;
+// those without a number come last, in the order they are drawn.
 TEST_F(ShellNumbersTest, HoldersAreListedInTheOrderOfTheirNumbers) {
+  for (auto [text, y] : {std::pair{"人已购买说明", 450.0}, std::pair{"人已购买须知", 480.0}}) {
+    auto note = std::make_shared<Label>(text);
+    note->setFrame({20, y, 200, 30});
+    screen->view()->addSubview(note);
+  }
   auto window = Application::shared().keyWindow();
   auto floating = std::make_shared<View>(Rect{0, 600, 375, 60});
   auto more = std::make_shared<Button>("人已购买 更多");
@@ -307,7 +336,8 @@ TEST_F(ShellNumbersTest, HoldersAreListedInTheOrderOfTheirNumbers) {
   const std::string first = belowFirst ? "#" + below + " \"2310人已购买\"" : "#" + above + " \"人已购买 更多\"";
   const std::string second = belowFirst ? "#" + above + " \"人已购买 更多\"" : "#" + below + " \"2310人已购买\"";
   EXPECT_THAT(transcript("tap 人已购买\n"),
-              HasSubstr("> tap 人已购买\nerror: several hold \"人已购买\": " + first + ", " + second + "; name one"));
+              HasSubstr("> tap 人已购买\nerror: several hold \"人已购买\": " + first + ", " + second +
+                        ", \"人已购买说明\", \"人已购买须知\"; name one"));
   floating->removeFromSuperview();
 }
 
