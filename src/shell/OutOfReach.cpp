@@ -103,6 +103,25 @@ std::string scrolledAway(const Inspector& inspector, const Inspector::Whereabout
          std::to_string(static_cast<long long>(std::ceil(scrolled))) + "` brings it back";
 }
 
+// Each holder with the #n the drawing shows it with, and its text.
+std::string listed(const Inspector& inspector, const std::vector<Inspector::Match::Holder>& holders) {
+  Rendering r = inspector.rendering();
+  std::string list;
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (i == kMostListed) {
+      list += " and " + std::to_string(holders.size() - i) + " more";
+      break;
+    }
+    const auto& holder = holders[i];
+    auto drawn = std::find_if(r.elements.begin(), r.elements.end(),
+                              [&](const RenderedElement& e) { return e.view == holder.view; });
+    list += i ? ", " : "";
+    if (drawn != r.elements.end() && drawn->number) list += "#" + std::to_string(drawn->number) + " ";
+    list += quoted(shortened(holder.text));
+  }
+  return list;
+}
+
 }  // namespace
 
 std::optional<CommandOutcome> OutOfReach::inBackground() {
@@ -143,21 +162,7 @@ std::optional<CommandOutcome> OutOfReach::coveredView(const Inspector& inspector
 
 CommandOutcome OutOfReach::several(const Inspector& inspector, const std::string& words,
                                    const Inspector::Match& match) {
-  Rendering r = inspector.rendering();
-  std::string list;
-  for (size_t i = 0; i < match.holders.size(); ++i) {
-    if (i == kMostListed) {
-      list += " and " + std::to_string(match.holders.size() - i) + " more";
-      break;
-    }
-    const auto& holder = match.holders[i];
-    auto drawn = std::find_if(r.elements.begin(), r.elements.end(),
-                              [&](const RenderedElement& e) { return e.view == holder.view; });
-    list += i ? ", " : "";
-    if (drawn != r.elements.end() && drawn->number) list += "#" + std::to_string(drawn->number) + " ";
-    list += quoted(shortened(holder.text));
-  }
-  return CommandOutcome::failed("several hold " + quoted(words) + ": " + list +
+  return CommandOutcome::failed("several hold " + quoted(words) + ": " + listed(inspector, match.holders) +
                                 "; name one by its whole text or its #n");
 }
 
@@ -167,6 +172,7 @@ std::string OutOfReach::side(Point move) {
 
 CommandOutcome OutOfReach::unreached(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
                                      const std::string& nothing) {
+  if (auto found = inspector.match(words, kind); found.byNumber) return noNumber(inspector, words, kind, found);
   auto where = inspector.whereabouts(words, kind);
   if (!where.view) return CommandOutcome::failed(nothing + unbuiltRows(inspector));
   std::string what = quoted(words);
@@ -185,13 +191,32 @@ std::optional<CommandOutcome> OutOfReach::noField(const Inspector& inspector, co
                                                   const Inspector::Match& match) {
   if (!match.views.empty()) return std::nullopt;
   if (match.several()) return several(inspector, field, match);
+  if (match.byNumber) return noNumber(inspector, field, Inspector::Kind::Field, match);
   if (inspector.match(field).first()) return CommandOutcome::failed(quoted(field) + " is not a text field");
   return unreached(inspector, field, Inspector::Kind::Field, "no such field: " + quoted(field));
 }
 
+CommandOutcome OutOfReach::noNumber(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
+                                    const Inspector::Match& match) {
+  const std::string digits = words.substr(words.rfind('#', 0) == 0 ? 1 : 0);
+  if (const int n = Inspector::numberOf("#" + digits); n && inspector.rendering().numbered(n)) {
+    return CommandOutcome::failed(
+        "#" + digits + (kind == Inspector::Kind::Field ? " is not a text field" : " is not in anything that scrolls"));
+  }
+  std::string message = "there is no #" + digits + " on the screen";
+  if (match.numberHeldBy.empty()) return CommandOutcome::failed(message);
+  return CommandOutcome::failed(message +
+                                " (a number reaches no part of a text: " + listed(inspector, match.numberHeldBy) +
+                                (match.numberHeldBy.size() == 1 ? " holds " : " hold ") + quoted(digits) + ")");
+}
+
 std::string OutOfReach::byPart(const std::string& verb, const Inspector::Match& match) {
   if (!match.byPart()) return "";
-  return verb + " " + quoted(shortened(match.holders.front().text));
+  return said(verb, match.holders.front().text);
+}
+
+std::string OutOfReach::said(const std::string& verb, const std::string& text) {
+  return verb + " " + quoted(shortened(text));
 }
 
 }  // namespace selvaro

@@ -36,8 +36,14 @@ class OutOfReach {
   // Where a move into view or a side off the screen points, y first: "above", "below", "to the left of", "to the
   // right of".
   static std::string side(Point move);
+  // Words read as a #n that reach nothing: no such number is drawn (and which elements hold its digits, which a
+  // number never reaches), or what it numbers is not what the command takes.
+  static CommandOutcome noNumber(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
+                                 const Inspector::Match& match);
   // `<verb> "<whole text>"` when a part of a text reached the element; "" otherwise.
   static std::string byPart(const std::string& verb, const Inspector::Match& match);
+  // `<verb> "<text>"`, the text cut as every message quotes one.
+  static std::string said(const std::string& verb, const std::string& text);
 };
 
 }  // namespace selvaro

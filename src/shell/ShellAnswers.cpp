@@ -265,7 +265,8 @@ CommandOutcome answerIm(const ParsedCommand& c, const RunFor& runFor) {
       return badAnswer("im connect takes ok, error or badtoken");
     }
     const size_t held = client->messagesWaitingOnServer();
-    if (!client->completeConnect(outcome)) return CommandOutcome::failed("im: no connect is waiting");
+    if (!client->completeConnect(outcome))
+      return CommandOutcome::done("im: answered connect " + c.args[2] + ", but no connect was waiting");
     runFor(kDeliveryMoment);
     std::string said = "im: connect answered " + how;
     if (client->isConnected() && held > 0)
@@ -281,7 +282,11 @@ CommandOutcome answerIm(const ParsedCommand& c, const RunFor& runFor) {
                                   ", but nobody is signed in and the app ignored it");
     }
     client->setUnreadCount(c.args[2], *n);
-    return CommandOutcome::done("im: " + c.args[2] + " has " + c.args[3] + " unread");
+    const std::string said = "im: " + c.args[2] + " has " + c.args[3] + " unread";
+    // The app sets the icon badge as it enters the background, so a count that comes while it is there waits.
+    if (Application::shared().state() == Application::State::Background)
+      return CommandOutcome::done(said + "; the icon badge takes the count when the app next goes to the background");
+    return CommandOutcome::done(said);
   }
   if (what == "message" && c.args.size() >= 4) {
     const std::string& sender = c.args[2];

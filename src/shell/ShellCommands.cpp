@@ -37,7 +37,7 @@ std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 // Presses a button of the alert or the action sheet on top as every command reaches a control: by its whole title,
 // by the #n the drawing shows it with ("2" as "#2", unless a title is "2"), or by a part of a title that only one
-// of its buttons holds. A miss lists its buttons with their #n.
+// of its buttons holds. A number or a part says which button it pressed; a miss lists its buttons with their #n.
 CommandOutcome pressButton(const Inspector& inspector, const View& shown, const std::string& which,
                            const std::string& what) {
   Rendering r = inspector.rendering();
@@ -46,17 +46,23 @@ CommandOutcome pressButton(const Inspector& inspector, const View& shown, const 
     if (std::dynamic_pointer_cast<Button>(e.view) && e.view->isDescendantOf(&shown)) buttons.push_back(&e);
   const bool titled =
       std::any_of(buttons.begin(), buttons.end(), [&](auto* e) { return e->view->displayText() == which; });
-  const bool digits = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
-  const auto found = inspector.match(digits && !titled ? "#" + which : which, Inspector::Kind::Button);
+  // Only the buttons' own titles count against the number: the screen beneath is out of reach.
+  const bool number = Inspector::isNumber(which) && !titled;
+  const auto found = inspector.match(number && which.front() != '#' ? "#" + which : which, Inspector::Kind::Button);
   if (found.several()) return OutOfReach::several(inspector, which, found);
-  if (auto button = found.first(); button && button->isDescendantOf(&shown) && button->tap())
-    return CommandOutcome::done(OutOfReach::byPart("pressed", found));
+  if (auto button = found.first(); button && button->isDescendantOf(&shown)) {
+    const std::string title = button->displayText();
+    if (button->tap())
+      return CommandOutcome::done(found.byNumber ? OutOfReach::said("pressed", title)
+                                                 : OutOfReach::byPart("pressed", found));
+  }
   std::string listed;
   for (auto* e : buttons) {
     listed += listed.empty() ? "" : ", ";
     listed += (e->number ? "#" + std::to_string(e->number) + " " : "") + e->view->displayText();
   }
-  return CommandOutcome::failed("the " + what + " has no button " + inQuotes(which) +
+  const std::string named = number ? "#" + which.substr(which.front() == '#' ? 1 : 0) : inQuotes(which);
+  return CommandOutcome::failed("the " + what + " has no button " + named +
                                 " (buttons: " + (listed.empty() ? "none" : listed) + ")");
 }
 
@@ -95,6 +101,11 @@ bool drawsCalendar(const Inspector& inspector) {
   });
 }
 
+// Why a day of the month shown cannot be picked.
+std::string unpickable(const Day& day) {
+  return day < Dates::today() ? "it is a past day" : "only the days marked * can be picked";
+}
+
 // A pick on the calendar a finger reaches: only a day of the month it shows, else which arrow pages to it.
 CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
   auto calendar = inspector.calendar();
@@ -104,7 +115,7 @@ CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
     return CommandOutcome::failed("there is no calendar on the screen");
   }
   auto day = inspector.dayOf(words);
-  if (!day) return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar");
+  if (!day) return CommandOutcome::failed(inQuotes(words) + " is no day of this calendar");
   const Day month = calendar->month();
   if (const int away = (day->year - month.year) * 12 + (day->month - month.month)) {
     auto arrow = away > 0 ? calendar->nextMonthButton() : calendar->previousMonthButton();
@@ -117,7 +128,16 @@ CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
                                   (away > 0 ? "on" : "back") + " to " + Dates::format(*day).substr(0, 7));
   }
   if (inspector.pickDay(words)) return CommandOutcome::done();
-  return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar");
+  return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar: " + unpickable(*day));
+}
+
+// A tap on a day of the calendar shown, by its number: the grid takes no taps; `pick` picks a day that is open.
+CommandOutcome dayTapped(const CalendarView& calendar, const Day& day, const std::string& words) {
+  const std::string refusal = inQuotes(words) + " is a day of the calendar, which takes no taps";
+  const auto open = calendar.selectableDays();
+  if (std::find(open.begin(), open.end(), day) != open.end())
+    return CommandOutcome::failed(refusal + ": `pick " + words + "` picks it");
+  return CommandOutcome::failed(refusal + ", and `pick` cannot pick it: " + unpickable(day));
 }
 
 }  // namespace
@@ -343,21 +363,22 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   if (c.args.empty()) return CommandOutcome::failed("usage: tap <text|#n>");
   std::string target = c.rest(0);
   Inspector inspector;
-  if (const int number = Inspector::numberOf(target)) {
-    if (inspector.tap(target)) return CommandOutcome::done();
-    if (!inspector.rendering().numbered(number))
-      return CommandOutcome::failed("there is no " + target + " on the screen");
-    return CommandOutcome::failed(target + " did not take the tap");
-  }
   auto found = inspector.match(target);
   if (found.several()) return OutOfReach::several(inspector, target, found);
   // A date no whole text shows names a day of the calendar, drawn inside its grid.
   if ((found.views.empty() || found.byPart()) && Dates::parse(target) && drawsCalendar(inspector))
     return pickOn(inspector, target);
+  // A number no #n stands for and nothing whole shows is a day of the calendar's grid.
+  if (auto calendar = inspector.calendar(); found.views.empty() && !found.byNumber && Inspector::isNumber(target) &&
+                                            calendar && !inspector.whereabouts(target).view) {
+    if (auto day = inspector.dayOf(target)) return dayTapped(*calendar, *day, target);
+  }
   if (found.views.empty())
     return OutOfReach::unreached(inspector, target, Inspector::Kind::Any,
                                  "nothing on the screen shows " + inQuotes(target));
   if (inspector.tap(target)) return CommandOutcome::done(OutOfReach::byPart("tapped", found));
+  if (found.byNumber)
+    return CommandOutcome::failed("#" + target.substr(target.front() == '#' ? 1 : 0) + " did not take the tap");
   return CommandOutcome::failed(inQuotes(target) + " does not respond to taps");
 }
 
@@ -725,7 +746,9 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
     if (command.name == "answer") out << " (see `help answer`)";
     out << "\n";
   }
-  out << "Elements are numbered #n on the screen; quote texts with blanks: tap \"Sign in\".\n";
+  out << "Elements are numbered #n on the screen. A number alone is that #n (tap 3 is tap #3), unless an element's\n"
+         "whole text is that number; it never reaches a part of a longer text.\n"
+         "Quote texts with blanks: tap \"Sign in\".\n";
   return CommandOutcome::done(out.str());
 }
 

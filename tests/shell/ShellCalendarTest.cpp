@@ -89,5 +89,41 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
 }
 
+// A day's number on the grid is that day's whole text: a tap on it is no #n, and the refusal names `pick`, or why
+// the day cannot be picked.
+TEST_F(ShellCalendarTest, ATapOnADayNamesPickOrWhyTheDayCannotBePicked) {
+  auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+  ASSERT_TRUE(nav);
+  auto screen = ViewController::create<OpenDaysScreen>();
+  nav->pushViewController(screen, false);
+  screen->calendar->setDelegate(std::static_pointer_cast<CalendarViewDelegate>(screen));
+  RunLoop::main().runUntilIdle();
+
+  // Off the screen: a text that holds "20" (which is no whole text of it) and one whose whole text is "25" (which
+  // names it, not the day).
+  for (auto [text, y] : {std::pair{"满20人成团", 2000.0}, std::pair{"25", 2040.0}}) {
+    auto note = std::make_shared<Label>(text);
+    note->setFrame({30, y, 200, 30});
+    screen->view()->addSubview(note);
+  }
+  std::string out = transcript("tap 20\ntap 11\ntap 21\npick 11\npick 12\npick 45\ntap 31\ntap 25\ntap 1\n");
+  EXPECT_TRUE(inOrder(
+      out,
+      {"> tap 20\nerror: \"20\" is a day of the calendar, which takes no taps: `pick 20` picks it\n",
+       "> tap 11\nerror: \"11\" is a day of the calendar, which takes no taps, and `pick` cannot pick it: it is a "
+       "past day\n",
+       "> tap 21\nerror: \"21\" is a day of the calendar, which takes no taps, and `pick` cannot pick it: only the "
+       "days marked * can be picked\n",
+       "> pick 11\nerror: \"11\" cannot be picked on this calendar: it is a past day\n",
+       "> pick 12\nerror: \"12\" cannot be picked on this calendar: only the days marked * can be picked\n",
+       "> pick 45\nerror: \"45\" is no day of this calendar\n",
+       "> tap 31\nerror: \"31\" is a day of the calendar, which takes no taps, and `pick` cannot pick it",
+       "> tap 25\nerror: \"25\" lies off the screen, below it\n",
+       // Some element is drawn #1, yet the grid's 1 is the day.
+       "> tap 1\nerror: \"1\" is a day of the calendar, which takes no taps"}));
+  EXPECT_TRUE(screen->picks.empty());
+  EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("(calendar 2026-11)")));
+}
+
 }  // namespace
 }  // namespace selvaro::testing

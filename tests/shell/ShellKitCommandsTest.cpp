@@ -10,13 +10,17 @@
 #include "platform/foundation/Files.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Inspector.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "support/FifoRelease.h"
 
 namespace selvaro::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A screen like a profile header: the avatar opens a sheet, the first choice opens the picker, and a rating row
 // counts where it was touched.
@@ -133,6 +137,208 @@ TEST_F(ShellKitTest, APhotoThatIsAFifoIsRefusedAndTheShellGoesOn) {
 TEST_F(ShellKitTest, TouchGivesTheViewThePoint) {
   std::string out = transcript("touch 星级 51 10\ntouch 头像 1 1\n");
   EXPECT_TRUE(inOrder(out, {"> touch 星级 51 10", "触摸 51", "> touch 头像 1 1", "(action sheet)"}));
+}
+
+// A control that takes touches but, busy, lets a tap go by.
+class BusyView : public View {
+ public:
+  using View::View;
+  bool acceptsTap() const override { return true; }
+  bool tap() override { return false; }
+  std::string renderLine() const override { return "(busy)"; }
+};
+
+// A screen where digits show as texts: a button whose title is a number, a sales count inside a longer title, a
+// field, a row of two labels, a sheet whose choice holds a phone number and an alert.
+class NumbersScreen : public ViewController,
+                      public ActionSheetDelegate,
+                      public TableViewDataSource,
+                      public TableViewDelegate {
+ public:
+  NumbersScreen() { setTitle("数字"); }
+  void viewDidLoad() override {
+    status = std::make_shared<Label>("未选择");
+    status->setFrame({20, 70, 200, 30});
+    view()->addSubview(status);
+    button("2310人已购买", {20, 110, 200, 30}, [this] { status->setText("商品"); });
+    // Below the others, so that its title is not its number.
+    button("1", {20, 400, 60, 30}, [this] { status->setText("按了 1"); });
+    field = std::make_shared<TextField>("请输入人数");
+    field->setFrame({20, 150, 300, 30});
+    view()->addSubview(field);
+    button("联系客服", {20, 190, 100, 30}, [this] {
+      auto self = std::dynamic_pointer_cast<ActionSheetDelegate>(shared_from_this());
+      ActionSheet::create("联系客服", self, "取消", {"境外拨打 +86 4008206688", "3"})->showInView(view().get());
+    });
+    button("提示", {150, 190, 100, 30}, [this] {
+      auto alert = AlertView::create("确认", "要继续吗?", {}, "取消", {"确定"});
+      alert->setCompletion([this](int index) { status->setText(index ? "确定" : "不确定"); });
+      alert->show();
+    });
+    view()->addSubview(std::make_shared<BusyView>(Rect{20, 440, 100, 30}));
+    auto table = std::make_shared<TableView>(Rect{0, 240, 375, 100});
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    view()->addSubview(table);
+  }
+  void actionSheetClickedButtonAtIndex(ActionSheet&, int index) override {
+    const char* const kChosen[] = {"境外", "三", "没选"};
+    status->setText(kChosen[index]);
+  }
+  int numberOfRowsInSection(TableView&, int) override { return 1; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
+    cell->textLabel()->setText("北京");
+    cell->detailTextLabel()->setText("京都");
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView&, const IndexPath&) override { status->setText("城市"); }
+
+  std::shared_ptr<Label> status;
+  std::shared_ptr<TextField> field;
+
+ private:
+  void button(const std::string& title, Rect frame, std::function<void()> action) {
+    auto b = std::make_shared<Button>(title);
+    b->setFrame(frame);
+    b->addTarget(weak_from_this(), std::move(action));
+    view()->addSubview(b);
+  }
+};
+
+class ShellNumbersTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
+    ASSERT_NE(nav, nullptr);
+    screen = ViewController::create<NumbersScreen>();
+    nav->pushViewController(screen, false);
+    RunLoop::main().runUntilIdle();
+  }
+  // The #n the drawing shows the element whose whole text is `text` with, as digits; "" when it has none.
+  static std::string drawnNumber(const std::string& text) {
+    Rendering r = Inspector().rendering();
+    for (auto& e : r.elements)
+      if (e.number && e.view->displayText() == text) return std::to_string(e.number);
+    return "";
+  }
+
+  std::shared_ptr<NumbersScreen> screen;
+};
+
+// One meaning for a number, whatever the command: the #n drawn, unless an element's whole text is that number;
+// digits never reach a part of a longer text, and a number nothing is drawn with is refused.
+TEST_F(ShellNumbersTest, ABareNumberIsTheDrawnNumberUnlessItIsAWholeText) {
+  const std::string sold = drawnNumber("2310人已购买");
+  const std::string one = drawnNumber("1");
+  ASSERT_FALSE(sold.empty());
+  ASSERT_NE(one, "1") << "the button titled 1 must not be #1 for the case to tell the two apart";
+  const std::string field = [] {
+    Rendering r = Inspector().rendering();
+    for (auto& e : r.elements)
+      if (e.number && std::dynamic_pointer_cast<TextField>(e.view)) return std::to_string(e.number);
+    return std::string();
+  }();
+  ASSERT_FALSE(field.empty());
+  const std::string busy = [] {
+    Rendering r = Inspector().rendering();
+    for (auto& e : r.elements)
+      if (e.number && std::dynamic_pointer_cast<BusyView>(e.view)) return std::to_string(e.number);
+    return std::string();
+  }();
+  ASSERT_FALSE(busy.empty());
+  const auto sheet = [] { Inspector().tap("联系客服"); };
+  const auto alert = [] { Inspector().tap("提示"); };
+  struct Case {
+    std::function<void()> show;  // what the command answers, if anything
+    std::string line;
+    std::string said;  // right after the echo
+    std::string status;
+    std::string typed = "";
+    std::string echo = "";  // the line as the transcript shows it, when it differs (a field it cannot vouch for)
+  };
+  const Case kCases[] = {
+      // A bare number is the #n.
+      {{}, "tap " + sold, "== 数字 ==", "商品"},
+      {{}, "touch " + sold + " 1 1", "== 数字 ==", "商品"},
+      {{}, "type " + field + " 12", "== 数字 ==", "未选择", "12"},
+      {{}, "type " + sold + " 12", "error: #" + sold + " is not a text field\n", "未选择", "", "type " + sold + " ***"},
+      {sheet, "sheet 1", "pressed \"境外拨打 +86 4008206688\"\n== 数字 ==", "境外"},
+      {alert, "alert 2", "pressed \"确定\"\n== 数字 ==", "确定"},
+      {alert, "alert #1", "pressed \"取消\"\n== 数字 ==", "不确定"},
+      // A number that is an element's whole text is that element.
+      {{}, "tap 1", "== 数字 ==", "按了 1"},
+      {sheet, "sheet 3", "== 数字 ==", "三"},
+      // Digits inside a longer text are not reached.
+      {{},
+       "tap 2310",
+       "error: there is no #2310 on the screen (a number reaches no part of a text: #" + sold +
+           " \"2310人已购买\" holds \"2310\")\n",
+       "未选择"},
+      {{}, "touch 231 1 1", "error: there is no #231 on the screen (a number reaches no part", "未选择"},
+      {sheet, "sheet 86",
+       "error: the action sheet has no button #86 (buttons: #1 境外拨打 +86 4008206688, #2 3, #3 取消)\n", "未选择"},
+      // A number nothing is drawn with is refused.
+      {{}, "tap 99", "error: there is no #99 on the screen\n", "未选择"},
+      {{}, "type 99 12", "error: there is no #99 on the screen\n", "未选择", "", "type 99 ***"},
+      {{}, "clear #99", "error: there is no #99 on the screen\n", "未选择"},
+      {alert, "alert 3", "error: the alert has no button #3 (buttons: #1 取消, #2 确定)\n", "未选择"},
+      {alert, "alert #3", "error: the alert has no button #3 (buttons: #1 取消, #2 确定)\n", "未选择"},
+      {{}, "tap " + busy, "error: #" + busy + " did not take the tap\n", "未选择"},
+      {{}, "tap #" + busy, "error: #" + busy + " did not take the tap\n", "未选择"},
+      // A "#" without digits after it is no number.
+      {{}, "tap #", "error: nothing on the screen shows \"#\"\n", "未选择"},
+      {{}, "tap #a1", "error: nothing on the screen shows \"#a1\"\n", "未选择"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    if (c.show) c.show();
+    std::string out = transcript(c.line + "\n");
+    EXPECT_THAT(out, HasSubstr("> " + (c.echo.empty() ? c.line : c.echo) + "\n" + c.said)) << out;
+    EXPECT_EQ(screen->status->text(), c.status);
+    EXPECT_EQ(screen->field->text(), c.typed);
+    screen->status->setText("未选择");
+    screen->field->resignFirstResponder();
+    screen->field->setText("");
+    for (auto& shown : Inspector().alerts()) shown->dismiss();
+    for (auto& shown : Inspector().actionSheets()) shown->dismiss();
+    RunLoop::main().runUntilIdle();
+  }
+}
+
+// A row that holds a part in two of its labels is one element holding it: the part reaches it.
+TEST_F(ShellNumbersTest, ARowHoldingAPartInTwoLabelsCountsOnce) {
+  std::string out = transcript("tap 京\n");
+  EXPECT_THAT(out, HasSubstr("> tap 京\ntapped \"北京\"\n"));
+  EXPECT_THAT(out, Not(HasSubstr("several")));
+  EXPECT_EQ(screen->status->text(), "城市");
+}
+
+// The holders of a part are listed in the order of their numbers, though a finger meets the topmost layer first;
+// those without a number come last, in the order they are drawn.
+TEST_F(ShellNumbersTest, HoldersAreListedInTheOrderOfTheirNumbers) {
+  for (auto [text, y] : {std::pair{"人已购买说明", 450.0}, std::pair{"人已购买须知", 480.0}}) {
+    auto note = std::make_shared<Label>(text);
+    note->setFrame({20, y, 200, 30});
+    screen->view()->addSubview(note);
+  }
+  auto window = Application::shared().keyWindow();
+  auto floating = std::make_shared<View>(Rect{0, 600, 375, 60});
+  auto more = std::make_shared<Button>("人已购买 更多");
+  more->setFrame({0, 0, 200, 40});
+  floating->addSubview(more);
+  window->addSubview(floating);
+  const std::string below = drawnNumber("2310人已购买"), above = drawnNumber("人已购买 更多");
+  ASSERT_FALSE(below.empty());
+  ASSERT_FALSE(above.empty());
+  const bool belowFirst = std::stoi(below) < std::stoi(above);
+  const std::string first = belowFirst ? "#" + below + " \"2310人已购买\"" : "#" + above + " \"人已购买 更多\"";
+  const std::string second = belowFirst ? "#" + above + " \"人已购买 更多\"" : "#" + below + " \"2310人已购买\"";
+  EXPECT_THAT(transcript("tap 人已购买\n"),
+              HasSubstr("> tap 人已购买\nerror: several hold \"人已购买\": " + first + ", " + second +
+                        ", \"人已购买说明\", \"人已购买须知\"; name one"));
+  floating->removeFromSuperview();
 }
 
 }  // namespace

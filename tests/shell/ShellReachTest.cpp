@@ -325,19 +325,19 @@ TEST_F(ShellReachTest, AlertAndSheetTakeTheNumberTheDrawingShowsAndAPartOnlyOneB
     std::string status;
   };
   const Case kCases[] = {
-      {sheet, "sheet 1", "== 行程 ==", "相册"},
-      {sheet, "sheet 2", "== 行程 ==", "已登出"},
-      {sheet, "sheet #3", "== 行程 ==", "没选"},
+      {sheet, "sheet 1", "pressed \"从相册获取\"\n== 行程 ==", "相册"},
+      {sheet, "sheet 2", "pressed \"登出\"\n== 行程 ==", "已登出"},
+      {sheet, "sheet #3", "pressed \"取消\"\n== 行程 ==", "没选"},
       {sheet, "tap #2", "== 行程 ==", "已登出"},
       {sheet, "sheet 相册", "pressed \"从相册获取\"\n", "相册"},
-      {sheet, "sheet 0", "error: the action sheet has no button \"0\" (buttons: #1 从相册获取, #2 登出, #3 取消)\n",
+      {sheet, "sheet 0", "error: the action sheet has no button #0 (buttons: #1 从相册获取, #2 登出, #3 取消)\n",
        "未选择"},
       {sheet, "sheet 取", "error: several hold \"取\": #1 \"从相册获取\", #3 \"取消\"; name one", "未选择"},
-      {alert, "alert 1", "== 行程 ==", "不取消"},
-      {alert, "alert 2", "== 行程 ==", "取消订单"},
-      {alert, "alert #2", "== 行程 ==", "取消订单"},
+      {alert, "alert 1", "pressed \"否\"\n== 行程 ==", "不取消"},
+      {alert, "alert 2", "pressed \"是\"\n== 行程 ==", "取消订单"},
+      {alert, "alert #2", "pressed \"是\"\n== 行程 ==", "取消订单"},
       {alert, "alert 是", "== 行程 ==", "取消订单"},
-      {alert, "alert 3", "error: the alert has no button \"3\" (buttons: #1 否, #2 是)\n", "未选择"},
+      {alert, "alert 3", "error: the alert has no button #3 (buttons: #1 否, #2 是)\n", "未选择"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -85,8 +85,8 @@ TEST_F(ShellTest, AnAlertTakesEveryTouchUntilAButtonIsPressed) {
             "> tap 下一步\nerror: \"下一步\" is covered by the alert \"确认\": answer it with `alert <button>`\n",
             "> back\nerror: the screen is covered by the alert \"确认\": answer it with `alert <button>`\n",
             "> alert 好的\nerror: the alert has no button \"好的\" (buttons: #1 取消, #2 确定)\n",
-            "> alert 取消\n== 首页 ==\n按了 取消\n",  //
-            "> a 2\n== 首页 ==\n按了 确定\n",         //
+            "> alert 取消\n== 首页 ==\n按了 取消\n",             //
+            "> a 2\npressed \"确定\"\n== 首页 ==\n按了 确定\n",  //
             "> tap #2\n== 首页 ==\n按了 确定\n"}));
   EXPECT_THAT(out, Not(HasSubstr("详情")));
 }
@@ -144,7 +144,6 @@ TEST_F(ShellTest, BadInputGetsAClearMessageAndTheShellGoesOn) {
       {"answer weibo fail x", "error: the status code must be a number"},
       {"answer alipay paid", "error: alipay takes a result status"},
       {"answer push token x", "error: push takes regid <id>"},
-      {"answer im connect ok", "error: im: no connect is waiting"},
       {"answer im connect maybe", "error: im connect takes ok, error or badtoken"},
       {"answer im unread u1 -3", "error: the unread count must be a number from 0"},
       {"answer im message u1", "error: im takes connect"},
@@ -265,8 +264,16 @@ TEST_F(ShellTest, AnswersDriveTheSimulatedPushAndChat) {
   EXPECT_EQ(OutsideServices::shared().simulatedPush()->registrationId(), "1a2b");
   EXPECT_EQ(connected, 1);
   EXPECT_THAT(im->messages("kefu"), ElementsAre(::testing::Field(&ImMessage::text, "您好 请问")));
-  EXPECT_TRUE(inOrder(
-      out, {"push: registration id set", "im: connect answered ok", "im: kefu has 3 unread", "im: message from kefu"}));
+  EXPECT_TRUE(inOrder(out, {"push: registration id set", "im: connect answered ok", "im: kefu has 3 unread\n",
+                            "im: message from kefu"}));
+
+  // An answer nobody waits for is said as such; a count that comes in the background waits for the next one.
+  out = transcript("answer im connect ok\nbackground\nanswer im unread kefu 4\n");
+  EXPECT_TRUE(inOrder(out, {"> answer im connect ok\nim: answered connect ok, but no connect was waiting\n",
+                            "> answer im unread kefu 4\nim: kefu has 4 unread; the icon badge takes the count when the "
+                            "app next goes to the background\n"}));
+  EXPECT_THAT(out, Not(HasSubstr("error")));
+  EXPECT_EQ(connected, 1);
 }
 
 TEST_F(ShellTest, AlipayAnswerNamesTheOrderItIsFor) {
@@ -434,7 +441,9 @@ TEST_F(RealClockShellTest, WhileALineIsAwaitedWhatTheAppDoesIsDrawnWhenItHappens
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   std::thread person([fd = fds[1]] {
-    auto say = [fd](const std::string& line) { EXPECT_EQ(::write(fd, line.data(), line.size()), ssize_t(line.size())); };
+    auto say = [fd](const std::string& line) {
+      EXPECT_EQ(::write(fd, line.data(), line.size()), ssize_t(line.size()));
+    };
     say("tap 稍后\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     say("quit\n");

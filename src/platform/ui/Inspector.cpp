@@ -25,6 +25,11 @@ int Inspector::numberOf(const std::string& words) {
   return n;
 }
 
+bool Inspector::isNumber(const std::string& words) {
+  const size_t from = words.rfind('#', 0) == 0 ? 1 : 0;
+  return words.size() > from && words.find_first_not_of("0123456789", from) == std::string::npos;
+}
+
 std::string Inspector::headline(const std::string& text, size_t characters) {
   std::string line = text.substr(0, text.find('\n'));
   size_t counted = 0;
@@ -188,7 +193,9 @@ bool Inspector::pressAlertButton(const std::string& title) const {
   return !shown.empty() && w && w->reach(*shown.back()) && shown.back()->pressButtonWithTitle(title);
 }
 
-std::shared_ptr<CalendarView> Inspector::calendar() const { return topmostReachable<CalendarView>(rendering()); }
+std::shared_ptr<CalendarView> Inspector::calendar() const { return calendarIn(rendering()); }
+
+std::shared_ptr<CalendarView> Inspector::calendarIn(const Rendering& r) { return topmostReachable<CalendarView>(r); }
 
 std::optional<Day> Inspector::dayOf(const std::string& day) const {
   auto c = calendar();

@@ -34,6 +34,9 @@ class Inspector {
   std::string render() const { return rendering().text; }
   // The number "#12" names (12); 0 for words that name no number.
   static int numberOf(const std::string& words);
+  // Words that are a number: "#12", or digits alone ("12"), which match reads as the #n unless an element's whole
+  // text is that number.
+  static bool isNumber(const std::string& words);
   // A text as a message quotes it: its first line, cut after `characters` characters, with "..." where anything
   // was left out.
   static std::string headline(const std::string& text, size_t characters);
@@ -41,13 +44,14 @@ class Inspector {
   // What a person's words may name: any element, a text field, a scroll view (tables are ones), or a button (of an
   // alert or a sheet).
   enum class Kind { Any, Field, ScrollView, Button };
-  // What words reach among the elements a finger can reach: the element numbered "#n"; else those whose whole text
-  // or accessibility name the words are (texts before names, each the topmost layer first, then tree order); else
-  // the one element whose text, or name where its line shows it, holds the words as a part, while nothing they
-  // name whole lies covered or out of sight (that one is what the person means). Never a guess: when several
-  // elements hold the part, nothing is reached and they are listed, each as the drawing numbers it (a label inside
-  // a numbered row is that row; a caption, its icon). A part of a control (View::addPart) is reached only while its
-  // control is. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
+  // What words reach among the elements a finger can reach: the element numbered "#n", or by "n" (digits alone)
+  // where no element's whole text or name is that number (a day of the calendar shown counts as one); else those
+  // whose whole text or accessibility name the words are (texts before names, each the topmost layer first, then
+  // tree order); else the one element whose text, or name where its line shows it, holds the words as a part,
+  // while nothing they name whole lies covered or out of sight (that one is what the person means). Never a guess:
+  // when several elements hold the part, nothing is reached and they are listed in the order of their #n, each as
+  // the drawing numbers it (a label inside a numbered row is that row; a caption, its icon); digits alone never
+  // reach a part of a longer text. A part of a control (View::addPart) is reached only while its control is. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
   // its accessibility name, its kind ("table", "scroll"), "" for the first that moves sideways (a pager first), or
   // the words of an element inside it (the innermost scroll view around it; only elements inside one count).
   struct Match {
@@ -58,6 +62,8 @@ class Inspector {
     };
     std::vector<std::shared_ptr<View>> views;  // what the words reach, best first; empty when nothing or several do
     std::vector<Holder> holders;               // when only a part of a text matched: who holds it
+    bool byNumber = false;                     // the words were read as a #n, whether or not one is drawn
+    std::vector<Holder> numberHeldBy;          // for a number no #n has: the elements whose text holds its digits
     std::shared_ptr<View> first() const { return views.empty() ? nullptr : views.front(); }
     // Reached by a part of a text, which holders.front() shows whole.
     bool byPart() const { return !views.empty() && !holders.empty(); }
@@ -151,6 +157,8 @@ class Inspector {
   Match matchIn(const Rendering& r, const std::string& words, Kind kind) const;
   // table() on the rendering r.
   static std::shared_ptr<TableView> tableIn(const Rendering& r);
+  // calendar() on the rendering r.
+  static std::shared_ptr<CalendarView> calendarIn(const Rendering& r);
   // The control a view is drawn in as a part of it (a caption under an icon), else the view itself.
   static std::shared_ptr<View> elementOf(const std::shared_ptr<View>& v);
   // whereabouts on the rendering r; by whole texts and names only unless parts.

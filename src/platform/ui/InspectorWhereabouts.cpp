@@ -138,7 +138,8 @@ Inspector::Cover Inspector::coverOf(View& view) const {
 }
 
 Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kind) const {
-  return locate(rendering(), words, kind, true);
+  // Digits alone never name a part of a longer text.
+  return locate(rendering(), words, kind, !isNumber(words));
 }
 
 Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const {

@@ -2,8 +2,10 @@
 // text only when one element holds it.
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -100,9 +102,14 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
     if (v && std::find(out.views.begin(), out.views.end(), v) == out.views.end()) out.views.push_back(v);
   };
 
-  if (int n = numberOf(words)) {
-    auto v = r.numbered(n);
+  // The element the drawing numbers n, where it is one the words may name.
+  auto numbered = [&](int n) {
+    out.byNumber = true;
+    auto v = n ? r.numbered(n) : nullptr;
     if (v && !textsOf(*v, kind).empty()) add(target(v));
+  };
+  if (int n = numberOf(words)) {
+    numbered(n);
     return out;
   }
   if (kind == Kind::ScrollView) {
@@ -143,7 +150,7 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
   // A part of a text: the views that hold it, leaving out a label inside a numbered control that holds it too (the
   // control's title: the person means the control) and a view around another that holds it (the finger lands on
   // the inner one). They are counted and listed as the elements the drawing numbers (a label in a row, a caption
-  // under an icon: the row, the icon), and reach only when one element holds them.
+  // under an icon: the row, the icon), in the order of their numbers.
   std::vector<Match::Holder> holders;
   for (auto* e : order) {
     auto v = withControl(e->view);
@@ -160,7 +167,8 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
           return around.view != h.view && isNumbered(around.view.get()) && h.view->isDescendantOf(around.view.get());
         }))
       meant.push_back(h);
-  std::vector<std::shared_ptr<View>> touched;
+  // Each element once, with the view inside it a finger on the text touches.
+  std::vector<std::pair<Match::Holder, std::shared_ptr<View>>> elements;
   for (auto& h : innermost(meant, [](const Match::Holder& h) { return h.view.get(); })) {
     auto element = elementOf(h.view);
     for (View* p = element.get(); p; p = p->superview())
@@ -168,12 +176,31 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
         element = p->shared_from_this();
         break;
       }
-    if (std::any_of(out.holders.begin(), out.holders.end(), [&](auto& known) { return known.view == element; }))
-      continue;
-    out.holders.push_back({element, h.text});
-    touched.push_back(h.view);
+    if (std::none_of(elements.begin(), elements.end(), [&](auto& known) { return known.first.view == element; }))
+      elements.push_back({{element, h.text}, h.view});
   }
-  if (out.holders.size() == 1) add(target(touched.front()));
+  auto numberOfView = [&](const std::shared_ptr<View>& v) {
+    const RenderedElement* drawn = drawnAs(v.get());
+    return drawn && drawn->number ? drawn->number : std::numeric_limits<int>::max();
+  };
+  std::stable_sort(elements.begin(), elements.end(),
+                   [&](auto& a, auto& b) { return numberOfView(a.first.view) < numberOfView(b.first.view); });
+
+  // Digits alone are the #n the drawing shows (or a day of the calendar shown, as its grid draws it), never a part
+  // of a longer text: the elements that hold them are only told.
+  if (isNumber(words)) {
+    auto calendar = kind == Kind::Any ? calendarIn(r) : nullptr;
+    const Day month = calendar ? calendar->month() : Day{};
+    const std::string digits = words.substr(words.front() == '#' ? 1 : 0);
+    const int day = digits.size() <= 2 ? std::stoi(digits) : 0;
+    if (calendar && digits == words && day >= 1 && day <= Dates::daysInMonth(month.year, month.month)) return out;
+    numbered(numberOf("#" + digits));
+    if (out.views.empty())
+      for (auto& [holder, touched] : elements) out.numberHeldBy.push_back(holder);
+    return out;
+  }
+  for (auto& [holder, touched] : elements) out.holders.push_back(holder);
+  if (elements.size() == 1) add(target(elements.front().second));
   return out;
 }
 
