@@ -479,6 +479,14 @@ bool TableView::tapSectionIndexTitle(size_t index) {
   return true;
 }
 
+std::optional<size_t> TableView::sectionIndexTitleOf(const View& view) const {
+  if (!indexStrip_) return std::nullopt;
+  const auto& entries = indexStrip_->subviews();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].get() == &view) return i;
+  return std::nullopt;
+}
+
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
   layoutIfNeeded();
   if (!contains(indexPath)) return;

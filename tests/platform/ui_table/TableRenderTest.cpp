@@ -122,27 +122,46 @@ TEST_F(TableRenderTest, RowsInViewAreDrawnUnderTheirHeadersAndNumberedForTaps) {
             "    #3 [收藏]\n");
 }
 
-// The index stands on the table's right edge: a finger on a title brings its section to the top, as far as the
-// content goes; the top inset above the first row is no row above.
+// The index stands on the table's right edge: a finger on a title brings its section to the top, below the top
+// inset, as far as the content and the bottom inset let it go; the insets around the content hold no rows.
 TEST_F(TableRenderTest, ATapOnAnIndexTitleBringsItsSectionToTheTop) {
   Inspector inspector;
   screen->table->setFrame({0, 64, 375, 100});
   screen->table->setContentInset({10, 0, 0, 0});
+  screen->table->setContentOffset({0, -10});
   EXPECT_EQ(inspector.render(),
             "== 选择城市 ==\n"
             "(table) index: # A (2 more below)\n"
             "  (header)    热门城市\n"
             "  #1 (row 0.0) 北京 | beijing\n"
             "  (header)    A\n");
-  screen->table->setContentInset({});
-  EXPECT_TRUE(inspector.tap("A"));
-  EXPECT_EQ(screen->table->contentOffset().y, screen->table->rectForHeaderInSection(1).y);
-  EXPECT_THAT(inspector.render(), ::testing::StartsWith("== 选择城市 ==\n"
-                                                        "(table) index: # A (1 more above) (more below)\n"
-                                                        "  (header)    A\n"
-                                                        "  #1 (row 1.0) 安庆 >\n"));
-  EXPECT_TRUE(inspector.tap("#"));
-  EXPECT_EQ(screen->table->contentOffset().y, 0);
+  // Sections: 热门城市 0-28, its row 28-72; A 72-100, its rows 100-144 and 144-188.
+  struct Case {
+    EdgeInsets inset;
+    const char* title;
+    double offset;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {{10, 0, 0, 0}, "A", 62, "(table) index: # A (more above) (more below)\n"},
+      {{0, 0, 30, 0}, "A", 72, "(table) index: # A (1 more above) (more below)\n  (header)    A\n"},
+      {{10, 0, 0, 0}, "#", -10, "(table) index: # A (2 more below)\n"},
+      {{0, 0, 30, 0}, "#", 0, "(table) index: # A (2 more below)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.title) + " under a top inset of " + std::to_string(c.inset.top));
+    screen->table->setContentInset(c.inset);
+    screen->table->setContentOffset({0, 40});
+    EXPECT_TRUE(inspector.tap(c.title));
+    EXPECT_EQ(screen->table->contentOffset().y, c.offset);
+    EXPECT_THAT(inspector.render(), ::testing::HasSubstr(c.line));
+  }
+  // Scrolled to its end, into the bottom inset, nothing more lies below; a point short of the rows' end, some does.
+  screen->table->setContentInset({0, 0, 30, 0});
+  screen->table->setContentOffset({0, 118});
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(table) index: # A (1 more above)\n"));
+  screen->table->setContentOffset({0, 87});
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(table) index: # A (1 more above) (more below)\n"));
   EXPECT_TRUE(screen->picked.empty());  // no row was picked on the way
 }
 
