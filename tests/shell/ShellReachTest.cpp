@@ -546,10 +546,34 @@ TEST_F(ShellReachTest, EveryOutOfSightAnswerNamesTheCommandThatBringsItBackAndTh
   }
 }
 
-TEST_F(ShellReachTest, AViewJustAboveTheScreenIsOffItAndNoScrollOfATableAtItsTopIsOffered) {
-  screen->presentViewController(ViewController::create<EdgeScreen>(), false);
+// Off the screen with nothing that brings it back: no command is named, not even a scroll of the table at its top.
+TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingMore) {
+  auto edge = ViewController::create<EdgeScreen>();
+  screen->presentViewController(edge, false);
   RunLoop::main().runUntilIdle();
-  EXPECT_TRUE(inOrder(after("tap 顶外"), {"> tap 顶外\nerror: \"顶外\" lies off the screen, above it\n"}));
+  auto add = [&](const std::shared_ptr<View>& holder, const std::string& title, Rect at) {
+    auto b = std::make_shared<Button>(title);
+    b->setFrame(at);
+    holder->addSubview(b);
+    edge->view()->addSubview(holder);
+  };
+  // A scroll view nobody sized cannot move; one whose content fills its frame cannot either.
+  add(std::make_shared<ScrollView>(), "远处", {0, 900, 100, 40});
+  auto fixed = std::make_shared<ScrollView>(Rect{0, 600, 375, 200});
+  fixed->setAccessibilityName("下框");
+  fixed->setContentSize({375, 200});
+  add(fixed, "框底", {0, 150, 100, 40});
+  const std::pair<const char*, const char*> kCases[] = {
+      {"顶外", "above"},  // its bottom edge lies on the screen's top edge
+      {"远处", "below"},
+      {"框底", "below"},
+  };
+  for (const auto& [target, side] : kCases) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(inOrder(after(std::string("tap ") + target),
+                        {std::string("> tap ") + target + "\nerror: \"" + target + "\" lies off the screen, " + side +
+                         " it\n"}));
+  }
 }
 
 // A row of hot-city buttons: the buttons take the taps, not the row.

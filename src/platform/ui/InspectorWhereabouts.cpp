@@ -75,24 +75,20 @@ std::optional<Rect> placeIn(const View& view, const ScrollView& scroller) {
 }
 
 // What the scroll view shows of its content, in content coordinates: its frame at the offset, cut by the screen's
-// edges where the frame reaches past them. None for a view of no size.
-std::optional<Rect> sightOf(const ScrollView& scroller) {
+// edges where the frame reaches past them (a scroll view drawn on the screen has some of its frame there).
+Rect sightOf(const ScrollView& scroller) {
   const Rect f = scroller.frame();
-  if (!hasArea(f)) return std::nullopt;
   const Point o = scroller.contentOffset();
-  if (!scroller.superview()) return Rect{o.x, o.y, f.width, f.height};
   const Point at = scroller.superview()->convertToRoot({f.x, f.y});
   const Rect onScreen = intersection({at.x, at.y, f.width, f.height}, Window::screenBounds());
-  // Wholly off the screen, it is brought there by what holds it, not by its own move.
-  if (!hasArea(onScreen)) return Rect{o.x, o.y, f.width, f.height};
   return Rect{o.x + onScreen.x - at.x, o.y + onScreen.y - at.y, onScreen.width, onScreen.height};
 }
 
-// How far the content must move to bring the rectangle into the scroll view's sight; none when it shows already.
+// How far the content must move to bring the rectangle into the sight of the scroll view (drawn on the screen);
+// none when it shows already.
 std::optional<Point> moveToShow(Rect place, const ScrollView& scroller) {
-  const auto sight = sightOf(scroller);
-  if (!sight) return std::nullopt;
-  const Rect seen = *sight;
+  if (!hasArea(scroller.frame())) return std::nullopt;
+  const Rect seen = sightOf(scroller);
   auto outward = [](double d) { return d < 0 ? std::floor(d) : std::ceil(d); };
   if (place.y + place.height <= seen.y + 0.5) return Point{0, outward(place.y - seen.y)};
   if (place.y >= seen.y + seen.height - 0.5)
