@@ -557,16 +557,22 @@ TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingM
     holder->addSubview(b);
     edge->view()->addSubview(holder);
   };
-  // A scroll view nobody sized cannot move; one whose content fills its frame cannot either.
+  // A scroll view nobody sized cannot move; nor can those whose content fills their frames past each edge.
   add(std::make_shared<ScrollView>(), "远处", {0, 900, 100, 40});
-  auto fixed = std::make_shared<ScrollView>(Rect{0, 600, 375, 200});
-  fixed->setAccessibilityName("下框");
-  fixed->setContentSize({375, 200});
-  add(fixed, "框底", {0, 150, 100, 40});
+  auto fixed = [&](Rect frame, const std::string& title, Rect at) {
+    auto band = std::make_shared<ScrollView>(frame);
+    band->setAccessibilityName("框" + title);
+    band->setContentSize({frame.width, frame.height});
+    add(band, title, at);
+  };
+  fixed({0, 600, 375, 200}, "框底", {0, 150, 100, 40});
+  fixed({0, -100, 375, 200}, "框顶", {0, 10, 100, 40});
+  fixed({0, 310, 600, 60}, "框右", {450, 0, 100, 60});
+  fixed({-300, 380, 600, 60}, "框左", {100, 0, 100, 60});
   const std::pair<const char*, const char*> kCases[] = {
       {"顶外", "above"},  // its bottom edge lies on the screen's top edge
-      {"远处", "below"},
-      {"框底", "below"},
+      {"远处", "below"},          {"框底", "below"}, {"框顶", "above"}, {"框右", "to the right of"},
+      {"框左", "to the left of"},
   };
   for (const auto& [target, side] : kCases) {
     SCOPED_TRACE(target);

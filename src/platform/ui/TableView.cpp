@@ -482,9 +482,9 @@ bool TableView::tapSectionIndexTitle(size_t index) {
 std::optional<size_t> TableView::sectionIndexTitleOf(const View& view) const {
   if (!indexStrip_) return std::nullopt;
   const auto& entries = indexStrip_->subviews();
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].get() == &view) return i;
-  return std::nullopt;
+  auto at = std::find_if(entries.begin(), entries.end(), [&view](const auto& entry) { return entry.get() == &view; });
+  if (at == entries.end()) return std::nullopt;
+  return static_cast<size_t>(at - entries.begin());
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
