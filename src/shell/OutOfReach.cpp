@@ -194,7 +194,8 @@ std::optional<CommandOutcome> OutOfReach::tapIndexTitle(const Inspector& inspect
   const double top = table->rectForHeaderInSection(static_cast<int>(*title)).y - table->contentInset().top;
   if (table->contentOffset() != before || table->frame().height <= 0 || top <= before.y + 0.5)
     return CommandOutcome::done();
-  return CommandOutcome::done("the list goes no further: " + view->displayText() + " is already as high as it can come");
+  return CommandOutcome::done("the list goes no further: " + view->displayText() +
+                              " is already as high as it can come");
 }
 
 std::string OutOfReach::side(Point move) {

@@ -480,7 +480,8 @@ std::string hintIn(const std::string& answer) {
   if (close == std::string::npos) return "";
   const std::string command = answer.substr(open + 1, close - open - 1);
   int times = 1;
-  if (close + 2 < answer.size() && answer[close + 1] == ' ' && std::isdigit(static_cast<unsigned char>(answer[close + 2])))
+  if (close + 2 < answer.size() && answer[close + 1] == ' ' &&
+      std::isdigit(static_cast<unsigned char>(answer[close + 2])))
     times = answer[close + 2] - '0';
   std::string lines;
   for (int i = 0; i < times; ++i) lines += command + "\n";
@@ -571,14 +572,12 @@ TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingM
   fixed({-300, 380, 600, 60}, "框左", {100, 0, 100, 60});
   const std::pair<const char*, const char*> kCases[] = {
       {"顶外", "above"},  // its bottom edge lies on the screen's top edge
-      {"远处", "below"},          {"框底", "below"}, {"框顶", "above"}, {"框右", "to the right of"},
-      {"框左", "to the left of"},
+      {"远处", "below"}, {"框底", "below"}, {"框顶", "above"}, {"框右", "to the right of"}, {"框左", "to the left of"},
   };
   for (const auto& [target, side] : kCases) {
     SCOPED_TRACE(target);
-    EXPECT_TRUE(inOrder(after(std::string("tap ") + target),
-                        {std::string("> tap ") + target + "\nerror: \"" + target + "\" lies off the screen, " + side +
-                         " it\n"}));
+    EXPECT_TRUE(inOrder(after(std::string("tap ") + target), {std::string("> tap ") + target + "\nerror: \"" + target +
+                                                              "\" lies off the screen, " + side + " it\n"}));
   }
 }
 
@@ -602,7 +601,8 @@ class IndexScreen : public ViewController, public TableViewDataSource, public Ta
   int numberOfSectionsInTableView(TableView&) override { return 3; }
   int numberOfRowsInSection(TableView&, int) override { return 1; }
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
-    std::shared_ptr<TableViewCell> cell = p.section == 0 ? std::make_shared<GridCell>() : std::make_shared<TableViewCell>();
+    std::shared_ptr<TableViewCell> cell =
+        p.section == 0 ? std::make_shared<GridCell>() : std::make_shared<TableViewCell>();
     cell->setBackgroundColor("white");
     if (p.section == 0) {
       auto hot = std::make_shared<Button>("东京");
@@ -633,7 +633,8 @@ TEST_F(ShellReachTest, AnIndexTitleWhoseSectionCanComeNoHigherSaysTheListGoesNoF
   // The list's end stops 泰国 three points below the top: the hot row's blank last three points are no row to read.
   std::string out = after("tap 韩国");
   EXPECT_EQ(cities->table->contentOffset().y, 127);
-  EXPECT_TRUE(inOrder(out, {"> tap 韩国\n== 选择城市 ==\n(table) index: # 泰国 韩国 (more above)\n  (header)    泰国\n"}))
+  EXPECT_TRUE(
+      inOrder(out, {"> tap 韩国\n== 选择城市 ==\n(table) index: # 泰国 韩国 (more above)\n  (header)    泰国\n"}))
       << out;
   EXPECT_THAT(out, Not(HasSubstr("(row 0.0)")));
   struct Case {
@@ -641,8 +642,10 @@ TEST_F(ShellReachTest, AnIndexTitleWhoseSectionCanComeNoHigherSaysTheListGoesNoF
     std::string said;
   };
   const Case kCases[] = {
-      {"tap 泰国", "> tap 泰国\nthe list goes no further: 泰国 is already as high as it can come\n(screen unchanged)\n"},
-      {"tap 韩国", "> tap 韩国\nthe list goes no further: 韩国 is already as high as it can come\n(screen unchanged)\n"},
+      {"tap 泰国",
+       "> tap 泰国\nthe list goes no further: 泰国 is already as high as it can come\n(screen unchanged)\n"},
+      {"tap 韩国",
+       "> tap 韩国\nthe list goes no further: 韩国 is already as high as it can come\n(screen unchanged)\n"},
       {"tap #", "> tap #\n== 选择城市 ==\n(table) index: # 泰国 韩国 (1 more below)\n  (header)    热门城市\n"},
       {"tap #", "> tap #\n(screen unchanged)\n"},
   };
