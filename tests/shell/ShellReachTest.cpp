@@ -579,6 +579,13 @@ TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingM
     EXPECT_TRUE(inOrder(after(std::string("tap ") + target), {std::string("> tap ") + target + "\nerror: \"" + target +
                                                               "\" lies off the screen, " + side + " it\n"}));
   }
+  // The table's scroll moves nothing sideways: what lies beside the screen was not moved away by it.
+  auto beside = std::make_shared<Button>("右外");
+  beside->setFrame({380, 200, 50, 30});
+  edge->view()->addSubview(beside);
+  EXPECT_TRUE(inOrder(after("scroll table 100\ntap 右外"), {"> tap 右外\nerror: \"右外\" lies off the screen, to the right "
+                                                           "of it\n"}));
+  EXPECT_EQ(edge->table->contentOffset().y, 100);
 }
 
 // A row of hot-city buttons: the buttons take the taps, not the row.
