@@ -13,6 +13,7 @@
 #include "platform/foundation/Dates.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/CalendarView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -586,6 +587,30 @@ TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingM
   EXPECT_TRUE(inOrder(after("scroll table 100\ntap 右外"), {"> tap 右外\nerror: \"右外\" lies off the screen, to the right "
                                                            "of it\n"}));
   EXPECT_EQ(edge->table->contentOffset().y, 100);
+}
+
+// Two pagers of pictures alone: a bare swipe lists the one words reach, and leaves out the one nothing names.
+TEST_F(ShellReachTest, ABareSwipeAmongPagersListsThoseWordsReach) {
+  class Pictures : public ViewController {
+   public:
+    void viewDidLoad() override {
+      setTitle("图片");
+      for (double y : {100.0, 300.0}) {
+        auto pager = std::make_shared<ScrollView>(Rect{0, y, 375, 100});
+        pager->setPagingEnabled(true);
+        pager->setContentSize({750, 100});
+        for (double x : {0.0, 375.0}) {
+          auto picture = std::make_shared<ImageView>("banner");
+          picture->setFrame({x, 0, 375, 100});
+          pager->addSubview(picture);
+        }
+        view()->addSubview(pager);
+      }
+    }
+  };
+  screen->presentViewController(ViewController::create<Pictures>(), false);
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(inOrder(after("swipe left"), {"> swipe left\nerror: several move sideways: `swipe left scroll`; name one\n"}));
 }
 
 // A row of hot-city buttons: the buttons take the taps, not the row.
