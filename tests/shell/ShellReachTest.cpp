@@ -587,6 +587,9 @@ TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingM
   EXPECT_TRUE(inOrder(after("scroll table 100\ntap 右外"), {"> tap 右外\nerror: \"右外\" lies off the screen, to the right "
                                                            "of it\n"}));
   EXPECT_EQ(edge->table->contentOffset().y, 100);
+  // Nor by a table that no longer moves under a finger.
+  edge->table->setScrollEnabled(false);
+  EXPECT_TRUE(inOrder(after("tap 顶外"), {"> tap 顶外\nerror: \"顶外\" lies off the screen, above it\n"}));
 }
 
 // Two pagers of pictures alone: a bare swipe lists the one words reach, and leaves out the one nothing names.
