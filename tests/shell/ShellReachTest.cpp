@@ -683,6 +683,7 @@ TEST_F(ShellReachTest, AnIndexTitleWhoseSectionCanComeNoHigherSaysTheListGoesNoF
        "> tap 韩国\nthe list goes no further: 韩国 is already as high as it can come\n(screen unchanged)\n"},
       {"tap #", "> tap #\n== 选择城市 ==\n(table) index: # 泰国 韩国 (1 more below)\n  (header)    热门城市\n"},
       {"tap #", "> tap #\n(screen unchanged)\n"},
+      {"tap 曼", "> tap 曼\ntapped \"曼谷\"\n"},  // a row of the list is no title of its index
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
