@@ -26,9 +26,10 @@ std::string shortened(const std::string& text) { return Inspector::headline(text
 // The words a scroll command reaches the scroll view by: its kind or name, no words for a swipe, or a text or
 // number of an element inside it. None when no words reach it.
 std::optional<std::string> wordsFor(const Inspector& inspector, const std::shared_ptr<ScrollView>& scroller,
-                                    bool sideways) {
+                                    bool sideways, bool bare = true) {
   auto reaches = [&](const std::string& words) { return inspector.scrollView(words) == scroller; };
-  if (sideways && reaches("")) return "";
+  // A bare swipe reaches it only while it is the one view that moves sideways.
+  if (sideways && bare && OutOfReach::swipeTarget(inspector, "left").view == scroller) return "";
   if (!sideways && reaches("table")) return "table";
   if (const auto& name = scroller->accessibilityName(); !name.empty() && reaches(name)) return name;
   if (reaches("scroll")) return "scroll";
@@ -53,7 +54,8 @@ CommandOutcome outOfSight(const Inspector& inspector, const std::string& what, c
   const std::string kind = std::dynamic_pointer_cast<TableView>(scroller) ? "table"
                            : scroller->pagingEnabled()                    ? "pager"
                                                                           : "scroll view";
-  std::string message = what + " lies " + side + " what the " + kind + " shows";
+  std::string message = where.pastScreenEdge ? what + " lies off the screen, " + side + " it"
+                                             : what + " lies " + side + " what the " + kind + " shows";
   if (!scroller->scrollEnabled()) return CommandOutcome::failed(message + ", which does not move under a finger");
   const bool sideways = move.y == 0;
   auto words = wordsFor(inspector, scroller, sideways);
@@ -91,12 +93,12 @@ std::string unbuiltRows(const Inspector& inspector) {
   return out + ", which may hold it";
 }
 
-// What lies above the screen while the table on it is scrolled down from its top was moved away with the table's
-// content (a header the screen slides up as its table scrolls): the scroll back to the top brings it back. "" for
-// anything else.
+// What lies above or below the screen while the table on it is scrolled down from its top was moved away as the
+// table's content moved (a header the screen slides up, a button a fast drag sends down): the scroll back to the
+// top brings it back. "" for anything else.
 std::string scrolledAway(const Inspector& inspector, const Inspector::Whereabouts& where) {
   auto table = inspector.table();
-  if (where.move.y >= 0 || !table || !table->scrollEnabled() || where.view->isDescendantOf(table.get())) return "";
+  if (where.move.y == 0 || !table || !table->scrollEnabled() || where.view->isDescendantOf(table.get())) return "";
   const double scrolled = table->contentOffset().y + table->contentInset().top;
   if (scrolled < 1) return "";
   return ", moved away as the table scrolled: `scroll table -" +
@@ -164,6 +166,41 @@ CommandOutcome OutOfReach::several(const Inspector& inspector, const std::string
                                    const Inspector::Match& match) {
   return CommandOutcome::failed("several hold " + quoted(words) + ": " + listed(inspector, match.holders) +
                                 "; name one by its whole text or its #n");
+}
+
+OutOfReach::Swiped OutOfReach::swipeTarget(const Inspector& inspector, const std::string& direction) {
+  auto found = inspector.match("", Inspector::Kind::ScrollView);
+  if (found.views.empty()) return {nullptr, CommandOutcome::failed("there is nothing to swipe on this screen")};
+  std::vector<std::shared_ptr<ScrollView>> moving;
+  for (const auto& view : found.views)
+    if (auto scroller = std::dynamic_pointer_cast<ScrollView>(view); scroller && scroller->scrollEnabled())
+      moving.push_back(scroller);
+  if (moving.empty()) return {nullptr, CommandOutcome::failed("it does not move under a finger")};
+  if (moving.size() == 1) return {moving.front(), CommandOutcome::done()};
+  // A person cannot tell which one a bare swipe would move: each is named with the words that reach it.
+  std::string list;
+  for (const auto& scroller : moving) {
+    auto words = wordsFor(inspector, scroller, true, false);
+    if (!words) continue;
+    list += (list.empty() ? "" : ", ") + std::string("`swipe ") + direction + " " + CommandParser::quoted(*words) + "`";
+  }
+  return {nullptr, CommandOutcome::failed("several move sideways: " + list + "; name one")};
+}
+
+std::optional<CommandOutcome> OutOfReach::tapIndexTitle(const Inspector& inspector, const std::string& words,
+                                                        const std::shared_ptr<View>& view) {
+  std::shared_ptr<TableView> table;
+  for (View* v = view ? view->superview() : nullptr; v && !table; v = v->superview())
+    table = std::dynamic_pointer_cast<TableView>(v->shared_from_this());
+  const auto title = table ? table->sectionIndexTitleOf(*view) : std::nullopt;
+  if (!title) return std::nullopt;
+  const Point before = table->contentOffset();
+  if (!inspector.tap(words)) return CommandOutcome::failed(quoted(words) + " does not respond to taps");
+  const double top = table->rectForHeaderInSection(static_cast<int>(*title)).y - table->contentInset().top;
+  if (table->contentOffset() != before || table->frame().height <= 0 || top <= before.y + 0.5)
+    return CommandOutcome::done();
+  return CommandOutcome::done("the list goes no further: " + view->displayText() +
+                              " is already as high as it can come");
 }
 
 std::string OutOfReach::side(Point move) {

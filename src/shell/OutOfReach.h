@@ -5,6 +5,7 @@
 // given, or nothing does. And which element a part of a text reached.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "shell/ShellHooks.h"
 
 namespace selvaro {
+
+class ScrollView;
 
 class OutOfReach {
  public:
@@ -33,6 +36,18 @@ class OutOfReach {
   // unreached); none when match reached one.
   static std::optional<CommandOutcome> noField(const Inspector& inspector, const std::string& field,
                                                const Inspector::Match& match);
+  // What a swipe without words moves: the one view on the screen that moves sideways under a finger; else why
+  // none (nothing moves sideways, none under a finger, or several, each listed with the swipe that names it).
+  struct Swiped {
+    std::shared_ptr<ScrollView> view;
+    CommandOutcome refused;
+  };
+  static Swiped swipeTarget(const Inspector& inspector, const std::string& direction);
+  // Taps what the words reached when it is a title of a table's section index, and says when the table cannot
+  // bring that section any higher (the list goes no further), as nothing on the screen moves then. None for any
+  // other view, which the caller taps.
+  static std::optional<CommandOutcome> tapIndexTitle(const Inspector& inspector, const std::string& words,
+                                                     const std::shared_ptr<View>& view);
   // Where a move into view or a side off the screen points, y first: "above", "below", "to the left of", "to the
   // right of".
   static std::string side(Point move);

@@ -376,6 +376,7 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   if (found.views.empty())
     return OutOfReach::unreached(inspector, target, Inspector::Kind::Any,
                                  "nothing on the screen shows " + inQuotes(target));
+  if (auto indexed = OutOfReach::tapIndexTitle(inspector, target, found.first())) return *indexed;
   if (inspector.tap(target)) return CommandOutcome::done(OutOfReach::byPart("tapped", found));
   if (found.byNumber)
     return CommandOutcome::failed("#" + target.substr(target.front() == '#' ? 1 : 0) + " did not take the tap");
@@ -552,8 +553,19 @@ CommandOutcome ShellCommands::swipe(const ParsedCommand& c) {
     return CommandOutcome::failed("usage: swipe left|right [view] (left shows the next page)");
   }
   std::string name = c.args.size() == 2 ? c.args[1] : "";
-  auto [view, note, refused] = scrollerFor(name, "swiped the view of", noScrollView(name));
+  Scroller target;
+  if (name.empty()) {
+    auto bare = OutOfReach::swipeTarget(Inspector(), direction);
+    target = {bare.view, "", bare.refused};
+  } else {
+    target = scrollerFor(name, "swiped the view of", noScrollView(name));
+  }
+  auto& [view, note, refused] = target;
   if (!view) return refused;
+  if (view->contentSize().width <= view->frame().width + 0.5) {
+    const bool table = std::dynamic_pointer_cast<TableView>(view) != nullptr;
+    return CommandOutcome::failed((table ? "the table" : inQuotes(name)) + " does not page: it moves up and down");
+  }
   double width = view->frame().width;
   int before = view->horizontalPage();
   Point start = view->contentOffset();

@@ -156,5 +156,70 @@ TEST_F(ShellBackTest, WhileAFieldEditsBackPressesTheWayBackOrSaysWhereItLiesAndH
   }
 }
 
+TEST_F(ShellBackTest, UnderAnAlertBackNamesTheAlertAloneEvenWhileAFieldEdits) {
+  login(SLThirdSDKModel::kAccountLogin)();
+  nav->setNavigationBarHidden(true);
+  std::string out = after("type 请输入用户名/手机/邮箱 traveller\n");
+  ASSERT_NE(TextField::firstResponder(), nullptr) << out;
+  AlertView::create("提示", "网络不给力", {}, "好", {})->show();
+  RunLoop::main().runUntilIdle();
+  out = after("back\n");
+  EXPECT_TRUE(inOrder(out, {"> back\nerror: the screen's way back \"返回\" is covered by the alert \"提示\": answer it "
+                            "with `alert <button>`\n"}))
+      << out;
+  EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("editing ends")));
+  for (auto& alert : Inspector().alerts()) alert->dismiss();
+  TextField::endEditing(*Application::shared().keyWindow());
+}
+
+// A screen whose way back floats on the window beneath it (put there as the screen loaded, before it came up): the
+// screen covers it, and is named as the screen even while a field of it edits, not as a form raised over the keyboard.
+TEST_F(ShellBackTest, AScreenCoveringItsOwnWayBackIsNamedAsTheScreenWhileItsFieldEdits) {
+  class Floating : public ViewController {
+   public:
+    void viewDidLoad() override {
+      setTitle("浮层");
+      view()->setBackgroundColor("white");
+      auto field = std::make_shared<TextField>("姓名");
+      field->setFrame({20, 100, 300, 30});
+      view()->addSubview(field);
+      back = std::make_shared<Button>("返回");
+      back->setFrame({10, 20, 60, 30});
+      Application::shared().keyWindow()->addSubview(back);
+      setBackControl(back);
+    }
+    std::shared_ptr<Button> back;
+  };
+  auto floating = ViewController::create<Floating>();
+  nav->presentViewController(floating, false);
+  RunLoop::main().runUntilIdle();
+  std::string out = after("type 姓名 林\nback\n");
+  ASSERT_NE(TextField::firstResponder(), nullptr) << out;
+  EXPECT_TRUE(inOrder(out, {"> back\nerror: the screen's way back \"返回\" is covered by the screen \"浮层\""})) << out;
+  TextField::endEditing(*Application::shared().keyWindow());
+  floating->back->removeFromSuperview();
+  nav->dismissViewControllerAnimated(false);
+  RunLoop::main().runUntilIdle();
+}
+
+TEST_F(ShellBackTest, AWayBackOnTheScreenThatTakesNoTapDoesNotRespondRatherThanLyingOffTheScreen) {
+  class Dimmed : public ViewController {
+   public:
+    void viewDidLoad() override {
+      setTitle("暂停");
+      auto back = std::make_shared<Button>("返回");
+      back->setFrame({10, 80, 60, 30});
+      back->setEnabled(false);
+      view()->addSubview(back);
+      setBackControl(back);
+    }
+  };
+  nav->setNavigationBarHidden(true);
+  nav->pushViewController(ViewController::create<Dimmed>(), false);
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(inOrder(after("back\n"), {"> back\nerror: the screen's way back does not respond now\n"}));
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
 }  // namespace
 }  // namespace selvaro::testing

@@ -133,8 +133,14 @@ TEST_F(ShellCityHome, OnlyTheShownPageIsDrawnAndTappable) {
   EXPECT_THAT(hands.run("tap 参与拼车"),
               HasSubstr("error: \"参与拼车\" lies to the right of what the pager shows, which does not move under a "
                         "finger"));
-  EXPECT_THAT(hands.run("swipe left"), HasSubstr("error: it does not move under a finger"))
-      << "only the segmented control pages the city home";
+  // Only the segmented control pages the city home; a bare swipe names the pagers that do move, and each named
+  // swipe turns its own.
+  std::string several = hands.run("swipe left");
+  EXPECT_THAT(several, HasSubstr("error: several move sideways: `swipe left 线路0`, `swipe left 线路1`; name one\n"));
+  for (const char* line : {"swipe left 线路0", "swipe left 线路1"}) {
+    SCOPED_TRACE(line);
+    EXPECT_THAT(hands.run(line), HasSubstr("page 2\n"));
+  }
 
   hands.run("tap 正在拼车");
   app.advance(1);
@@ -180,6 +186,7 @@ TEST_F(ShellProductList, ScrollingToTheEndLoadsEachPageThroughTheFooter) {
   };
   replyLatest("/service/plist", {{"count", 7}, {"list", products(1, 5)}});
   Hands hands;
+  EXPECT_THAT(hands.run("swipe left table"), HasSubstr("error: the table does not page"));
   std::string drawn = hands.run("show");
   EXPECT_THAT(drawn, HasSubstr("more below)"));
   EXPECT_THAT(drawn, Not(HasSubstr("加载更多")));

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "ShellTestSupport.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Dates.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/CalendarView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -384,9 +386,17 @@ class SlidingHeaderScreen : public ViewController, public TableViewDataSource, p
       pager->addSubview(page);
     }
     view()->addSubview(pager);
+    // Like the carpool button: a fast drag up sends it below the screen, a slow one brings it back.
+    bottom = std::make_shared<Button>("我要拼车");
+    bottom->setFrame({90, 560, 200, 30});
+    bottom->addTarget(weak_from_this(), [this] { chosen = "我要拼车"; });
+    view()->addSubview(bottom);
   }
   void scrollViewDidScroll(ScrollView& scrolled) override {
     if (header) header->setFrame({0, std::clamp(-(scrolled.contentOffset().y + 100), -80.0, 0.0), 375, 100});
+  }
+  void scrollViewWillEndDragging(ScrollView&, Point velocity, Point&) override {
+    bottom->setFrame({90, velocity.y >= 0.1 ? 667.0 : 560.0, 200, 30});
   }
   int numberOfRowsInSection(TableView&, int) override { return 30; }
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
@@ -397,6 +407,7 @@ class SlidingHeaderScreen : public ViewController, public TableViewDataSource, p
 
   std::shared_ptr<TableView> table;
   std::shared_ptr<View> header;
+  std::shared_ptr<Button> bottom;
   std::string chosen;
 };
 
@@ -416,6 +427,268 @@ TEST_F(ShellReachTest, AControlMovedOutOfSightSaysSoAndWhichScrollOrSwipeBringsI
   EXPECT_TRUE(inOrder(after("tap 第2页"), {"> tap 第2页\nerror: \"第2页\" lies to the right of what the pager shows: "
                                            "`swipe left` brings it into view\n"}));
   EXPECT_TRUE(inOrder(after("tap 第3页"), {"`swipe left` 2 times brings it into view\n"}));
+}
+
+// Controls the screen's edge hides: scroll views whose frames reach past the top, the right, the left and the bottom
+// of the screen with a button there, a table with a button above and below its rows, and a button whose bottom edge
+// lies exactly on the screen's top.
+class EdgeScreen : public ViewController, public TableViewDataSource {
+ public:
+  EdgeScreen() { setTitle("边缘"); }
+  void viewDidLoad() override {
+    band("上栏", {0, -100, 375, 200}, {375, 400}, {0, 100}, {20, 120, 100, 40}, "上边");
+    table = std::make_shared<TableView>(Rect{0, 100, 375, 200});
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    table->setTableHeaderView(button("全部", {0, 0, 375, 50}));
+    table->setTableFooterView(button("更多", {0, 0, 375, 50}));
+    view()->addSubview(table);
+    band("右栏", {0, 310, 600, 60}, {900, 60}, {0, 0}, {450, 0, 100, 60}, "右边");
+    band("左栏", {-300, 380, 600, 60}, {900, 60}, {300, 0}, {350, 0, 100, 60}, "左边");
+    band("下栏", {0, 480, 375, 400}, {375, 600}, {0, 0}, {20, 300, 100, 40}, "底部");
+    view()->addSubview(button("顶外", {0, -40, 100, 40}));
+  }
+  int numberOfRowsInSection(TableView&, int) override { return 20; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->textLabel()->setText("条 " + std::to_string(p.row));
+    return cell;
+  }
+
+  std::shared_ptr<TableView> table;
+  std::vector<std::string> tapped;
+
+ private:
+  std::shared_ptr<Button> button(const std::string& title, Rect frame) {
+    auto b = std::make_shared<Button>(title);
+    b->setFrame(frame);
+    b->addTarget(weak_from_this(), [this, title] { tapped.push_back(title); });
+    return b;
+  }
+  void band(const std::string& name, Rect frame, Size content, Point offset, Rect at, const std::string& title) {
+    auto scroller = std::make_shared<ScrollView>(frame);
+    scroller->setAccessibilityName(name);
+    scroller->setContentSize(content);
+    scroller->setContentOffset(offset);
+    scroller->addSubview(button(title, at));
+    view()->addSubview(scroller);
+  }
+};
+
+// The lines that follow an answer: the command it names between backticks, as many times as it says.
+std::string hintIn(const std::string& answer) {
+  const size_t open = answer.find('`');
+  const size_t close = open == std::string::npos ? open : answer.find('`', open + 1);
+  if (close == std::string::npos) return "";
+  const std::string command = answer.substr(open + 1, close - open - 1);
+  int times = 1;
+  if (close + 2 < answer.size() && answer[close + 1] == ' ' &&
+      std::isdigit(static_cast<unsigned char>(answer[close + 2])))
+    times = answer[close + 2] - '0';
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += command + "\n";
+  return lines;
+}
+
+TEST_F(ShellReachTest, EveryOutOfSightAnswerNamesTheCommandThatBringsItBackAndThatCommandDoes) {
+  struct Case {
+    std::string screen;  // "edge", "home" or "reach"
+    std::string before;  // lines that send it out of sight
+    std::string target;
+    std::string said;  // the refusal, after "error: "
+  };
+  const Case kCases[] = {
+      // The screen's own edge, on each side.
+      {"edge", "", "上边", "\"上边\" lies off the screen, above it: `scroll 上栏 -80` brings it into view"},
+      {"edge", "", "底部", "\"底部\" lies off the screen, below it: `scroll 下栏 153` brings it into view"},
+      {"edge", "", "右边", "\"右边\" lies off the screen, to the right of it: `swipe left 右栏` brings it into view"},
+      {"edge", "", "左边", "\"左边\" lies off the screen, to the left of it: `swipe right 左栏` brings it into view"},
+      // A table's scroll: what lies above and below its rows.
+      {"edge", "", "更多", "\"更多\" lies below what the table shows: `scroll table "},
+      {"edge", "scroll table 300\n", "全部", "\"全部\" lies above what the table shows: `scroll table -"},
+      // A header the table moved up, a button a fast drag sent down.
+      {"home", "scroll table 300\n", "精品线路",
+       "\"精品线路\" lies off the screen, above it, moved away as the table scrolled: `scroll table -300` brings it "
+       "back"},
+      {"home", "drag table 100 0.5\n", "我要拼车",
+       "\"我要拼车\" lies off the screen, below it, moved away as the table scrolled: `scroll table -"},
+      // A pager's pages, on either side.
+      {"home", "", "第3页", "\"第3页\" lies to the right of what the pager shows: `swipe left` 2 times brings it"},
+      {"home", "swipe left\nswipe left\n", "第1页",
+       "\"第1页\" lies to the left of what the pager shows: `swipe right` 2 times brings it"},
+      // A scroll view's content.
+      {"reach", "", "按钮3", "\"按钮3\" lies below what the scroll view shows: `scroll scroll 180`"},
+      {"reach", "scroll scroll 240\n", "按钮0", "\"按钮0\" lies above what the scroll view shows: `scroll scroll -"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    std::shared_ptr<ViewController> shown = screen;
+    if (c.screen == "edge") shown = ViewController::create<EdgeScreen>();
+    if (c.screen == "home") shown = ViewController::create<SlidingHeaderScreen>();
+    if (shown != screen) screen->presentViewController(shown, false);
+    RunLoop::main().runUntilIdle();
+    const std::string out = after(c.before + "tap " + c.target);
+    const std::string answer = out.substr(out.rfind("> tap "));
+    EXPECT_TRUE(inOrder(answer, {"> tap " + c.target + "\nerror: " + c.said})) << answer;
+    const std::string hint = hintIn(answer);
+    ASSERT_FALSE(hint.empty()) << answer;
+    const std::string reached = after(hint + "tap " + c.target);
+    const std::string last = reached.substr(reached.rfind("> tap "));
+    EXPECT_THAT(last, Not(HasSubstr("error"))) << reached;
+    if (auto edge = std::dynamic_pointer_cast<EdgeScreen>(shown)) {
+      EXPECT_THAT(edge->tapped, ::testing::ElementsAre(c.target));
+    } else if (auto home = std::dynamic_pointer_cast<SlidingHeaderScreen>(shown)) {
+      EXPECT_EQ(home->chosen, c.target);
+    } else {
+      EXPECT_EQ(screen->status->text(), "按了 " + c.target.substr(c.target.size() - 1));
+    }
+    screen->status->setText("未选择");
+    if (shown != screen) screen->dismissViewControllerAnimated(false);
+    screen->list->setContentOffset({0, 0});
+    RunLoop::main().runUntilIdle();
+  }
+}
+
+// Off the screen with nothing that brings it back: no command is named, not even a scroll of the table at its top.
+TEST_F(ShellReachTest, WhatNoCommandBringsBackIsSaidToLieOffTheScreenAndNothingMore) {
+  auto edge = ViewController::create<EdgeScreen>();
+  screen->presentViewController(edge, false);
+  RunLoop::main().runUntilIdle();
+  auto add = [&](const std::shared_ptr<View>& holder, const std::string& title, Rect at) {
+    auto b = std::make_shared<Button>(title);
+    b->setFrame(at);
+    holder->addSubview(b);
+    edge->view()->addSubview(holder);
+  };
+  // A scroll view nobody sized cannot move; nor can those whose content fills their frames past each edge.
+  add(std::make_shared<ScrollView>(), "远处", {0, 900, 100, 40});
+  auto fixed = [&](Rect frame, const std::string& title, Rect at) {
+    auto band = std::make_shared<ScrollView>(frame);
+    band->setAccessibilityName("框" + title);
+    band->setContentSize({frame.width, frame.height});
+    add(band, title, at);
+  };
+  fixed({0, 600, 375, 200}, "框底", {0, 150, 100, 40});
+  fixed({0, -100, 375, 200}, "框顶", {0, 10, 100, 40});
+  fixed({0, 310, 600, 60}, "框右", {450, 0, 100, 60});
+  fixed({-300, 380, 600, 60}, "框左", {100, 0, 100, 60});
+  const std::pair<const char*, const char*> kCases[] = {
+      {"顶外", "above"},  // its bottom edge lies on the screen's top edge
+      {"远处", "below"}, {"框底", "below"}, {"框顶", "above"}, {"框右", "to the right of"}, {"框左", "to the left of"},
+  };
+  for (const auto& [target, side] : kCases) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(inOrder(after(std::string("tap ") + target), {std::string("> tap ") + target + "\nerror: \"" + target +
+                                                              "\" lies off the screen, " + side + " it\n"}));
+  }
+  // The table's scroll moves nothing sideways: what lies beside the screen was not moved away by it.
+  auto beside = std::make_shared<Button>("右外");
+  beside->setFrame({380, 200, 50, 30});
+  edge->view()->addSubview(beside);
+  EXPECT_TRUE(inOrder(after("scroll table 100\ntap 右外"), {"> tap 右外\nerror: \"右外\" lies off the screen, to the right "
+                                                           "of it\n"}));
+  EXPECT_EQ(edge->table->contentOffset().y, 100);
+  // Nor by a table that no longer moves under a finger.
+  edge->table->setScrollEnabled(false);
+  EXPECT_TRUE(inOrder(after("tap 顶外"), {"> tap 顶外\nerror: \"顶外\" lies off the screen, above it\n"}));
+}
+
+// Two pagers of pictures alone: a bare swipe lists the one words reach, and leaves out the one nothing names.
+TEST_F(ShellReachTest, ABareSwipeAmongPagersListsThoseWordsReach) {
+  class Pictures : public ViewController {
+   public:
+    void viewDidLoad() override {
+      setTitle("图片");
+      for (double y : {100.0, 300.0}) {
+        auto pager = std::make_shared<ScrollView>(Rect{0, y, 375, 100});
+        pager->setPagingEnabled(true);
+        pager->setContentSize({750, 100});
+        for (double x : {0.0, 375.0}) {
+          auto picture = std::make_shared<ImageView>("banner");
+          picture->setFrame({x, 0, 375, 100});
+          pager->addSubview(picture);
+        }
+        view()->addSubview(pager);
+      }
+    }
+  };
+  screen->presentViewController(ViewController::create<Pictures>(), false);
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(inOrder(after("swipe left"), {"> swipe left\nerror: several move sideways: `swipe left scroll`; name one\n"}));
+}
+
+// A row of hot-city buttons: the buttons take the taps, not the row.
+class GridCell : public TableViewCell {
+ public:
+  bool acceptsTap() const override { return false; }
+};
+
+// Cities under an index, as the city selection lists them: the hot grid's row, then three countries; the list is
+// only a little longer than its frame, so the last countries can come no higher than where the list ends.
+class IndexScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  IndexScreen() { setTitle("选择城市"); }
+  void viewDidLoad() override {
+    table = std::make_shared<TableView>(Rect{0, 64, 375, 193});
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    view()->addSubview(table);
+  }
+  int numberOfSectionsInTableView(TableView&) override { return 3; }
+  int numberOfRowsInSection(TableView&, int) override { return 1; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    std::shared_ptr<TableViewCell> cell =
+        p.section == 0 ? std::make_shared<GridCell>() : std::make_shared<TableViewCell>();
+    cell->setBackgroundColor("white");
+    if (p.section == 0) {
+      auto hot = std::make_shared<Button>("东京");
+      hot->setFrame({20, 0, 100, 35});
+      cell->contentView()->addSubview(hot);
+    } else {
+      cell->textLabel()->setText(p.section == 1 ? "曼谷" : "首尔");
+    }
+    return cell;
+  }
+  std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    return p.section == 0 ? 90 : 55;
+  }
+  std::optional<double> heightForHeaderInSection(TableView&, int) override { return 40; }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
+    const char* const kTitles[] = {"   热门城市", "   泰国", "   韩国"};
+    return kTitles[section];
+  }
+  std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return {"#", "泰国", "韩国"}; }
+
+  std::shared_ptr<TableView> table;
+};
+
+TEST_F(ShellReachTest, AnIndexTitleWhoseSectionCanComeNoHigherSaysTheListGoesNoFurther) {
+  auto cities = ViewController::create<IndexScreen>();
+  screen->presentViewController(cities, false);
+  RunLoop::main().runUntilIdle();
+  // The list's end stops 泰国 three points below the top: the hot row's blank last three points are no row to read.
+  std::string out = after("tap 韩国");
+  EXPECT_EQ(cities->table->contentOffset().y, 127);
+  EXPECT_TRUE(
+      inOrder(out, {"> tap 韩国\n== 选择城市 ==\n(table) index: # 泰国 韩国 (more above)\n  (header)    泰国\n"}))
+      << out;
+  EXPECT_THAT(out, Not(HasSubstr("(row 0.0)")));
+  struct Case {
+    std::string line;
+    std::string said;
+  };
+  const Case kCases[] = {
+      {"tap 泰国",
+       "> tap 泰国\nthe list goes no further: 泰国 is already as high as it can come\n(screen unchanged)\n"},
+      {"tap 韩国",
+       "> tap 韩国\nthe list goes no further: 韩国 is already as high as it can come\n(screen unchanged)\n"},
+      {"tap #", "> tap #\n== 选择城市 ==\n(table) index: # 泰国 韩国 (1 more below)\n  (header)    热门城市\n"},
+      {"tap #", "> tap #\n(screen unchanged)\n"},
+      {"tap 曼", "> tap 曼\ntapped \"曼谷\"\n"},  // a row of the list is no title of its index
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_TRUE(inOrder(after("show\n" + c.line), {c.said}));
+  }
 }
 
 }  // namespace

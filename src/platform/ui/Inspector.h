@@ -88,6 +88,8 @@ class Inspector {
     // With a scroller, the content's move that brings it into view (y > 0: what lies below); without one, where
     // it lies off the screen (y < 0: above, x > 0: to the right).
     Point move;
+    // The scroller's frame shows it, but that part of the frame lies past the screen's edge.
+    bool pastScreenEdge = false;
   };
   Whereabouts whereabouts(const std::string& words, Kind kind = Kind::Any) const;
   // Where a view lies wholly off the screen, as Whereabouts::move says it (y < 0: above, x > 0: to the right), sized

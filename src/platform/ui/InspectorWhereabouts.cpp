@@ -74,12 +74,21 @@ std::optional<Rect> placeIn(const View& view, const ScrollView& scroller) {
   return at;
 }
 
-// How far the content must move to bring the rectangle into the scroll view's sight; none when it shows already.
+// What the scroll view shows of its content, in content coordinates: its frame at the offset, cut by the screen's
+// edges where the frame reaches past them (a scroll view drawn on the screen has some of its frame there).
+Rect sightOf(const ScrollView& scroller) {
+  const Rect f = scroller.frame();
+  const Point o = scroller.contentOffset();
+  const Point at = scroller.superview()->convertToRoot({f.x, f.y});
+  const Rect onScreen = intersection({at.x, at.y, f.width, f.height}, Window::screenBounds());
+  return Rect{o.x + onScreen.x - at.x, o.y + onScreen.y - at.y, onScreen.width, onScreen.height};
+}
+
+// How far the content must move to bring the rectangle into the sight of the scroll view (drawn on the screen);
+// none when it shows already.
 std::optional<Point> moveToShow(Rect place, const ScrollView& scroller) {
-  Rect f = scroller.frame();
-  if (!hasArea(f)) return std::nullopt;
-  Point o = scroller.contentOffset();
-  Rect seen{o.x, o.y, f.width, f.height};
+  if (!hasArea(scroller.frame())) return std::nullopt;
+  const Rect seen = sightOf(scroller);
   auto outward = [](double d) { return d < 0 ? std::floor(d) : std::ceil(d); };
   if (place.y + place.height <= seen.y + 0.5) return Point{0, outward(place.y - seen.y)};
   if (place.y >= seen.y + seen.height - 0.5)
@@ -185,7 +194,16 @@ Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& 
     auto place = placeIn(*v, *scroller);
     auto move = place ? moveToShow(*place, *scroller) : std::nullopt;
     if (!move) return false;
-    out = {v, {}, scroller, *move};
+    // Where the frame shows it and only the screen's edge hides it, the content must be able to move that far.
+    const Rect f = scroller->frame();
+    const Point o = scroller->contentOffset();
+    const bool edge = overlaps(*place, {o.x, o.y, f.width, f.height});
+    if (edge) {
+      const Point to{o.x + move->x, o.y + move->y};
+      const Point least = scroller->minimumOffset(), most = scroller->maximumOffset();
+      if (to.x < least.x - 0.5 || to.x > most.x + 0.5 || to.y < least.y - 0.5 || to.y > most.y + 0.5) return false;
+    }
+    out = {v, {}, scroller, *move, edge};
     return true;
   };
   // Moved off the screen by other means (a header the screen slid away).

@@ -479,6 +479,14 @@ bool TableView::tapSectionIndexTitle(size_t index) {
   return true;
 }
 
+std::optional<size_t> TableView::sectionIndexTitleOf(const View& view) const {
+  if (!indexStrip_) return std::nullopt;
+  const auto& entries = indexStrip_->subviews();
+  auto at = std::find_if(entries.begin(), entries.end(), [&view](const auto& entry) { return entry.get() == &view; });
+  if (at == entries.end()) return std::nullopt;
+  return static_cast<size_t>(at - entries.begin());
+}
+
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
   layoutIfNeeded();
   if (!contains(indexPath)) return;

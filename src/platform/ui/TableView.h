@@ -83,6 +83,8 @@ class TableView : public ScrollView {
   // A finger on a title of the section index: its section comes to the top of the table (as far as the content
   // goes). False when there is no such title or section.
   bool tapSectionIndexTitle(size_t index);
+  // Which title of the section index the view shows; none for a view of no title.
+  std::optional<size_t> sectionIndexTitleOf(const View& view) const;
   // In content coordinates; an empty rect outside the table.
   Rect rectForRowAtIndexPath(const IndexPath& indexPath) const;
   Rect rectForHeaderInSection(int section) const;

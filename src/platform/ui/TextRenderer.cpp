@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -250,9 +251,28 @@ struct Walker {
     }
   }
 
+  // A row the table's edge cuts so that nothing of it reads or takes a tap: the blank strip of a row all but
+  // scrolled away is no row to the eye.
+  bool blankStrip(size_t n) const {
+    const Node& node = nodes[n];
+    const RenderedElement& e = out.elements[node.element];
+    auto* cell = dynamic_cast<const TableViewCell*>(e.view.get());
+    auto path = cell ? cell->indexPath() : std::nullopt;
+    if (!path || e.number || node.own != "(row " + path->text() + ")") return false;
+    if (node.shown.height >= e.view->frame().height - 0.5) return false;
+    for (size_t k = n + 1; k < node.end; ++k) {
+      const Node& inner = nodes[k];
+      if (out.elements[inner.element].number || !inner.summary.before.empty() || !inner.summary.after.empty() ||
+          (!inner.hidden && !inner.own.empty()))
+        return false;
+    }
+    return true;
+  }
+
   void emit(size_t n, int depth) {
     const Node& node = nodes[n];
     RenderedElement& e = out.elements[node.element];
+    if (blankStrip(n)) return;
     e.depth = depth;
     std::string own = node.hidden ? "" : node.own;
     // A control with nothing to read on it is drawn by its kind and the name that reaches it.

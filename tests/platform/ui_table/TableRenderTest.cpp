@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/ui/Inspector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -122,27 +124,46 @@ TEST_F(TableRenderTest, RowsInViewAreDrawnUnderTheirHeadersAndNumberedForTaps) {
             "    #3 [收藏]\n");
 }
 
-// The index stands on the table's right edge: a finger on a title brings its section to the top, as far as the
-// content goes; the top inset above the first row is no row above.
+// The index stands on the table's right edge: a finger on a title brings its section to the top, below the top
+// inset, as far as the content and the bottom inset let it go; the insets around the content hold no rows.
 TEST_F(TableRenderTest, ATapOnAnIndexTitleBringsItsSectionToTheTop) {
   Inspector inspector;
   screen->table->setFrame({0, 64, 375, 100});
   screen->table->setContentInset({10, 0, 0, 0});
+  screen->table->setContentOffset({0, -10});
   EXPECT_EQ(inspector.render(),
             "== 选择城市 ==\n"
             "(table) index: # A (2 more below)\n"
             "  (header)    热门城市\n"
             "  #1 (row 0.0) 北京 | beijing\n"
             "  (header)    A\n");
-  screen->table->setContentInset({});
-  EXPECT_TRUE(inspector.tap("A"));
-  EXPECT_EQ(screen->table->contentOffset().y, screen->table->rectForHeaderInSection(1).y);
-  EXPECT_THAT(inspector.render(), ::testing::StartsWith("== 选择城市 ==\n"
-                                                        "(table) index: # A (1 more above) (more below)\n"
-                                                        "  (header)    A\n"
-                                                        "  #1 (row 1.0) 安庆 >\n"));
-  EXPECT_TRUE(inspector.tap("#"));
-  EXPECT_EQ(screen->table->contentOffset().y, 0);
+  // Sections: 热门城市 0-28, its row 28-72; A 72-100, its rows 100-144 and 144-188.
+  struct Case {
+    EdgeInsets inset;
+    const char* title;
+    double offset;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {{10, 0, 0, 0}, "A", 62, "(table) index: # A (more above) (more below)\n"},
+      {{0, 0, 30, 0}, "A", 72, "(table) index: # A (1 more above) (more below)\n  (header)    A\n"},
+      {{10, 0, 0, 0}, "#", -10, "(table) index: # A (2 more below)\n"},
+      {{0, 0, 30, 0}, "#", 0, "(table) index: # A (2 more below)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.title) + " under a top inset of " + std::to_string(c.inset.top));
+    screen->table->setContentInset(c.inset);
+    screen->table->setContentOffset({0, 40});
+    EXPECT_TRUE(inspector.tap(c.title));
+    EXPECT_EQ(screen->table->contentOffset().y, c.offset);
+    EXPECT_THAT(inspector.render(), ::testing::HasSubstr(c.line));
+  }
+  // Scrolled to its end, into the bottom inset, nothing more lies below; a point short of the rows' end, some does.
+  screen->table->setContentInset({0, 0, 30, 0});
+  screen->table->setContentOffset({0, 118});
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(table) index: # A (1 more above)\n"));
+  screen->table->setContentOffset({0, 87});
+  EXPECT_THAT(inspector.render(), ::testing::HasSubstr("(table) index: # A (1 more above) (more below)\n"));
   EXPECT_TRUE(screen->picked.empty());  // no row was picked on the way
 }
 
@@ -217,6 +238,71 @@ TEST_F(TableRenderTest, ARowPartlyInSightIsDrawnWithThePartsOfItThatShow) {
     Inspector inspector;
     for (const auto& text : c.shown) EXPECT_TRUE(inspector.hasText(text)) << text;
     for (const auto& text : c.hidden) EXPECT_FALSE(inspector.hasText(text)) << text;
+  }
+}
+
+// Three rows of 60; the first is laid out as each case asks, the others are blank.
+class StripRows : public TableViewDataSource {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    if (p.row == 0 && first) first(*cell);
+    return cell;
+  }
+  std::function<void(TableViewCell&)> first;
+};
+
+// Scrolled until only the last ten points of the first row show: a strip of it that holds nothing to read or tap is
+// no row to the eye; anything that shows in the strip, or a row a tap selects, keeps it drawn. A blank row the
+// table shows whole is drawn.
+TEST_F(TableRenderTest, ARowCutToABlankStripIsNotDrawn) {
+  screen->table->setHidden(true);
+  auto rows = std::make_shared<StripRows>();
+  auto table = std::make_shared<TableView>(Rect{0, 300, 375, 100});
+  table->setRowHeight(60);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  auto inStrip = [](std::shared_ptr<View> v) {
+    return [v](TableViewCell& cell) {
+      if (!v->frameGiven()) v->setFrame({0, 52, 100, 6});
+      cell.contentView()->addSubview(v);
+    };
+  };
+  auto pager = std::make_shared<ScrollView>(Rect{0, 52, 100, 6});
+  pager->setPagingEnabled(true);
+  pager->setContentSize({200, 6});
+  auto list = std::make_shared<ScrollView>(Rect{0, 52, 100, 6});
+  list->setContentSize({100, 20});
+  auto below = std::make_shared<Label>("更多");
+  below->setFrame({0, 10, 100, 6});
+  list->addSubview(below);
+  auto tappable = std::make_shared<View>();
+  tappable->addTapAction(screen, [] {});
+  struct Case {
+    const char* name;
+    bool selectable;
+    std::function<void(TableViewCell&)> first;
+    bool drawn;
+  };
+  const Case kCases[] = {
+      {"blank", false, nullptr, false},
+      {"blank, selected by a tap", true, nullptr, true},
+      {"its text", false, [](TableViewCell& cell) { cell.textLabel()->setText("北京"); }, true},
+      {"a view that takes a tap", false, inStrip(tappable), true},
+      {"a label", false, inStrip(std::make_shared<Label>("说明")), true},
+      {"a pager", false, inStrip(pager), true},
+      {"a list with more below", false, inStrip(list), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    table->setAllowsSelection(c.selectable);
+    rows->first = c.first;
+    table->reloadData();
+    table->setContentOffset({0, 50});
+    const std::string drawn = Inspector().render();
+    EXPECT_EQ(drawn.find("(row 0.0)") != std::string::npos, c.drawn) << drawn;
+    EXPECT_THAT(drawn, ::testing::HasSubstr("(row 0.1)")) << drawn;
   }
 }
 
