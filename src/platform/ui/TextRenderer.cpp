@@ -165,6 +165,8 @@ struct Walker {
     Rect anchor;                   // where the eye meets its first line
     bool sized = false;            // it has a frame of its own
     bool placed = false;           // its anchor is a frame somebody set, not one borrowed from around it
+    bool scroller = false;         // a scroll view: the eye meets its content, not its frame
+    Rect seen;                     // shown, less the bars above that lie across its top
   };
   std::vector<Node> nodes;
   // What opaque views hide, in screen points, each with the node it belongs to.
@@ -214,7 +216,7 @@ struct Walker {
     out.elements.push_back(RenderedElement{view, layer, 0, 0, false, interactive});
     size_t index = nodes.size();
     nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}, {}, 0, false, false, false, false, {},
-                         sized, false});
+                         sized, false, false, {}});
     const Rect screenClip{at.clip.x + at.base.x, at.clip.y + at.base.y, at.clip.width, at.clip.height};
     const Rect shown =
         sized ? intersection({at.base.x + f.x, at.base.y + f.y, f.width, f.height}, screenClip) : at.area;
@@ -232,6 +234,7 @@ struct Walker {
                 shown,
                 solid};
     if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
+      nodes[index].scroller = true;
       if (sized) inner.clip = intersection(inner.clip, Rect{origin.x, origin.y, f.width, f.height});
       if (!dynamic_cast<const TableView*>(scroll)) nodes[index].summary = summarise(*scroll);
     }
@@ -250,7 +253,25 @@ struct Walker {
       for (const auto& [owner, rect] : covers)
         if (owner >= nodes[n].end) above.push_back(rect);
       nodes[n].hidden = !above.empty() && coveredBy(nodes[n].shown, above);
+      nodes[n].seen = uncoveredTop(nodes[n].shown, above);
     }
+  }
+
+  // The part of r below the bars that lie across its top: a list that reaches under a screen's top bar shows from
+  // the bar's bottom edge down.
+  static Rect uncoveredTop(Rect r, const std::vector<Rect>& covers) {
+    for (bool moved = true; moved && r.height > 0;) {
+      moved = false;
+      for (const Rect& c : covers) {
+        const double bottom = c.y + c.height;
+        if (c.x <= r.x && c.x + c.width >= r.x + r.width && c.y <= r.y && bottom > r.y) {
+          r.height = std::max(0.0, r.y + r.height - bottom);
+          r.y = bottom;
+          moved = true;
+        }
+      }
+    }
+    return r;
   }
 
   // What a tap can reach now; a part is reached as its control.
@@ -273,13 +294,14 @@ struct Walker {
   // Orders each view's children as the eye meets them: top to bottom by where their first line stands on the
   // screen, left to right within a line; what draws nothing goes last, in tree order. A view stands where its own
   // line does, or where its first child's does when it draws none, so a bar above a list comes first even when the
-  // list's frame starts at the top of the screen. The drawing and its numbers both follow this one order.
+  // list's frame starts at the top of the screen. What a view holds stays under it. The drawing and its numbers
+  // both follow this one order.
   void arrange(size_t n) {
     Node& node = nodes[n];
     for (size_t child : node.children) arrange(child);
     std::vector<size_t>& children = node.children;
     // A view nobody placed stands where the one added before it does, so it keeps its place after it.
-    Rect before = node.shown;
+    Rect before = node.seen;
     for (size_t child : children) {
       if (!nodes[child].draws) continue;
       if (nodes[child].placed)
@@ -295,14 +317,21 @@ struct Walker {
     for (auto line = children.begin(); line != nothing;) {
       const Rect leader = nodes[*line].anchor;
       auto end = std::find_if(line + 1, nothing, [&](size_t c) { return !sameLine(leader, nodes[c].anchor); });
-      std::stable_sort(line, end, [&](size_t a, size_t b) { return nodes[a].anchor.x < nodes[b].anchor.x; });
+      // At one x the view added first comes first (an arrow under the touch area of its word).
+      std::sort(line, end, [&](size_t a, size_t b) {
+        const double xa = nodes[a].anchor.x, xb = nodes[b].anchor.x;
+        return xa != xb ? xa < xb : a < b;
+      });
       line = end;
     }
     const bool own = !node.hidden && (!node.own.empty() || node.control || !node.summary.before.empty() ||
                                       !node.summary.after.empty());
     node.draws = own || nothing != children.begin();
-    node.anchor = own || !node.draws ? node.shown : nodes[children.front()].anchor;
-    node.placed = own || !node.draws ? node.sized : nodes[children.front()].placed;
+    // A scroll view stands where its content shows: a list whose frame reaches under the bar above it comes after
+    // the bar.
+    const bool byContent = nothing != children.begin() && (!own || node.scroller);
+    node.anchor = byContent ? nodes[children.front()].anchor : node.seen;
+    node.placed = byContent ? nodes[children.front()].placed : node.sized;
   }
 
   // Draws the node and what it holds in the order arrange() gave them, numbering the controls in that order.
