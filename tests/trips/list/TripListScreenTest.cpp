@@ -77,13 +77,13 @@ TEST_F(TripList, GroupsThreeOneTwoGiveTheirRowsAndAFooter) {
 }
 
 // A card names its type once, by its icon beside the type's word; the coloured band above and the frame behind
-// its sign only decorate.
+// its sign only decorate, as does the artwork behind the list and its header.
 TEST_F(TripList, ACardReadsItsTypeOnce) {
   openWith(Value::array({group("2026-06-01", orders(1, "a"))}), Value::array());
   const std::string drawn = inspector.render();
   EXPECT_THAT(drawn, ::testing::ContainsRegex("\n *<baoche>\n *包车畅游\n *订单a0\n")) << drawn;
   EXPECT_THAT(drawn, ::testing::HasSubstr("查看详情"));
-  for (const char* decoration : {"baoche#", "＃EC3B6E"})
+  for (const char* decoration : {"baoche#", "＃EC3B6E", "xingcheng"})
     EXPECT_THAT(drawn, ::testing::Not(::testing::HasSubstr(decoration))) << decoration;
 }
 
