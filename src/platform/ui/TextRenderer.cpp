@@ -157,7 +157,7 @@ struct Walker {
     ScrollSummary summary;
     std::vector<size_t> children;  // into nodes
     Rect shown;                    // the part of the screen it stands on and a person may see
-    size_t end = 0;                // one past its last descendant in nodes (drawing order)
+    size_t end = 0;                // one past its last descendant in nodes (tree order)
     bool part = false;             // drawn in the line of the control it is part of
     bool hidden = false;           // wholly beneath opaque views drawn after it
     bool control = false;          // a tap reaches it: it gets a number
