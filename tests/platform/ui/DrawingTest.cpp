@@ -299,6 +299,25 @@ TEST_F(DrawingTest, ReadsTopToBottomAndLeftToRightAndNumbersInThatOrder) {
   EXPECT_EQ(taps, (std::vector<std::string>{"back", "东京", "富士山", "book"}));
 }
 
+// A scroll view whose frame reaches under a see-through header (a city home's pages under its header) reads where
+// its content shows, after the header.
+TEST_F(DrawingTest, AScrollViewReadsWhereItsContentShows) {
+  auto pages = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+  pages->setContentSize({750, 667});
+  pages->setPagingEnabled(true);
+  auto row = std::make_shared<Label>("东京");
+  row->setFrame({0, 300, 375, 40});
+  pages->addSubview(row);
+  screen->view()->insertSubview(pages, 0);
+  auto header = std::make_shared<View>(Rect{0, 0, 375, 80});
+  auto scan = std::make_shared<Button>("扫一扫");
+  scan->setFrame({20, 35, 60, 23});
+  scan->addAction([] {});
+  header->addSubview(scan);
+  screen->view()->addSubview(header);
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [扫一扫]\n#2 [go]\n(page 1 of 2)\n东京\n");
+}
+
 // A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one
 // place (a blurred copy behind the photo) is one line, and a swatch named by its colour says nothing.
 TEST_F(DrawingTest, RepeatedPicturesReadOnceWithTheirCountAndSwatchesAsNothing) {
