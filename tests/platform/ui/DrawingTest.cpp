@@ -318,6 +318,21 @@ TEST_F(DrawingTest, AScrollViewReadsWhereItsContentShows) {
   EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [扫一扫]\n#2 [go]\n(page 1 of 2)\n东京\n");
 }
 
+// A view reaching under the opaque bars across the top of the screen (an open chat under a detail's bar and its
+// status strip) reads from where the bars end.
+TEST_F(DrawingTest, AViewUnderTheBarsAcrossItsTopReadsFromWhereTheyEnd) {
+  auto chat = std::make_shared<Label>("聊天记录");
+  chat->setFrame({0, 0, 375, 667});
+  screen->view()->insertSubview(chat, 0);
+  auto bar = cover({0, 20, 375, 44});
+  auto back = std::make_shared<Button>("返回");
+  back->setFrame({20, 7, 50, 30});
+  back->addAction([] {});
+  bar->addSubview(back);
+  cover({0, 0, 375, 20});  // the status strip, laid over after the bar
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [返回]\n聊天记录\n#2 [go]\n");
+}
+
 // A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one
 // place (a blurred copy behind the photo) is one line, and a swatch named by its colour says nothing.
 TEST_F(DrawingTest, RepeatedPicturesReadOnceWithTheirCountAndSwatchesAsNothing) {
