@@ -93,6 +93,7 @@ void SLMainViewController::buildPanels() {
   for (const auto& entry : kPanels) {
     auto panel = std::make_shared<ImageView>(entry.picture);
     panel->setFrame({0, y, screen.width, height});
+    panel->setDecorative(true);  // the background under the panel's icon and caption
     panel->setTag(entry.tag);
     panel->setUserInteractionEnabled(true);
     int tag = entry.tag;

@@ -60,7 +60,9 @@ std::string ImageView::picture() const {
   if (loadedBytes_) return "<image " + url_ + ">";
   if (picture_) return "<picture " + std::to_string(picture_->width) + "x" + std::to_string(picture_->height) + ">";
   const auto& image = currentImageName();
-  return image.empty() || decorative_ || marksChoice() ? "" : "<" + image + ">";
+  // A picture named by its colour is a plain swatch of it (a band, a separator): it only decorates.
+  const bool swatch = !image.empty() && image[0] == '#';
+  return image.empty() || swatch || decorative_ || marksChoice() ? "" : "<" + image + ">";
 }
 
 std::string ImageView::renderLine() const {

@@ -28,7 +28,8 @@ class ImageView : public View {
   // nothing.
   bool marksChoice() const;
   // A named image that only decorates (a background under a text, an icon beside the text that says it all):
-  // drawn as nothing. A picture loaded or picked into it later is drawn as ever; it keeps its touches.
+  // drawn as nothing, as is an image named by a colour ("#E1E1E1"). A picture loaded or picked into it later is
+  // drawn as ever; it keeps its touches.
   bool decorative() const { return decorative_; }
   void setDecorative(bool d) { decorative_ = d; }
   // The image a person sees now (the placeholder while a URL loads).

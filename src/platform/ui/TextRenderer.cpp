@@ -145,8 +145,8 @@ ScrollSummary summarise(const ScrollView& scroll) {
 }
 
 // Draws in two steps: the walk gathers what shows, laying tables out as it meets them; then, with the whole tree in
-// place, what opaque views drawn later hide is left out, the window's hit test decides what a finger reaches, and
-// the numbers follow in drawing order.
+// place, what opaque views drawn later hide is left out, the window's hit test decides what a finger reaches, the
+// views are put in the order the eye meets them, and the lines and their numbers follow that order.
 struct Walker {
   Rendering& out;
   Window& window;
@@ -158,13 +158,28 @@ struct Walker {
     ScrollSummary summary;
     std::vector<size_t> children;  // into nodes
     Rect shown;                    // the part of the screen it stands on and a person may see
-    size_t end = 0;                // one past its last descendant in nodes (drawing order)
+    size_t end = 0;                // one past its last descendant in nodes (tree order)
     bool part = false;             // drawn in the line of the control it is part of
     bool hidden = false;           // wholly beneath opaque views drawn after it
+    bool control = false;          // a tap reaches it: it gets a number
+    bool draws = false;            // it or something inside it draws a line
+    Rect anchor;                   // where the eye meets its first line
+    bool sized = false;            // it has a frame of its own
+    bool placed = false;           // its anchor is a frame somebody set, not one borrowed from around it
+    bool scroller = false;         // a scroll view: the eye meets its content, not its frame
+    Rect seen;                     // shown, less the bars above that lie across its top
   };
   std::vector<Node> nodes;
   // What opaque views hide, in screen points, each with the node it belongs to.
   std::vector<std::pair<size_t, Rect>> covers;
+  std::vector<size_t> order;  // the nodes as drawn
+  struct DrawnPicture {
+    std::string picture;
+    Rect shown;
+    int layer = 0;
+  };
+  std::vector<DrawnPicture> pictures;  // the lone pictures drawn so far
+  int counter = 0;            // the last number given
 
   void line(int depth, const std::string& content, int number) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
@@ -201,7 +216,8 @@ struct Walker {
     bool interactive = parentInteractive && view->userInteractionEnabled();
     out.elements.push_back(RenderedElement{view, layer, 0, 0, false, interactive});
     size_t index = nodes.size();
-    nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}, {}, 0, false, false});
+    nodes.push_back(Node{out.elements.size() - 1, view->renderLine(), {}, {}, {}, 0, false, false, false, false, {},
+                         sized, false, false, {}});
     const Rect screenClip{at.clip.x + at.base.x, at.clip.y + at.base.y, at.clip.width, at.clip.height};
     const Rect shown =
         sized ? intersection({at.base.x + f.x, at.base.y + f.y, f.width, f.height}, screenClip) : at.area;
@@ -219,6 +235,7 @@ struct Walker {
                 shown,
                 solid};
     if (auto* scroll = dynamic_cast<const ScrollView*>(view.get())) {
+      nodes[index].scroller = true;
       if (sized) inner.clip = intersection(inner.clip, Rect{origin.x, origin.y, f.width, f.height});
       if (!dynamic_cast<const TableView*>(scroll)) nodes[index].summary = summarise(*scroll);
     }
@@ -237,17 +254,34 @@ struct Walker {
       for (const auto& [owner, rect] : covers)
         if (owner >= nodes[n].end) above.push_back(rect);
       nodes[n].hidden = !above.empty() && coveredBy(nodes[n].shown, above);
+      nodes[n].seen = uncoveredTop(nodes[n].shown, above);
     }
   }
 
-  // What a tap can reach now gets a number; a part is reached as its control.
-  void number() {
-    int counter = 0;
-    for (const Node& node : nodes) {
+  // The part of r below the bars that lie across its top: a list that reaches under a screen's top bar shows from
+  // the bar's bottom edge down.
+  static Rect uncoveredTop(Rect r, const std::vector<Rect>& covers) {
+    for (bool moved = true; moved && r.height > 0;) {
+      moved = false;
+      for (const Rect& c : covers) {
+        const double bottom = c.y + c.height;
+        if (c.x <= r.x && c.x + c.width >= r.x + r.width && c.y <= r.y && bottom > r.y) {
+          r.height = std::max(0.0, r.y + r.height - bottom);
+          r.y = bottom;
+          moved = true;
+        }
+      }
+    }
+    return r;
+  }
+
+  // What a tap can reach now; a part is reached as its control.
+  void reach() {
+    for (Node& node : nodes) {
       RenderedElement& e = out.elements[node.element];
       if (node.hidden) continue;
       e.reachable = window.reach(*e.view).has_value();
-      if (e.reachable && e.interactive && !node.part && e.view->acceptsTap()) e.number = ++counter;
+      node.control = e.reachable && e.interactive && !node.part && e.view->acceptsTap();
     }
   }
 
@@ -258,22 +292,75 @@ struct Walker {
     const RenderedElement& e = out.elements[node.element];
     auto* cell = dynamic_cast<const TableViewCell*>(e.view.get());
     auto path = cell ? cell->indexPath() : std::nullopt;
-    if (!path || e.number || node.own != "(row " + path->text() + ")") return false;
+    if (!path || node.control || node.own != "(row " + path->text() + ")") return false;
     if (node.shown.height >= e.view->frame().height - 0.5) return false;
     for (size_t k = n + 1; k < node.end; ++k) {
       const Node& inner = nodes[k];
-      if (out.elements[inner.element].number || !inner.summary.before.empty() || !inner.summary.after.empty() ||
+      if (inner.control || !inner.summary.before.empty() || !inner.summary.after.empty() ||
           (!inner.hidden && !inner.own.empty()))
         return false;
     }
     return true;
   }
 
+  // Two places stand on one line of the screen when each one's middle lies within the other's height (an arrow
+  // centred beside a taller word, a price beside a title), not when one merely starts beside a tall picture.
+  static bool sameLine(const Rect& a, const Rect& b) {
+    auto within = [](double y, const Rect& r) { return y >= r.y && y <= r.y + r.height; };
+    return within(a.y + a.height / 2, b) && within(b.y + b.height / 2, a);
+  }
+
+  // Orders each view's children as the eye meets them: top to bottom by where their first line stands on the
+  // screen, left to right within a line; what draws nothing goes last, in tree order. A view stands where its own
+  // line does, or where its first child's does when it draws none, so a bar above a list comes first even when the
+  // list's frame starts at the top of the screen. What a view holds stays under it. The drawing and its numbers
+  // both follow this one order.
+  void arrange(size_t n) {
+    Node& node = nodes[n];
+    for (size_t child : node.children) arrange(child);
+    std::vector<size_t>& children = node.children;
+    // A view nobody placed stands where the one added before it does, so it keeps its place after it.
+    Rect before = node.seen;
+    for (size_t child : children) {
+      if (!nodes[child].draws) continue;
+      if (nodes[child].placed)
+        before = nodes[child].anchor;
+      else
+        nodes[child].anchor = before;
+    }
+    auto nothing = std::stable_partition(children.begin(), children.end(), [&](size_t c) { return nodes[c].draws; });
+    std::stable_sort(children.begin(), nothing, [&](size_t a, size_t b) {
+      const Rect &ra = nodes[a].anchor, &rb = nodes[b].anchor;
+      return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
+    });
+    for (auto line = children.begin(); line != nothing;) {
+      const Rect leader = nodes[*line].anchor;
+      auto end = std::find_if(line + 1, nothing, [&](size_t c) { return !sameLine(leader, nodes[c].anchor); });
+      // At one x the view added first comes first (an arrow under the touch area of its word).
+      std::sort(line, end, [&](size_t a, size_t b) {
+        const double xa = nodes[a].anchor.x, xb = nodes[b].anchor.x;
+        return xa != xb ? xa < xb : a < b;
+      });
+      line = end;
+    }
+    const bool own = !node.hidden && (!node.own.empty() || node.control || !node.summary.before.empty() ||
+                                      !node.summary.after.empty());
+    node.draws = own || nothing != children.begin();
+    // A scroll view stands where its content shows: a list whose frame reaches under the bar above it comes after
+    // the bar.
+    const bool byContent = nothing != children.begin() && (!own || node.scroller);
+    node.anchor = byContent ? nodes[children.front()].anchor : node.seen;
+    node.placed = byContent ? nodes[children.front()].placed : node.sized;
+  }
+
+  // Draws the node and what it holds in the order arrange() gave them, numbering the controls in that order.
   void emit(size_t n, int depth) {
     const Node& node = nodes[n];
+    order.push_back(n);
     RenderedElement& e = out.elements[node.element];
     if (blankStrip(n)) return;
     e.depth = depth;
+    if (node.control) e.number = ++counter;
     std::string own = node.hidden ? "" : node.own;
     // A control with nothing to read on it is drawn by its kind and the name that reaches it.
     if (own.empty() && e.number) {
@@ -286,15 +373,67 @@ struct Walker {
       childDepth = depth + 1;
     }
     if (!node.hidden && !node.summary.before.empty()) line(childDepth, node.summary.before, 0);
-    for (size_t child : node.children) emit(child, childDepth);
+    emitChildren(node, childDepth);
     if (!node.hidden && !node.summary.after.empty()) line(childDepth, node.summary.after, 0);
+  }
+
+  // The picture a node draws as its whole line, with nothing numbered, summarised or drawn inside it; else "".
+  std::string lonePicture(size_t n) const {
+    const Node& node = nodes[n];
+    if (node.hidden || node.control || !node.summary.before.empty() || !node.summary.after.empty()) return "";
+    if (std::any_of(node.children.begin(), node.children.end(), [&](size_t c) { return nodes[c].draws; })) return "";
+    const std::string picture = out.elements[node.element].view->picture();
+    return !picture.empty() && node.own == picture ? picture : "";
+  }
+
+  // Whether the picture is drawn already where the node stands (a blurred copy behind the same photo).
+  bool drawnAt(const std::string& picture, size_t n) const {
+    const int layer = out.elements[nodes[n].element].layer;
+    return std::any_of(pictures.begin(), pictures.end(), [&](const DrawnPicture& p) {
+      return p.layer == layer && p.picture == picture && overlaps(p.shown, nodes[n].shown);
+    });
+  }
+
+  // One picture at one place is drawn once, and one picture repeated side by side is one line with its count
+  // ("<icon-person-1x> x2"): a row of seats or stars reads as what it says, not as each of its pictures.
+  void emitChildren(const Node& parent, int depth) {
+    const std::vector<size_t>& children = parent.children;
+    for (size_t i = 0; i < children.size();) {
+      const size_t first = children[i];
+      const std::string picture = lonePicture(first);
+      if (picture.empty()) {
+        emit(first, depth);
+        ++i;
+        continue;
+      }
+      if (drawnAt(picture, first)) {
+        nodes[first].own.clear();
+        emit(first, depth);
+        ++i;
+        continue;
+      }
+      pictures.push_back({picture, nodes[first].shown, out.elements[nodes[first].element].layer});
+      size_t end = i + 1, count = 1;
+      for (; end < children.size() && lonePicture(children[end]) == picture; ++end) {
+        if (!drawnAt(picture, children[end])) {
+          pictures.push_back({picture, nodes[children[end]].shown, pictures.back().layer});
+          ++count;
+        }
+        nodes[children[end]].own.clear();
+      }
+      if (count > 1) nodes[first].own = picture + " x" + std::to_string(count);
+      for (; i < end; ++i) emit(children[i], depth);
+    }
   }
 
   // Only what is drawn stays an element; what lies beneath opaque views is set apart.
   void dropHidden() {
     std::vector<RenderedElement> shown;
     shown.reserve(out.elements.size());
-    for (const Node& node : nodes) (node.hidden ? out.beneath : shown).push_back(std::move(out.elements[node.element]));
+    for (size_t n : order) {
+      const Node& node = nodes[n];
+      (node.hidden ? out.beneath : shown).push_back(std::move(out.elements[node.element]));
+    }
     out.elements = std::move(shown);
   }
 };
@@ -364,7 +503,7 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     bool coveredScreen = window->isScreenView(subs[i].get()) && (!top || subs[i] != top->viewIfLoaded());
     if (!coveredScreen) layers.push_back(subs[i]);
   }
-  Walker walker{out, *window, {}, {}, {}};
+  Walker walker{out, *window, {}, {}, {}, {}, {}, 0};
   walker.text << "== " << (out.title.empty() ? "(untitled)" : printable(out.title)) << " ==\n";
   bool windowInteractive = window->userInteractionEnabled();
   Rect bounds{0, 0, window->frame().width, window->frame().height};
@@ -373,7 +512,8 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     if (auto node = walker.gather(layers[i], static_cast<int>(i), windowInteractive, {bounds, {}, bounds, true}))
       drawn.push_back(*node);
   walker.hide();
-  walker.number();
+  walker.reach();
+  for (size_t node : drawn) walker.arrange(node);
   for (size_t node : drawn) walker.emit(node, 0);
   walker.dropHidden();
   // The other app an address opens comes up over this one until the next drawing.

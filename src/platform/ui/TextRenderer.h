@@ -1,8 +1,9 @@
 #pragma once
 // Draws the key window as text for the shell and the tests: the screen a person sees, headed by its title, then
-// each visible view in tree order as its renderLine, then the window-level views above it (alerts, HUDs).
-// Whatever a tap can reach (the window's hit test: nothing covered, beneath an alert, or off the screen) gets a
-// number "#n". What lies outside the screen is not drawn, nor is content a scroll view holds outside its visible
+// each visible view as its renderLine in the order the eye meets them (top to bottom by where they stand on the
+// screen, left to right within a line, what a view holds under it), then the window-level views above it (alerts,
+// HUDs). Whatever a tap can reach (the window's hit test: nothing covered, beneath an alert, or off the screen) gets
+// a number "#n", counted in that same order. What lies outside the screen is not drawn, nor is content a scroll view holds outside its visible
 // rectangle: "(page 2 of 3)" or "(N more above)" stands for that; a view partly in sight is drawn with the parts
 // of it that show. Nor is what lies wholly beneath opaque views drawn above it (View::opaque; what a dimmed or
 // see-through cover lies over stays, without numbers), nor a view given a frame of no area. A control's parts

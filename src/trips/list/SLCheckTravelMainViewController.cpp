@@ -35,10 +35,12 @@ void SLCheckTravelMainViewController::viewDidLoad() {
   const Rect screen = Window::screenBounds();
   auto background = std::make_shared<ImageView>("xingchengBottom");
   background->setFrame(screen);
+  background->setDecorative(true);
   view()->addSubview(background);
 
   viewTopView_ = std::make_shared<ImageView>(kHeaderImage);
   viewTopView_->setFrame({0, 0, screen.width, headerHeight()});
+  viewTopView_->setDecorative(true);  // the artwork under the avatar and the shortcut
   // The header's avatar and shortcut take taps.
   viewTopView_->setUserInteractionEnabled(true);
   view()->addSubview(viewTopView_);

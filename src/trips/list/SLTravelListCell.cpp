@@ -48,6 +48,7 @@ SLTravelListCell::SLTravelListCell(const Card& card, double width, std::weak_ptr
 
   auto topImage = std::make_shared<ImageView>(style.topImage);
   topImage->setFrame({0, 0, cardWidth, cardHeight / 4});
+  topImage->setDecorative(true);  // the band's colour; the type's icon below it names the type once
   box->addSubview(topImage);
   auto titleImage = std::make_shared<ImageView>(style.titleImage);
   titleImage->setFrame({10, 8, 24, 24});
@@ -114,6 +115,7 @@ void SLTravelListCell::buildActions(View& box, double cardWidth, double cardHeig
       if (card_.status != "客服确认中") {
         auto frame = std::make_shared<ImageView>("＃EC3B6E@3x");
         frame->setFrame({x, y, 95, 30});
+        frame->setDecorative(true);
         box.addSubview(frame);
       }
       auto label = makeLabel("查看详情", {x, y, 95, 30}, 15, kPayTint);

@@ -223,6 +223,7 @@ void SLPingjiaVC::redrawStars(int row, int stars) {
   for (int k = 0; k < 5; ++k) {
     auto star = std::make_shared<ImageView>(k < stars ? "star1" : "star3");
     star->setFrame({double(k * widthForStar + widthForStar / 2) - kStarSize / 2, 0, kStarSize, kStarSize});
+    star->setDecorative(true);  // the row already reads as its rating ("3/5")
     starsView->addSubview(star);
   }
 }

@@ -122,10 +122,10 @@ TEST_F(CellsOnScreenTest, APersonPicksTheDayTheHourAndCountsThroughTheCellsOwnBu
   EXPECT_THAT(after, HasSubstr("(field: 请选择用车日期) 2026-12-21"));
   EXPECT_THAT(after, HasSubstr("(field: 请选择时间) 11:00"));
   // Each choice row and each counter button is one control, drawn once with the word that reached it; the chosen
-  // row's mark reads as its state.
+  // row's mark reads as its state; the count reads between the buttons, where it stands.
   EXPECT_THAT(after, ::testing::ContainsRegex(
                          "\n  #[0-9]+ \\(row 1.0\\) 10:00\n  #[0-9]+ \\(row 1.1\\) 11:00 \\(selected\\)\n"));
-  EXPECT_THAT(after, ::testing::ContainsRegex("\n    #[0-9]+ \\[-\\] <jian1>\n    #[0-9]+ \\[\\+\\] <jia1>\n"));
+  EXPECT_THAT(after, ::testing::ContainsRegex("\n    #[0-9]+ \\[-\\] <jian1>\n    1\n    #[0-9]+ \\[\\+\\] <jia1>\n"));
   EXPECT_THAT(after, ::testing::Not(HasSubstr("xuan")));
   EXPECT_EQ(after.find("jian"), after.rfind("jian")) << after;
 }

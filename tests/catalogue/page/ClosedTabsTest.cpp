@@ -129,8 +129,9 @@ TEST_F(ClosedTabsTest, TheCarpoolRowShowsTheAwaitedPersons) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->waitPersonNumber, 2);
   auto text = inspector.render();
-  for (const char* piece : {"出发日期", "2015-10-10", "等待拼车", "还差 2人", "<icon-person-1x>",
-                            "<icon-person-grey-1x>", "拼车截止时间", "04:59", "￥50", "[参与拼车]"})
+  // The seats read as how many are taken and how many free, not as four pictures.
+  for (const char* piece : {"出发日期", "2015-10-10", "等待拼车", "还差 2人", "<icon-person-1x> x2\n",
+                            "<icon-person-grey-1x> x2\n", "拼车截止时间", "04:59", "￥50", "[参与拼车]"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
 }
 

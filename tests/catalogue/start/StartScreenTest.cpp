@@ -49,6 +49,8 @@ TEST_F(StartScreenTest, ShowsThreeStackedPanelsWithTheirPicturesAndCaptions) {
       if (auto image = std::dynamic_pointer_cast<ImageView>(child)) hasIcon |= image->imageName() == c.icon;
     EXPECT_TRUE(hasIcon);
   }
+  // The panels' backgrounds only decorate: each panel reads as its icon and caption.
+  EXPECT_EQ(inspector.render().find("<bg"), std::string::npos) << inspector.render();
   auto locate = main->locateButton();
   ASSERT_TRUE(locate);
   EXPECT_EQ(locate->superview(), main->panel(2).get());

@@ -238,6 +238,138 @@ TEST_F(DrawingTest, AControlAndItsPartsAreOneElementDrawnWithTheWordThatReachesI
   EXPECT_THAT(inspector.render(), HasSubstr("\n<jian2>\n"));
 }
 
+// The eye meets a screen from its top bar down, left to right within a line, whatever order the views were added
+// in; the numbers, and so every command's "#n", follow the same order.
+TEST_F(DrawingTest, ReadsTopToBottomAndLeftToRightAndNumbersInThatOrder) {
+  std::vector<std::string> taps;
+  auto add = [](View& parent, std::shared_ptr<View> v, Rect frame) {
+    v->setFrame(frame);
+    parent.addSubview(v);
+    return v;
+  };
+  auto tappable = [&taps](std::shared_ptr<View> v, const std::string& name) {
+    v->addTapAction(v, [&taps, name] { taps.push_back(name); });
+    return v;
+  };
+  View& root = *screen->view();
+  // A list spread over the whole screen beneath the rest, its rows below the bar added last.
+  auto list = std::make_shared<View>(Rect{0, 0, 375, 667});
+  root.insertSubview(list, 0);
+  auto book = std::make_shared<Button>("立即预定");
+  book->addAction([&taps] { taps.push_back("book"); });
+  add(root, book, {0, 617, 375, 50});
+  for (const auto& [city, y] : {std::pair{"富士山", 260.0}, {"东京", 200.0}}) {
+    auto row = add(*list, tappable(std::make_shared<View>(), city), {0, y, 375, 50});
+    row->addSubview(std::make_shared<Label>(city));
+  }
+  // A product row: a tall picture, a title with its price on the same line, a second line under the title.
+  add(*list, std::make_shared<Label>("温泉一日"), {120, 360, 150, 20});
+  add(*list, std::make_shared<Label>("￥520"), {300, 330, 60, 20});
+  add(*list, std::make_shared<ImageView>("photo"), {10, 330, 100, 80});
+  add(*list, std::make_shared<Label>("箱根"), {120, 330, 150, 20});
+  auto bar = add(root, std::make_shared<View>(), {0, 0, 375, 64});
+  add(*bar, std::make_shared<Label>("车游路线"), {127, 30, 120, 20});
+  auto back = std::make_shared<Button>("返回");
+  back->addAction([&taps] { taps.push_back("back"); });
+  add(*bar, back, {20, 27, 50, 30});
+  add(*bar, std::make_shared<ImageView>("back"), {10, 32, 12, 20});  // centred beside the taller word
+
+  Inspector inspector;
+  const Rendering drawn = inspector.rendering();
+  EXPECT_EQ(drawn.text,
+            "== (untitled) ==\n"
+            "<back>\n"
+            "#1 [返回]\n"
+            "车游路线\n"
+            "#2 [go]\n"
+            "#3 (view)\n"
+            "  东京\n"
+            "#4 (view)\n"
+            "  富士山\n"
+            "<photo>\n"
+            "箱根\n"
+            "￥520\n"
+            "温泉一日\n"
+            "#5 [立即预定]\n");
+  std::vector<int> numbers;
+  for (const auto& e : drawn.elements)
+    if (e.number) numbers.push_back(e.number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5})) << "the elements are listed as drawn";
+  for (const char* number : {"#1", "#3", "#4", "#5"}) EXPECT_TRUE(inspector.tap(number)) << number;
+  EXPECT_EQ(taps, (std::vector<std::string>{"back", "东京", "富士山", "book"}));
+}
+
+// A scroll view whose frame reaches under a see-through header (a city home's pages under its header) reads where
+// its content shows, after the header.
+TEST_F(DrawingTest, AScrollViewReadsWhereItsContentShows) {
+  auto pages = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+  pages->setContentSize({750, 667});
+  pages->setPagingEnabled(true);
+  auto row = std::make_shared<Label>("东京");
+  row->setFrame({0, 300, 375, 40});
+  pages->addSubview(row);
+  screen->view()->insertSubview(pages, 0);
+  auto header = std::make_shared<View>(Rect{0, 0, 375, 80});
+  auto scan = std::make_shared<Button>("扫一扫");
+  scan->setFrame({20, 35, 60, 23});
+  scan->addAction([] {});
+  header->addSubview(scan);
+  screen->view()->addSubview(header);
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [扫一扫]\n#2 [go]\n(page 1 of 2)\n东京\n");
+}
+
+// A view reaching under the opaque bars across the top of the screen (an open chat under a detail's bar and its
+// status strip) reads from where the bars end.
+TEST_F(DrawingTest, AViewUnderTheBarsAcrossItsTopReadsFromWhereTheyEnd) {
+  auto chat = std::make_shared<Label>("聊天记录");
+  chat->setFrame({0, 0, 375, 667});
+  screen->view()->insertSubview(chat, 0);
+  auto bar = cover({0, 20, 375, 44});
+  auto back = std::make_shared<Button>("返回");
+  back->setFrame({20, 7, 50, 30});
+  back->addAction([] {});
+  bar->addSubview(back);
+  cover({0, 0, 375, 20});  // the status strip, laid over after the bar
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [返回]\n聊天记录\n#2 [go]\n");
+}
+
+// A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one
+// place (a blurred copy behind the photo) is one line, and a swatch named by its colour says nothing.
+TEST_F(DrawingTest, RepeatedPicturesReadOnceWithTheirCountAndSwatchesAsNothing) {
+  View& root = *screen->view();
+  auto picture = [&root](const std::string& name, Rect frame) {
+    auto v = std::make_shared<ImageView>(name);
+    v->setFrame(frame);
+    root.addSubview(v);
+  };
+  for (const auto& [name, x] :
+       {std::pair{"icon-person-1x", 10.0}, {"icon-person-grey-1x", 85.0}, {"icon-person-1x", 35.0},
+        {"icon-person-grey-1x", 60.0}})
+    picture(name, {x, 300, 18, 18});
+  picture("photo", {0, 400, 375, 130});
+  picture("photo", {0, 400, 265, 130});
+  picture("#E1E1E1", {0, 540, 375, 1});
+  for (int k = 0; k < 5; ++k) picture("star1", {20.0 * k, 560, 15, 15});
+  // Side by side with a text between them, each picture stays beside its text.
+  for (const auto& [label, x] : {std::pair{"拼车截止时间", 10.0}, {"拼车价格", 140.0}}) {
+    picture("icon-shijian-1x", {x, 600, 12, 12});
+    auto text = std::make_shared<Label>(label);
+    text->setFrame({x + 16, 600, 100, 14});
+    root.addSubview(text);
+  }
+  EXPECT_EQ(Inspector().render(),
+            "== (untitled) ==\n"
+            "#1 [go]\n"
+            "<icon-person-1x> x2\n"
+            "<icon-person-grey-1x> x2\n"
+            "<photo>\n"
+            "<star1> x5\n"
+            "<icon-shijian-1x>\n"
+            "拼车截止时间\n"
+            "<icon-shijian-1x>\n"
+            "拼车价格\n");
+}
+
 TEST_F(DrawingTest, APartAddedTwiceIsDrawnOnce) {
   auto cell = std::make_shared<TableViewCell>();
   cell->textLabel()->setText("行");

@@ -123,6 +123,23 @@ TEST_F(PictureControlsTest, MarksReadAsTheChoiceAndDecorationsAsNothing) {
       {"a mark a finger reaches only by its picture", [&] { return mark(true, true); }, "[<xuan1>] (selected)"},
       {"a highlighted mark", [&] { return highlightable(true); }, "(selected)"},
       {"a mark not highlighted", [&] { return highlightable(false); }, ""},
+      {"a highlighted picture that is the normal one is no mark",
+       [] {
+         auto v = std::make_shared<ImageView>("ping2");
+         v->setHighlightedImageName("ping2");
+         v->setHighlighted(true);
+         return v;
+       },
+       "<ping2>"},
+      {"a named picture button is no mark, even taking no touches",
+       [] {
+         auto b = button("", "icon-im", "聊天");
+         b->setImage("icon-im2", ControlState::Selected);
+         b->setSelected(true);
+         b->setUserInteractionEnabled(false);
+         return b;
+       },
+       "<icon-im2>"},
       {"a decoration", [&] { return decoration(""); }, ""},
       {"a decoration that is a control's face", [&] { return decoration("头像"); }, "[头像]"},
       {"a photo put in a decorated control",

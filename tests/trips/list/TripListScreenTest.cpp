@@ -1,6 +1,7 @@
 // The trip list on screen: its two requests, the table it builds, pull to refresh, the card actions with their
 // alerts, and the chat connection.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -73,6 +74,17 @@ TEST_F(TripList, GroupsThreeOneTwoGiveTheirRowsAndAFooter) {
   EXPECT_EQ(first->card().groupCities, " 京都");
   EXPECT_EQ(first->card().dateLine, "出发时间：2026-05-01 09:00");
   EXPECT_FALSE(cardAt(0, 1)->card().firstInGroup);
+}
+
+// A card names its type once, by its icon beside the type's word; the coloured band above and the frame behind
+// its sign only decorate, as does the artwork behind the list and its header.
+TEST_F(TripList, ACardReadsItsTypeOnce) {
+  openWith(Value::array({group("2026-06-01", orders(1, "a"))}), Value::array());
+  const std::string drawn = inspector.render();
+  EXPECT_THAT(drawn, ::testing::ContainsRegex("\n *<baoche>\n *包车畅游\n *订单a0\n")) << drawn;
+  EXPECT_THAT(drawn, ::testing::HasSubstr("查看详情"));
+  for (const char* decoration : {"baoche#", "＃EC3B6E", "xingcheng"})
+    EXPECT_THAT(drawn, ::testing::Not(::testing::HasSubstr(decoration))) << decoration;
 }
 
 TEST_F(TripList, EmptyModes) {

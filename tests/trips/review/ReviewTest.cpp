@@ -154,7 +154,10 @@ TEST_F(ReviewTest, ATouchRedrawsItsRowOnly) {
   EXPECT_EQ(review->starNum3, 0);
   EXPECT_EQ(starImages(1), (std::vector<std::string>{"star1", "star1", "star1", "star3", "star3"}));
   EXPECT_EQ(starImages(0), std::vector<std::string>(5, "star3"));
-  EXPECT_NE(inspector.render().find("(stars 导游服务态度 星级) 3/5"), std::string::npos) << inspector.render();
+  // The row reads as its rating, not again as its five pictures.
+  EXPECT_THAT(inspector.render(), ::testing::ContainsRegex("\\(stars 导游服务态度 星级\\) 3/5\n *行程是否熟悉\n"))
+      << inspector.render();
+  EXPECT_THAT(inspector.render(), ::testing::Not(::testing::HasSubstr("<star")));
   // Each star centred in its cell; fewer stars on a second touch.
   const auto& stars = review->starRow(1)->subviews();
   ASSERT_EQ(stars.size(), 5u);
