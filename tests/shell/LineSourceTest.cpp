@@ -120,10 +120,21 @@ class Terminal {
     seen_ = screen_.find(text, seen_) + text.size();
     return true;
   }
-  // How the child ended: its exit code, or 128 + the signal that ended it.
-  int wait() {
+  // How the child ended: its exit code, or 128 + the signal that ended it; -1 when it has not ended in time. While it
+  // runs, `nudge` is typed every second: a key typed just as the line editor takes the terminal may be lost.
+  int wait(const std::string& nudge = "", double seconds = 20) {
     int status = 0;
-    waitpid(child_, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto nextNudge = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (waitpid(child_, &status, WNOHANG) == 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now > end) return -1;
+      if (!nudge.empty() && now > nextNudge) {
+        type(nudge);
+        nextNudge = now + std::chrono::seconds(1);
+      }
+      readFor(20);
+    }
     child_ = -1;
     while (readFor(20)) {
     }
@@ -231,7 +242,7 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
       ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
       terminal.type("\x04");  // ^D at the prompt
     }
-    EXPECT_EQ(terminal.wait(), ends ? 128 + c.signal : 0);
+    EXPECT_EQ(terminal.wait(ends ? "" : "\x04"), ends ? 128 + c.signal : 0) << terminal.screen();
     EXPECT_TRUE(terminal.echoes());
   }
 }
