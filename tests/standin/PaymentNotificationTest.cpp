@@ -516,6 +516,9 @@ TEST_F(AlipayTradeTest, ATradePaysOnceWhateverTheOrdersWording) {
     variants.push_back(signedOrder(o));
   }
 
+  // The HTTP client library sets up the patterns it reads answers with on its first answer, behind a guard the thread
+  // sanitizer cannot see into: one answer that pays nothing comes before the threads.
+  EXPECT_EQ(paid("").first, 400);
   std::vector<std::pair<int, std::string>> answers(variants.size());
   std::vector<std::thread> posts;
   for (size_t i = 0; i < variants.size(); ++i) posts.emplace_back([&, i] { answers[i] = paid(variants[i]); });
