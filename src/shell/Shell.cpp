@@ -9,6 +9,7 @@
 
 #include "platform/device/UrlOpener.h"
 #include "platform/loop/RunLoop.h"
+#include "platform/ui/Inspector.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TextRenderer.h"
 #include "shell/ScreenNotes.h"
@@ -54,10 +55,9 @@ std::optional<size_t> targetArgument(const std::string& command) {
 
 // "#12" and "12" name 12.
 std::optional<int> numberIn(const std::string& word) {
-  const std::string digits = word.starts_with('#') ? word.substr(1) : word;
-  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return std::stoi(digits);
+  if (!Inspector::isNumber(word)) return std::nullopt;
+  const int n = Inspector::numberOf(word.starts_with('#') ? word : "#" + word);
+  return n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 
 }  // namespace
