@@ -500,14 +500,7 @@ class AlipayTradeTest : public PayNotifyEndpointsTest {
   static std::string signedOrder(const Order& o) { return signedText(o.description()); }
   // The status and the stand-in's answer.
   std::pair<int, std::string> paid(const std::string& orderString) const {
-    httplib::Client client("127.0.0.1", server_->port());
-    const std::string body = formEncode({{"order", orderString}});
-    auto res = client.Post("/_standin/alipay/paid", body, "application/x-www-form-urlencoded");
-    // Twenty connections at once on a loaded machine now and then lose one before the stand-in reads it; posted
-    // again it counts as one more wording, which the test is about anyway.
-    if (!res) res = client.Post("/_standin/alipay/paid", body, "application/x-www-form-urlencoded");
-    if (!res) return {0, "(no answer: " + httplib::to_string(res.error()) + ")"};
-    return {res->status, getString(parseJson(res->body).value_or(nullptr), "error")};
+    return postPaid(server_->port(), "/_standin/alipay/paid", formEncode({{"order", orderString}}));
   }
 
   AlipayMerchant merchant_;

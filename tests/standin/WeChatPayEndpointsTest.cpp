@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "StandinClient.h"
 #include "crypto/Digest.h"
 #include "pay/wxpay/XMLHelper.h"
 #include "pay/wxpay/payRequsestHandler.h"
@@ -87,13 +88,7 @@ class WeChatPayEndpointsTest : public ::testing::Test {
 
   // The traveller paid the prepay in the WeChat app: the status and the stand-in's refusal, if any. From any thread.
   std::pair<int, std::string> paid(const std::string& prepayId) const {
-    httplib::Client client("127.0.0.1", server_->port());
-    const std::string body = "prepay_id=" + prepayId;
-    auto res = client.Post("/_standin/wxpay/paid", body, "application/x-www-form-urlencoded");
-    // Twenty connections at once on a loaded machine now and then lose one before the stand-in reads it.
-    if (!res) res = client.Post("/_standin/wxpay/paid", body, "application/x-www-form-urlencoded");
-    if (!res) return {0, "(no answer: " + httplib::to_string(res.error()) + ")"};
-    return {res->status, getString(parseJson(res->body).value_or(nullptr), "error")};
+    return postPaid(server_->port(), "/_standin/wxpay/paid", formEncode({{"prepay_id", prepayId}}));
   }
 
   void setMode(const std::string& mode) {
