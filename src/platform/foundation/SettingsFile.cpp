@@ -42,10 +42,10 @@ std::vector<std::string> repeatedKeys(const std::string& text) {
           std::find(repeated.begin(), repeated.end(), name) == repeated.end())
         repeated.push_back(name);
     }
-    return true;
+    // Nothing is kept: the keys are all that is wanted, and they are told whatever is kept.
+    return false;
   };
-  // Only the keys are wanted: the value built again is dropped.
-  [[maybe_unused]] const Value again = Value::parse(text, note, /*allow_exceptions=*/false);
+  [[maybe_unused]] const Value nothing = Value::parse(text, note, /*allow_exceptions=*/false);
   return repeated;
 }
 

@@ -247,6 +247,9 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
                 OtherUser::giveAway(dir / "lent-documents/Documents", 0755));
     ASSERT_TRUE(Files::ensureDir(dir / "given") && OtherUser::giveAway(dir / "given", 0755));
     ASSERT_TRUE(Files::ensureDir(dir / "sticky/others") && OtherUser::giveAway(dir / "sticky/others", 0755));
+    // Sticky and open to its group alone: the group may put entries there, and each stays its owner's.
+    ASSERT_TRUE(Files::ensureDir(dir / "team-sticky/others") && OtherUser::giveAway(dir / "team-sticky/others", 0755));
+    ASSERT_EQ(::chmod((dir / "team-sticky").c_str(), 01770), 0);
     link(dir / "private", "sticky/planted");
     ASSERT_TRUE(OtherUser::giveAwayLink(dir / "sticky/planted"));
     const std::string theirLink = ", which belongs to another user (uid 65534)" + own;
@@ -263,14 +266,17 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
             {"sticky/others/../home", "the data folder " + dir / "sticky/others/../home" + " is reached through " +
                                           dir / "sticky/others" + theirLink},
             {"sticky/others", "the data folder " + dir / "sticky/others" + other},
+            {"team-sticky/others/home", "the data folder " + dir / "team-sticky/others/home" + " is reached through " +
+                                            dir / "team-sticky/others" + theirLink},
             {"sticky/planted",
              "the data folder " + dir / "sticky/planted" + " is a link that belongs to another user (uid 65534)" + own},
             {"sticky/planted/../home", "the data folder " + dir / "sticky/planted/../home" +
                                            " is reached through the link " + dir / "sticky/planted" + theirLink},
         });
   } else {
-    for (const char* row : {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home",
-                            "sticky/others/../home", "sticky/others", "sticky/planted", "sticky/planted/../home"})
+    for (const char* row :
+         {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/others/../home",
+          "sticky/others", "team-sticky/others/home", "sticky/planted", "sticky/planted/../home"})
       OtherUser::skipRow(row);
   }
   for (const auto& c : cases) {

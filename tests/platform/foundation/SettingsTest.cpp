@@ -104,6 +104,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
 
   ASSERT_TRUE(Files::writeAtomic(dir_ / "corrupt.json", "{\"user_api_base\": "));
   ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0600), 0);
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "large.json", "{" + std::string(1024 * 1024 - 1, ' ') + "}"));
   struct Case {
     std::string path;
     std::string loadError;
@@ -113,6 +114,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
       {dir_ / "corrupt.json", dir_ / "corrupt.json" + " is not JSON: line 1, column 19" + kJsonLibraryWords},
       {dir_.path(), "not a file: " + dir_.path()},
       {dir_ / "fifo.json", "not a file: " + dir_ / "fifo.json"},
+      {dir_ / "large.json", "file too large: " + dir_ / "large.json" + " (over 1 MB)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
