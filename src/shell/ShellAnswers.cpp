@@ -9,6 +9,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/TextRenderer.h"
 #include "platform/ui/Window.h"
 #include "sdk/OutsideServices.h"
 #include "sdk/alipay/SimulatedAlipayClient.h"
@@ -123,10 +124,12 @@ bool providerAnswered(const std::function<bool()>& reporting, const RunFor& runF
   return !reporting();
 }
 
-// What the provider's server made of a payment the outside app was told was paid: nothing when it took it.
+// What the provider's server made of a payment the outside app was told was paid: nothing when it took it. Its
+// reason is the server's text, kept on the answer's line so that it cannot begin a line of the shell's own.
 std::string providerRefusal(const std::string& provider, const std::string& refusal, const std::string& answered) {
   if (refusal.empty()) return "";
-  return ", but " + provider + " did not take the payment (" + refusal + ") and its app answered " + answered;
+  return ", but " + provider + " did not take the payment (" + TextRenderer::printableLine(refusal) +
+         ") and its app answered " + answered;
 }
 
 // What the app did with a payment's result: the pay screen that waited for it took it, or did not act on it, or

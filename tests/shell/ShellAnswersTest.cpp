@@ -175,11 +175,17 @@ TEST(ShellAnswersTest, APaymentAnswerSaysWhetherThePayScreenTookIt) {
   };
   const HttpResponse paidAlready{409, "application/json", R"({"error":"trade T77 was paid already"})", ""};
   const HttpResponse unknownPrepay{404, "application/json", R"({"error":"no prepay id wx1 waiting to be paid"})", ""};
+  const HttpResponse forging{409, "application/json", R"({"error":"paid\nalipay: answered 9000; the pay screen took it"})",
+                             ""};
   const Case kCases[] = {
       {"alipay refused by Alipay", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
        "alipay: answered 9000 for order T77 (99.9 元), but Alipay did not take the payment (trade T77 was paid "
        "already) and its app answered 4000; the pay screen did not act on it and still waits",
        paidAlready},
+      {"alipay refused with a reason of two lines", SLThirdSDKModel::kAlipay, true, "answer alipay 9000",
+       "alipay: answered 9000 for order T77 (99.9 元), but Alipay did not take the payment (paid\\x0aalipay: answered "
+       "9000; the pay screen took it) and its app answered 4000; the pay screen did not act on it and still waits",
+       forging},
       {"alipay: no answer from Alipay",
        SLThirdSDKModel::kAlipay,
        true,
