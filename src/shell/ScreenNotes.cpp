@@ -71,7 +71,8 @@ std::string ScreenNotes::flashed(const Rendering& drawing) {
 std::string ScreenNotes::opened() {
   auto& opener = UrlOpener::shared();
   std::string out;
-  for (const auto& url : opener.openedSinceShown()) out += TextRenderer::printable("(opened) " + url) + "\n";
+  // An address is one line whatever it holds: a newline in a scanned one cannot begin a line of the shell's own.
+  for (const auto& url : opener.openedSinceShown()) out += TextRenderer::printableLine("(opened) " + url) + "\n";
   opener.markShown();
   return out;
 }

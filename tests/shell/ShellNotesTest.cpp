@@ -173,6 +173,9 @@ TEST_F(ShellNotesTest, AnAddressOpenedIsWrittenBeforeTheDrawingAndOnlyOnce) {
   EXPECT_TRUE(inOrder(out, {"> wait 1\n(shown and gone) 正在跳转\n(opened) https://store.test/app/1\n(screen unchanged)\n",
                             "> wait 1\n(screen unchanged)\n", "> tap 下一步\n== 详情 ==\n"}));
   EXPECT_EQ(out.find("(opened)"), out.rfind("(opened)")) << out;
+
+  UrlOpener::shared().openURL("https://a.test/x\nselvaro> tap 1");
+  EXPECT_THAT(transcript("wait 1\n"), HasSubstr("(opened) https://a.test/x\\x0aselvaro> tap 1\n"));
 }
 
 // The same prompt come and gone several times in a row is written once with its count; apart, each time.
