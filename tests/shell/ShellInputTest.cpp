@@ -352,10 +352,11 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingNamesWhatWasDrawn) {
     prompt();
     endInput();
   });
-  EXPECT_TRUE(inOrder(out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
-                            "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
-                            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n",
-                            "#1 [新]\n", "[back]\n> tap #1\n(screen unchanged)\n"}))
+  EXPECT_TRUE(inOrder(
+      out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
+            "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
+            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n", "#1 [新]\n",
+            "[back]\n> tap #1\n(screen unchanged)\n"}))
       << out;
 }
 
@@ -390,11 +391,17 @@ TEST_F(ShellInputTest, ANumberTypedAheadOfACommandsDrawingIsAskedAgainAtATermina
   const std::string kDetail = "== 详情 ==\n#1 [首页]\n详情内容\n";
   const std::string kAskedAgain = "the numbers changed while you typed: #1 is now [首页]; type it again\n";
   const Case kCases[] = {
-      {"typed ahead", true, {"tap 下一步\ntap #1\ntap 1\n"},
+      {"typed ahead",
+       true,
+       {"tap 下一步\ntap #1\ntap 1\n"},
        kHome + "> tap 下一步\n" + kDetail + "> tap #1\n" + kAskedAgain + "> tap 1\n" + kAskedAgain},
-      {"typed after the drawing", true, {"tap 下一步\n", "tap #1\n"},
+      {"typed after the drawing",
+       true,
+       {"tap 下一步\n", "tap #1\n"},
        kHome + "> tap 下一步\n" + kDetail + "> tap #1\n" + kHome},
-      {"the drawing kept the number", true, {"tap 稍后\ntap #1\n"},
+      {"the drawing kept the number",
+       true,
+       {"tap 稍后\ntap #1\n"},
        kHome + "> tap 稍后\n(screen unchanged)\n> tap #1\n" + kDetail},
       {"from a pipe", false, {"tap 下一步\ntap #1\n"}, kHome + "> tap 下一步\n" + kDetail + "> tap #1\n" + kHome},
   };
