@@ -90,25 +90,48 @@ size_t occurrences(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// A command the child runs until the test lets it end.
+class Command {
+ public:
+  Command() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Command() {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void run() {  // in the child
+    char done = 0;
+    EXPECT_EQ(read(fds_[0], &done, 1), 1);
+  }
+  void end() { EXPECT_EQ(write(fds_[1], "x", 1), 1); }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// The child's shell: a line, the command it runs until the test ends it, then the next line.
+int twoLines(Command& command) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  EditLineSource source("p> ");
+  say("[running " + source.next().value_or("") + "]\n");
+  command.run();
+  say("[drawn]\n");
+  say("[got " + source.next().value_or("(end)") + "]\n");
+  return 0;
+}
+
 // A line typed while a command runs shows once, at the next prompt, not above what the command writes.
 TEST(EditLineSourceTest, ALineTypedAheadShowsOnceAtTheNextPrompt) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ready());
-  terminal.start([] {
-    EditLineSource source("p> ");
-    auto first = source.next();
-    say("[running " + first.value_or("") + "]\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the command
-    say("[drawn]\n");
-    auto second = source.next();
-    say("[got " + second.value_or("(end)") + "]\n");
-    return 0;
-  });
+  Command command;
+  terminal.start([&command] { return twoLines(command); });
   ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
   terminal.type("tap pay\r");
   ASSERT_TRUE(terminal.waitFor("[running tap pay]")) << terminal.screen();
   EXPECT_FALSE(terminal.echoes()) << "the terminal echoes while a command runs";
   terminal.type("show");
+  ASSERT_TRUE(terminal.waitForKeysWaiting(4)) << terminal.screen();
+  command.end();
   ASSERT_TRUE(terminal.waitFor("[drawn]")) << terminal.screen();
   ASSERT_TRUE(terminal.waitFor("show")) << terminal.screen();
   terminal.type("\r");
@@ -160,24 +183,6 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
   }
 }
 
-// A command the child runs until the test lets it end.
-class Command {
- public:
-  Command() { EXPECT_EQ(pipe(fds_), 0); }
-  ~Command() {
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  void run() {  // in the child
-    char done = 0;
-    EXPECT_EQ(read(fds_[0], &done, 1), 1);
-  }
-  void end() { EXPECT_EQ(write(fds_[1], "x", 1), 1); }
-
- private:
-  int fds_[2] = {-1, -1};
-};
-
 // ^C drops what is typed, in the line editor or typed ahead while a command runs, and the shell goes on with what is
 // typed after it; ^D on the empty line then ends it as usual.
 TEST(EditLineSourceTest, CtrlCDropsWhatIsTypedAndTheShellGoesOn) {
@@ -200,16 +205,7 @@ TEST(EditLineSourceTest, CtrlCDropsWhatIsTypedAndTheShellGoesOn) {
     PseudoTerminal terminal;
     ASSERT_TRUE(terminal.ready());
     Command command;
-    terminal.start([&command] {
-      std::setlocale(LC_CTYPE, "C.UTF-8");
-      EditLineSource source("p> ");
-      auto first = source.next();
-      say("[running " + first.value_or("") + "]\n");
-      command.run();
-      auto second = source.next();
-      say("[got " + second.value_or("(end)") + "]\n");
-      return 0;
-    });
+    terminal.start([&command] { return twoLines(command); });
     ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
     terminal.type("go\r");
     ASSERT_TRUE(terminal.waitFor("[running go]")) << terminal.screen();
