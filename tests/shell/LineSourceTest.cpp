@@ -255,6 +255,7 @@ TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
       report(true);
       source.begin();
       report(false);
+      say("[prompt]\n");
       while (!source.hasLine()) {
         pollfd in{source.descriptor(), POLLIN, 0};
         poll(&in, 1, -1);
@@ -275,16 +276,16 @@ TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
   terminal.type("x\r");
   ASSERT_TRUE(terminal.waitFor("[hold]")) << terminal.screen();
   command.end();
-  ASSERT_TRUE(terminal.waitFor("[idle]")) << terminal.screen();
+  ASSERT_TRUE(terminal.waitFor("[prompt]")) << terminal.screen();
   terminal.type("\x04");
   EXPECT_EQ(terminal.wait("\x04"), 0) << terminal.screen();
   std::vector<std::string> marks;
-  const std::regex mark(R"(\[(hold|typing|idle|got [^\]]*)\])");
+  const std::regex mark(R"(\[(hold|typing|idle|prompt|got [^\]]*)\])");
   for (auto m = std::sregex_iterator(terminal.screen().begin(), terminal.screen().end(), mark);
        m != std::sregex_iterator(); ++m)
     marks.push_back(m->str());
-  EXPECT_EQ(marks, (std::vector<std::string>{"[hold]", "[typing]", "[idle]", "[typing]", "[idle]", "[got x]", "[hold]",
-                                             "[idle]", "[got (end)]"}))
+  EXPECT_EQ(marks, (std::vector<std::string>{"[hold]", "[typing]", "[prompt]", "[idle]", "[typing]", "[idle]", "[got x]",
+                                             "[hold]", "[idle]", "[prompt]", "[got (end)]"}))
       << terminal.screen();
 }
 
