@@ -80,12 +80,21 @@ void quietTerminal(bool keyByKey) {
   now.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   if (keyByKey) {
     now.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    now.c_cc[VMIN] = 1;
-    now.c_cc[VTIME] = 0;
   } else {
     now.c_lflag |= ICANON;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &now);
+}
+
+// Handles the signal, keeping what it did before; a signal someone else handles or ignores is left to them.
+bool handle(int signal, void (*handler)(int), int flags, struct sigaction* before) {
+  struct sigaction current{};
+  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return false;
+  struct sigaction ours{};
+  ours.sa_handler = handler;
+  ours.sa_flags = flags;
+  sigemptyset(&ours.sa_mask);
+  return sigaction(signal, &ours, before) == 0;
 }
 
 // Keystrokes the line editor has not taken yet.
@@ -105,29 +114,13 @@ bool inputReady() {
 EditLineSource::EditLineSource(std::string prompt) : prompt_(std::move(prompt)) {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_terminal.settings) != 0) return;
   g_terminal.saved = true;
+  for (auto& ending : g_ending) ending.handled = handle(ending.signal, &onEndingSignal, SA_RESETHAND, &ending.before);
+  if (pipe2(g_interrupt.pipe, O_NONBLOCK | O_CLOEXEC) == 0)
+    g_interrupt.handled = handle(SIGINT, &onInterrupt, SA_RESTART, &g_interrupt.before);
   // The line editor learns the terminal as the person has it; then, until the first prompt, it is as while a
   // command runs.
   rl_initialize();
   quietTerminal(true);
-  for (auto& ending : g_ending) {
-    struct sigaction current{};
-    // A signal someone else handles or ignores is left to them.
-    if (sigaction(ending.signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction ours{};
-    ours.sa_handler = &onEndingSignal;
-    ours.sa_flags = SA_RESETHAND;
-    sigemptyset(&ours.sa_mask);
-    ending.handled = sigaction(ending.signal, &ours, &ending.before) == 0;
-  }
-  struct sigaction current{};
-  if (pipe2(g_interrupt.pipe, O_NONBLOCK | O_CLOEXEC) == 0 && sigaction(SIGINT, nullptr, &current) == 0 &&
-      current.sa_handler == SIG_DFL) {
-    struct sigaction ours{};
-    ours.sa_handler = &onInterrupt;
-    ours.sa_flags = SA_RESTART;
-    sigemptyset(&ours.sa_mask);
-    g_interrupt.handled = sigaction(SIGINT, &ours, &g_interrupt.before) == 0;
-  }
   events_ = epoll_create1(EPOLL_CLOEXEC);
   for (int fd : {STDIN_FILENO, g_interrupt.pipe[0]}) {
     epoll_event ev{};

@@ -111,12 +111,16 @@ class Command {
 // The child's shell: a line, the command it runs until the test ends it, then the next line.
 int twoLines(Command& command) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  EditLineSource source("p> ");
-  say("[running " + source.next().value_or("") + "]\n");
-  command.run();
-  say("[drawn]\n");
-  say("[got " + source.next().value_or("(end)") + "]\n");
-  return 0;
+  {
+    EditLineSource source("p> ");
+    say("[running " + source.next().value_or("") + "]\n");
+    command.run();
+    say("[drawn]\n");
+    say("[got " + source.next().value_or("(end)") + "]\n");
+  }
+  // Once the shell is gone, ^C ends the process again.
+  struct sigaction now{};
+  return sigaction(SIGINT, nullptr, &now) == 0 && now.sa_handler == SIG_DFL ? 0 : 3;
 }
 
 // A line typed while a command runs shows once, at the next prompt, not above what the command writes.
@@ -164,6 +168,8 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
     terminal.start([&c, ends] {
       if (c.ignored) std::signal(c.signal, SIG_IGN);
       EditLineSource source("p> ");
+      struct sigaction now{};
+      if (c.ignored && (sigaction(c.signal, nullptr, &now) != 0 || now.sa_handler != SIG_IGN)) return 3;
       source.next();
       say("[running]\n");
       if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
@@ -236,7 +242,7 @@ TEST(EditLineSourceTest, CtrlCDropsWhatIsTypedAndTheShellGoesOn) {
 }
 
 // What a line editor holds of the next line counts as typing, and what waits typed ahead while a command ran, a line
-// not yet ended too; a line erased to nothing does not, nor a fresh prompt after a line.
+// not yet ended too; a line erased to nothing or dropped by ^C does not, nor a fresh prompt after a line.
 TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ready());
@@ -273,7 +279,11 @@ TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
   ASSERT_TRUE(terminal.waitForKeysWaiting(0)) << terminal.screen();
   terminal.type("\x7f\x7f");
   ASSERT_TRUE(terminal.waitFor("[idle]")) << terminal.screen();
-  terminal.type("x\r");
+  terminal.type("x");
+  ASSERT_TRUE(terminal.waitFor("[typing]")) << terminal.screen();
+  terminal.type("\x03");
+  ASSERT_TRUE(terminal.waitFor("[idle]")) << "^C drops the line, the shell waiting on: " << terminal.screen();
+  terminal.type("y\r");
   ASSERT_TRUE(terminal.waitFor("[hold]")) << terminal.screen();
   command.end();
   ASSERT_TRUE(terminal.waitFor("[prompt]")) << terminal.screen();
@@ -284,8 +294,8 @@ TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
   for (auto m = std::sregex_iterator(terminal.screen().begin(), terminal.screen().end(), mark);
        m != std::sregex_iterator(); ++m)
     marks.push_back(m->str());
-  EXPECT_EQ(marks, (std::vector<std::string>{"[hold]", "[typing]", "[prompt]", "[idle]", "[typing]", "[idle]", "[got x]",
-                                             "[hold]", "[idle]", "[prompt]", "[got (end)]"}))
+  EXPECT_EQ(marks, (std::vector<std::string>{"[hold]", "[typing]", "[prompt]", "[idle]", "[typing]", "[idle]", "[typing]",
+                                             "[idle]", "[got y]", "[hold]", "[idle]", "[prompt]", "[got (end)]"}))
       << terminal.screen();
 }
 

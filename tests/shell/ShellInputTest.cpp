@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -15,8 +17,10 @@
 #include <thread>
 
 #include "platform/ui/ProgressHud.h"
+#include "shell/EditLineSource.h"
 #include "shell/FdLineSource.h"
 #include "shell/ShellTestSupport.h"
+#include "support/PseudoTerminal.h"
 
 namespace selvaro::testing {
 namespace {
@@ -410,17 +414,51 @@ TEST_F(ShellInputTest, ANumberTypedAheadOfACommandsDrawingIsAskedAgainAtATermina
     freshInput();
     home()->navigationController()->popToRootViewControllerAnimated(false);
     RunLoop::main().runUntilIdle();
-    std::string out = session(
-        [&] {
-          for (const auto& keys : c.writes) {
-            prompt();
-            type(keys);
-          }
-          endInput();
-        },
-        c.byHand);
-    EXPECT_EQ(out, c.transcript);
+    auto writer = [&] {
+      for (const auto& keys : c.writes) {
+        if (c.byHand) prompt();
+        type(keys);
+      }
+      endInput();
+    };
+    std::ostringstream out;
+    FdLineSource pipe(fds_[0]);
+    EXPECT_EQ(c.byHand ? session(writer, true) : session(pipe, out, writer), c.transcript);
   }
+}
+
+// What is typed ahead while a command runs is typed over what was in sight when its line was ended: a drawing that came
+// while that line was typed counts.
+TEST_F(ShellInputTest, ALineTypedAheadIsTypedOverWhatWasInSightWhenTheLineBeforeEnded) {
+  std::string out = session(
+      [&] {
+        prompt();
+        type("sho");
+        drawnMeanwhile([] { home()->view()->insertSubview(std::make_shared<Button>("新"), 1); });
+        type("w\ntap #2\n");
+        endInput();
+      },
+      true);
+  EXPECT_TRUE(inOrder(out, {"#2 [下一步]\n", "[back]\n> show\n", "> tap #2\n== 详情 ==\n"})) << out;
+}
+
+// The same at a real terminal: the rest of what was typed in one go waits while the first line runs.
+TEST_F(ShellInputTest, AtATerminalANumberTypedAheadOfARenumberingDrawingIsAskedAgain) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.start([] {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    Shell shell(std::cout);
+    EditLineSource source("selvaro> ");
+    return shell.run(source);
+  });
+  ASSERT_TRUE(terminal.waitFor("selvaro> ")) << terminal.screen();
+  terminal.type("tap 下一步\rtap #1\r");
+  ASSERT_TRUE(terminal.waitFor("the numbers changed while you typed: #1 is now [首页]; type it again"))
+      << terminal.screen();
+  ASSERT_TRUE(terminal.waitFor("selvaro> ")) << terminal.screen();
+  terminal.type("\x04");
+  EXPECT_EQ(terminal.wait("\x04"), 0) << terminal.screen();
 }
 
 // A drawing between commands is written only when it shows something: in the background a prompt that came and
