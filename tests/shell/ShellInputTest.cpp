@@ -373,7 +373,7 @@ TEST_F(ShellInputTest, ALineErasedToNothingIsTypedOverTheDrawingInSight) {
     type("tap #");
     drawnMeanwhile([] { AlertView::create("新版本", "", {}, "以后", {"更新"})->show(); });
     type("\x7f\x7f\x7f\x7f\x7f");
-    ASSERT_TRUE(marks_->next("erased"));
+    EXPECT_TRUE(marks_->next("erased"));
     type("tap #2\n");
     endInput();
   });
