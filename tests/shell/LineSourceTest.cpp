@@ -167,13 +167,21 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
     const bool ends = c.signal && !c.ignored;
     terminal.start([&c, ends] {
       if (c.ignored) std::signal(c.signal, SIG_IGN);
-      EditLineSource source("p> ");
-      struct sigaction now{};
-      if (c.ignored && (sigaction(c.signal, nullptr, &now) != 0 || now.sa_handler != SIG_IGN)) return 3;
-      source.next();
-      say("[running]\n");
-      if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
-      return source.next() ? 1 : 0;
+      // While the shell runs and after it.
+      auto stillIgnored = [&c] {
+        struct sigaction now{};
+        return !c.ignored || (sigaction(c.signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN);
+      };
+      int code = 0;
+      {
+        EditLineSource source("p> ");
+        if (!stillIgnored()) return 3;
+        source.next();
+        say("[running]\n");
+        if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
+        code = source.next() ? 1 : 0;
+      }
+      return stillIgnored() ? code : 3;
     });
     ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
     terminal.type("wait 1\r");
