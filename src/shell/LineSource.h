@@ -24,6 +24,9 @@ class LineSource {
   virtual bool hasLine() const { return true; }
   // Whether part of the next line has been typed already (taken in, or still waiting to be read).
   virtual bool typing() const { return false; }
+  // Whether a person types the lines as the screen shows them (a terminal): what they typed while a command ran was
+  // typed before its drawing came. A script or a pipe is written ahead by nature.
+  virtual bool typedByHand() const { return false; }
   // Around a drawing written while a line is being typed: the line being typed steps aside, then comes back below.
   virtual void stepAside() {}
   virtual void stepBack() {}

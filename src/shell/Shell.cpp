@@ -90,6 +90,16 @@ int Shell::run(LineSource& source) {
 }
 
 std::optional<std::string> Shell::readLine(LineSource& source) {
+  // Keys a person typed while the last command ran came before its drawing: they were typed over what was in sight
+  // when the line before was ended.
+  const bool typedAhead = source.typedByHand() && source.typing();
+  if (typedAhead) typedOver_ = enteredOver_;
+  auto line = awaitLine(source);
+  enteredOver_ = typedAhead && typedOver_ ? *typedOver_ : lastNumbers_;
+  return line;
+}
+
+std::optional<std::string> Shell::awaitLine(LineSource& source) {
   auto& loop = RunLoop::main();
   // What happened since the last drawing is drawn before the next line is taken, once its moment has passed; below
   // what is being typed, which then comes back.

@@ -50,6 +50,7 @@ class Shell {
  private:
   // The next line, the loop running while it is awaited; nullopt at the end of input.
   std::optional<std::string> readLine(LineSource& source);
+  std::optional<std::string> awaitLine(LineSource& source);
   // What the app set going from a point on: the timers set and the requests sent since.
   struct Moment {
     uint64_t timers = 0;
@@ -90,6 +91,8 @@ class Shell {
   Numbering lastNumbers_;  // of the last drawing
   // The numbers the person read when a drawing came while the next line was being typed.
   std::optional<Numbering> typedOver_;
+  // The numbers in sight when the last line was ended: what a person typed on after it was typed over them.
+  Numbering enteredOver_;
 };
 
 }  // namespace selvaro

@@ -760,7 +760,9 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
   }
   out << "Elements are numbered #n on the screen. A number alone is that #n (tap 3 is tap #3), unless an element's\n"
          "whole text is that number; it never reaches a part of a longer text.\n"
-         "Quote texts with blanks: tap \"Sign in\".\n";
+         "Quote texts with blanks: tap \"Sign in\".\n"
+         "A number typed before a drawing that renumbered the screen is asked again (at a terminal, one typed\n"
+         "ahead while a command ran too). ^C drops what is typed; ^D on an empty line leaves, as quit does.\n";
   return CommandOutcome::done(out.str());
 }
 

@@ -6,17 +6,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "shell/EditLineSource.h"
 #include "shell/FdLineSource.h"
+#include "support/PseudoTerminal.h"
 
 namespace selvaro {
 namespace {
@@ -77,95 +80,6 @@ TEST(FdLineSourceTest, AFileIsReadWithoutWaiting) {
   std::fclose(file);
 }
 
-// A terminal for a child process that reads lines as the shell does: the test types at the other end and reads the
-// screen.
-class Terminal {
- public:
-  Terminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    name_ = ptsname(master_);
-    // Held open here too, so that the terminal's settings can be read after the child is gone.
-    slave_ = open(name_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Terminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  bool ready() const { return slave_ >= 0; }
-
-  // Runs body in a child whose standard input and output are this terminal; it exits with body's code.
-  void start(const std::function<int()>& body) {
-    std::fflush(nullptr);  // nothing buffered here is written twice
-    child_ = fork();
-    if (child_ != 0) return;
-    setsid();
-    int tty = open(name_.c_str(), O_RDWR);
-    dup2(tty, STDIN_FILENO);
-    dup2(tty, STDOUT_FILENO);
-    std::_Exit(body());
-  }
-  void type(const std::string& keys) { EXPECT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
-  // Reads the screen until it shows text after what was read before (true), or the time-out passes.
-  bool waitFor(const std::string& text, double seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (screen_.find(text, seen_) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      readFor(20);
-    }
-    seen_ = screen_.find(text, seen_) + text.size();
-    return true;
-  }
-  // How the child ended: its exit code, or 128 + the signal that ended it; -1 when it has not ended in time. While it
-  // runs, `nudge` is typed every second: a key typed just as the line editor takes the terminal may be lost.
-  int wait(const std::string& nudge = "", double seconds = 20) {
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto nextNudge = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (waitpid(child_, &status, WNOHANG) == 0) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now > end) return -1;
-      if (!nudge.empty() && now > nextNudge) {
-        type(nudge);
-        nextNudge = now + std::chrono::seconds(1);
-      }
-      readFor(20);
-    }
-    child_ = -1;
-    while (readFor(20)) {
-    }
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-  }
-  pid_t child() const { return child_; }
-  bool echoes() const {
-    termios now{};
-    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ECHO) != 0;
-  }
-  const std::string& screen() const { return screen_; }
-
- private:
-  bool readFor(int ms) {
-    pollfd in{master_, POLLIN, 0};
-    if (poll(&in, 1, ms) <= 0) return false;
-    char chunk[1024];
-    ssize_t n = read(master_, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    screen_.append(chunk, static_cast<size_t>(n));
-    return true;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::string name_;
-  pid_t child_ = -1;
-  std::string screen_;
-  size_t seen_ = 0;
-};
-
 // Written by the child as it goes, past any buffer.
 void say(const std::string& text) { EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), ssize_t(text.size())); }
 
@@ -176,25 +90,52 @@ size_t occurrences(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// A command the child runs until the test lets it end.
+class Command {
+ public:
+  Command() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Command() {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void run() {  // in the child
+    char done = 0;
+    EXPECT_EQ(read(fds_[0], &done, 1), 1);
+  }
+  void end() { EXPECT_EQ(write(fds_[1], "x", 1), 1); }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// The child's shell: a line, the command it runs until the test ends it, then the next line.
+int twoLines(Command& command) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  {
+    EditLineSource source("p> ");
+    say("[running " + source.next().value_or("") + "]\n");
+    command.run();
+    say("[drawn]\n");
+    say("[got " + source.next().value_or("(end)") + "]\n");
+  }
+  // Once the shell is gone, ^C ends the process again.
+  struct sigaction now{};
+  return sigaction(SIGINT, nullptr, &now) == 0 && now.sa_handler == SIG_DFL ? 0 : 3;
+}
+
 // A line typed while a command runs shows once, at the next prompt, not above what the command writes.
 TEST(EditLineSourceTest, ALineTypedAheadShowsOnceAtTheNextPrompt) {
-  Terminal terminal;
+  PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ready());
-  terminal.start([] {
-    EditLineSource source("p> ");
-    auto first = source.next();
-    say("[running " + first.value_or("") + "]\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the command
-    say("[drawn]\n");
-    auto second = source.next();
-    say("[got " + second.value_or("(end)") + "]\n");
-    return 0;
-  });
+  Command command;
+  terminal.start([&command] { return twoLines(command); });
   ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
   terminal.type("tap pay\r");
   ASSERT_TRUE(terminal.waitFor("[running tap pay]")) << terminal.screen();
   EXPECT_FALSE(terminal.echoes()) << "the terminal echoes while a command runs";
   terminal.type("show");
+  ASSERT_TRUE(terminal.waitForKeysWaiting(4)) << terminal.screen();
+  command.end();
   ASSERT_TRUE(terminal.waitFor("[drawn]")) << terminal.screen();
   ASSERT_TRUE(terminal.waitFor("show")) << terminal.screen();
   terminal.type("\r");
@@ -208,7 +149,7 @@ TEST(EditLineSourceTest, ALineTypedAheadShowsOnceAtTheNextPrompt) {
 }
 
 // However the shell ends while a command runs, the terminal echoes again afterwards; a signal the shell was started
-// ignoring stays ignored.
+// ignoring stays ignored (^C, which otherwise drops what is typed).
 TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
   struct Case {
     const char* name;
@@ -216,22 +157,31 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
     bool ignored;
   };
   const Case kCases[] = {{"end of input", 0, false},
-                         {"interrupt", SIGINT, false},
                          {"terminate", SIGTERM, false},
                          {"hang-up", SIGHUP, false},
                          {"an interrupt ignored from the start", SIGINT, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    Terminal terminal;
+    PseudoTerminal terminal;
     ASSERT_TRUE(terminal.ready());
     const bool ends = c.signal && !c.ignored;
     terminal.start([&c, ends] {
       if (c.ignored) std::signal(c.signal, SIG_IGN);
-      EditLineSource source("p> ");
-      source.next();
-      say("[running]\n");
-      if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
-      return source.next() ? 1 : 0;
+      // While the shell runs and after it.
+      auto stillIgnored = [&c] {
+        struct sigaction now{};
+        return !c.ignored || (sigaction(c.signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN);
+      };
+      int code = 0;
+      {
+        EditLineSource source("p> ");
+        if (!stillIgnored()) return 3;
+        source.next();
+        say("[running]\n");
+        if (ends) std::this_thread::sleep_for(std::chrono::seconds(20));
+        code = source.next() ? 1 : 0;
+      }
+      return stillIgnored() ? code : 3;
     });
     ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
     terminal.type("wait 1\r");
@@ -245,6 +195,116 @@ TEST(EditLineSourceTest, TheTerminalEchoesAgainHoweverTheShellEnds) {
     EXPECT_EQ(terminal.wait(ends ? "" : "\x04"), ends ? 128 + c.signal : 0) << terminal.screen();
     EXPECT_TRUE(terminal.echoes());
   }
+}
+
+// ^C drops what is typed, in the line editor or typed ahead while a command runs, and the shell goes on with what is
+// typed after it; ^D on the empty line then ends it as usual.
+TEST(EditLineSourceTest, CtrlCDropsWhatIsTypedAndTheShellGoesOn) {
+  struct Case {
+    const char* name;
+    bool whileACommandRuns;  // else at the prompt, once the line editor shows what is typed
+    std::string typed;
+    std::string after;
+    std::string got;
+  };
+  const Case kCases[] = {
+      {"a half-typed line", false, "tap 我想", "show\r", "show"},
+      {"digits", false, "tap 3", "1\r", "1"},
+      {"^D after it", false, "tap 3", "\x04", "(end)"},
+      {"nothing typed", false, "", "show\r", "show"},
+      {"typed ahead", true, "tap 3", "1\r", "1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ready());
+    Command command;
+    terminal.start([&command] { return twoLines(command); });
+    ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
+    terminal.type("go\r");
+    ASSERT_TRUE(terminal.waitFor("[running go]")) << terminal.screen();
+    if (c.whileACommandRuns) {
+      terminal.type(c.typed);
+      ASSERT_TRUE(terminal.waitForKeysWaiting(int(c.typed.size()))) << terminal.screen();
+      terminal.type("\x03" + c.after);
+      // Only what follows the ^C waits.
+      ASSERT_TRUE(terminal.waitForKeysWaiting(int(c.after.size()))) << terminal.screen();
+      command.end();
+    } else {
+      command.end();
+      ASSERT_TRUE(terminal.waitFor("p> ")) << terminal.screen();
+      terminal.type(c.typed);
+      ASSERT_TRUE(terminal.waitFor(c.typed)) << terminal.screen();
+      terminal.type("\x03");
+      ASSERT_TRUE(terminal.waitFor("^C")) << terminal.screen();
+      ASSERT_TRUE(terminal.waitFor("p> ")) << "a fresh prompt: " << terminal.screen();
+      terminal.type(c.after);
+    }
+    ASSERT_TRUE(terminal.waitFor("[got " + c.got + "]")) << terminal.screen();
+    EXPECT_EQ(terminal.wait(), 0) << terminal.screen();
+    if (c.whileACommandRuns) {
+      const std::string afterTheCommand = terminal.screen().substr(terminal.screen().find("[running go]"));
+      EXPECT_EQ(afterTheCommand.find(c.typed), std::string::npos) << "dropped unseen: " << terminal.screen();
+    }
+  }
+}
+
+// What a line editor holds of the next line counts as typing, and what waits typed ahead while a command ran, a line
+// not yet ended too; a line erased to nothing or dropped by ^C does not, nor a fresh prompt after a line.
+TEST(EditLineSourceTest, TypingIsWhatTheLineEditorHoldsAndWhatWaits) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  Command command;
+  terminal.start([&command] {
+    EditLineSource source("p> ");
+    std::string said;
+    auto report = [&](bool always) {
+      const std::string now = source.typing() ? "[typing]" : "[idle]";
+      if (always || now != said) say(now + "\n");
+      said = now;
+    };
+    for (int i = 0; i < 2; ++i) {
+      say("[hold]\n");
+      command.run();
+      report(true);
+      source.begin();
+      report(false);
+      say("[prompt]\n");
+      while (!source.hasLine()) {
+        pollfd in{source.descriptor(), POLLIN, 0};
+        poll(&in, 1, -1);
+        source.readAvailable();
+        report(false);
+      }
+      say("[got " + source.next().value_or("(end)") + "]\n");
+    }
+    return 0;
+  });
+  ASSERT_TRUE(terminal.waitFor("[hold]")) << terminal.screen();
+  terminal.type("ta");
+  ASSERT_TRUE(terminal.waitForKeysWaiting(2)) << "a half line typed ahead waits key by key: " << terminal.screen();
+  command.end();
+  ASSERT_TRUE(terminal.waitForKeysWaiting(0)) << terminal.screen();
+  terminal.type("\x7f\x7f");
+  ASSERT_TRUE(terminal.waitFor("[idle]")) << terminal.screen();
+  terminal.type("x");
+  ASSERT_TRUE(terminal.waitFor("[typing]")) << terminal.screen();
+  terminal.type("\x03");
+  ASSERT_TRUE(terminal.waitFor("[idle]")) << "^C drops the line, the shell waiting on: " << terminal.screen();
+  terminal.type("y\r");
+  ASSERT_TRUE(terminal.waitFor("[hold]")) << terminal.screen();
+  command.end();
+  ASSERT_TRUE(terminal.waitFor("[prompt]")) << terminal.screen();
+  terminal.type("\x04");
+  EXPECT_EQ(terminal.wait("\x04"), 0) << terminal.screen();
+  std::vector<std::string> marks;
+  const std::regex mark(R"(\[(hold|typing|idle|prompt|got [^\]]*)\])");
+  for (auto m = std::sregex_iterator(terminal.screen().begin(), terminal.screen().end(), mark);
+       m != std::sregex_iterator(); ++m)
+    marks.push_back(m->str());
+  EXPECT_EQ(marks, (std::vector<std::string>{"[hold]", "[typing]", "[prompt]", "[idle]", "[typing]", "[idle]", "[typing]",
+                                             "[idle]", "[got y]", "[hold]", "[idle]", "[prompt]", "[got (end)]"}))
+      << terminal.screen();
 }
 
 }  // namespace
