@@ -333,6 +333,112 @@ TEST_F(DrawingTest, AViewUnderTheBarsAcrossItsTopReadsFromWhereTheyEnd) {
   EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [返回]\n聊天记录\n#2 [go]\n");
 }
 
+// What decides where a view reads among its neighbours: the bars over it, what it holds, the pages it shows, and
+// at one x the order it was added in. Each case places a view whose frame alone would read elsewhere.
+TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
+  auto label = [](View& holder, const char* text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    holder.addSubview(l);
+    return l;
+  };
+  auto list = [&label](DrawingTest& t) {
+    auto rows = std::make_shared<View>(Rect{0, 0, 375, 667});
+    label(*rows, "东京", {0, 300, 375, 50});
+    label(*rows, "富士山", {0, 400, 375, 50});
+    t.screen->view()->insertSubview(rows, 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DrawingTest&)> arrange;
+    const char* drawn;
+  };
+  const Case kCases[] = {
+      {"beside a narrow opaque badge over its top left corner",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {200, 320, 100, 20});  // on the line of the list's first row
+         t.cover({0, 300, 40, 40});
+       },
+       "#1 [go]\n东京\n富士山\n箱根\n"},
+      {"under a dimmed bar across its top",
+       [&](DrawingTest& t) {
+         list(t);
+         // As a city home's pinned bar over the rows scrolled under it: on the line of the row's top, it reads first.
+         auto bar = t.cover({0, 280, 375, 55}, "#E1017E");
+         bar->setAlpha(0.97);
+         label(*bar, "热卖车游", {23, 19, 160, 29});
+       },
+       "#1 [go]\n热卖车游\n东京\n富士山\n"},
+      {"under a dimmed backdrop over all of it",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {0, 50, 375, 20});
+         t.cover({0, 0, 375, 667}, "black")->setAlpha(0.4);
+       },
+       "箱根\n[go]\n东京\n富士山\n"},
+      {"a tap area with no words of its own, raised above the bar",
+       [&](DrawingTest& t) {
+         auto back = std::make_shared<Button>("返回");
+         back->setFrame({0, 20, 125, 44});
+         back->addAction([] {});
+         t.screen->view()->addSubview(back);
+         auto form = std::make_shared<View>(Rect{0, -51, 375, 400});
+         form->addTapAction(form, [] {});
+         label(*form, "请输入密码", {30, 100, 315, 40});
+         t.screen->view()->addSubview(form);
+       },
+       "[返回]\n#1 (view)\n  请输入密码\n[go]\n"},
+      {"a pager the screen's top edge cuts to a sliver where nothing reads",
+       [&](DrawingTest& t) {
+         auto strip = std::make_shared<ScrollView>(Rect{0, -52, 375, 70});
+         strip->setContentSize({750, 70});
+         strip->setPagingEnabled(true);
+         label(*strip, "精品线路", {0, 0, 375, 45});
+         t.screen->view()->addSubview(strip);
+       },
+       "#1 [go]\n"},
+      {"a pager the screen's top edge cuts where a text still reads",
+       [&](DrawingTest& t) {
+         auto strip = std::make_shared<ScrollView>(Rect{0, -20, 375, 70});
+         strip->setContentSize({750, 70});
+         strip->setPagingEnabled(true);
+         label(*strip, "精品线路", {0, 30, 375, 20});
+         t.screen->view()->addSubview(strip);
+       },
+       "(page 1 of 2)\n精品线路\n#1 [go]\n"},
+      {"a view nobody sized, holding a text nobody sized, added after a text",
+       [&](DrawingTest& t) {
+         label(*t.screen->view(), "箱根", {0, 300, 375, 20});
+         auto box = std::make_shared<View>();
+         box->addSubview(std::make_shared<Label>("无框"));
+         t.screen->view()->addSubview(box);
+       },
+       "#1 [go]\n箱根\n无框\n"},
+      {"a picture at the x of its word, added first",
+       [&](DrawingTest& t) {
+         auto arrow = std::make_shared<ImageView>("back");
+         arrow->setFrame({20, 110, 12, 20});
+         t.screen->view()->insertSubview(arrow, 0);
+       },
+       "<back>\n#1 [go]\n"},
+      {"a picture at the x of its word, added after it",
+       [&](DrawingTest& t) {
+         auto arrow = std::make_shared<ImageView>("back");
+         arrow->setFrame({20, 110, 12, 20});
+         t.screen->view()->addSubview(arrow);
+       },
+       "#1 [go]\n<back>\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.arrange(*this);
+    EXPECT_EQ(Inspector().render(), std::string("== (untitled) ==\n") + c.drawn);
+    TearDown();
+  }
+}
+
 // A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one
 // place (a blurred copy behind the photo) is one line, and a swatch named by its colour says nothing.
 TEST_F(DrawingTest, RepeatedPicturesReadOnceWithTheirCountAndSwatchesAsNothing) {
