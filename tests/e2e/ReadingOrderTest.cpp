@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -257,11 +256,7 @@ TEST_P(ReadingOrderTest, EveryDrawingReadsTopToBottomAndLeftToRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReadingOrderTest, ::testing::ValuesIn(roadNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return roadTestName(info.param); });
 
 }  // namespace
 }  // namespace selvaro::e2e
