@@ -348,6 +348,14 @@ TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
     label(*rows, "富士山", {0, 400, 375, 50});
     t.screen->view()->insertSubview(rows, 0);
   };
+  // A strip of two pages, 70 high, its top at y on the screen, holding one caption.
+  auto pager = [&label](DrawingTest& t, double y, Rect caption) {
+    auto strip = std::make_shared<ScrollView>(Rect{0, y, 375, 70});
+    strip->setContentSize({750, 70});
+    strip->setPagingEnabled(true);
+    label(*strip, "精品线路", caption);
+    t.screen->view()->addSubview(strip);
+  };
   struct Case {
     const char* name;
     std::function<void(DrawingTest&)> arrange;
@@ -391,20 +399,12 @@ TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
        "[返回]\n#1 (view)\n  请输入密码\n[go]\n"},
       {"a pager the screen's top edge cuts to a sliver where nothing reads",
        [&](DrawingTest& t) {
-         auto strip = std::make_shared<ScrollView>(Rect{0, -52, 375, 70});
-         strip->setContentSize({750, 70});
-         strip->setPagingEnabled(true);
-         label(*strip, "精品线路", {0, 0, 375, 45});
-         t.screen->view()->addSubview(strip);
+         pager(t, -52, {0, 0, 375, 45});
        },
        "#1 [go]\n"},
       {"a pager the screen's top edge cuts where a text still reads",
        [&](DrawingTest& t) {
-         auto strip = std::make_shared<ScrollView>(Rect{0, -20, 375, 70});
-         strip->setContentSize({750, 70});
-         strip->setPagingEnabled(true);
-         label(*strip, "精品线路", {0, 30, 375, 20});
-         t.screen->view()->addSubview(strip);
+         pager(t, -20, {0, 30, 375, 20});
        },
        "(page 1 of 2)\n精品线路\n#1 [go]\n"},
       {"a view nobody sized, holding a text nobody sized, added after a text",
