@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
@@ -369,6 +371,13 @@ TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
          t.cover({0, 300, 40, 40});
        },
        "#1 [go]\n东京\n富士山\n箱根\n"},
+      {"beside a see-through view across its top",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {200, 320, 100, 20});
+         t.cover({0, 300, 375, 40}, "clear");
+       },
+       "#1 [go]\n东京\n富士山\n箱根\n"},
       {"under a dimmed bar across its top",
        [&](DrawingTest& t) {
          list(t);
@@ -437,6 +446,57 @@ TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
     EXPECT_EQ(Inspector().render(), std::string("== (untitled) ==\n") + c.drawn);
     TearDown();
   }
+}
+
+// Each element says where its first line stands in the text, so that a check can find the views behind a line: a
+// view's own line, else a scroll view's summary, before or after what it holds; 0 for a view that draws none.
+TEST_F(DrawingTest, EachElementSaysTheLineItStartsOn) {
+  auto scroller = [this](Rect frame, Size content, bool paging) {
+    auto s = std::make_shared<ScrollView>(frame);
+    s->setContentSize(content);
+    s->setPagingEnabled(paging);
+    screen->view()->addSubview(s);
+    return s;
+  };
+  auto label = [](View& holder, const char* text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    holder.addSubview(l);
+    return l;
+  };
+  auto pager = scroller({0, 200, 375, 100}, {750, 100}, true);
+  auto tokyo = label(*pager, "东京", {0, 0, 375, 20});
+  auto list = scroller({0, 400, 375, 100}, {375, 400}, false);
+  auto fuji = label(*list, "富士山", {0, 0, 375, 20});
+  label(*list, "箱根", {0, 300, 375, 20});
+  const Rendering drawn = Inspector().rendering();
+  ASSERT_EQ(drawn.text, "== (untitled) ==\n#1 [go]\n(page 1 of 2)\n东京\n富士山\n(1 more below)\n");
+  std::map<const View*, size_t> lines;
+  for (const auto& e : drawn.elements) lines[e.view.get()] = e.line;
+  const std::map<const View*, size_t> expected = {
+      {screen->view().get(), 0}, {screen->button.get(), 2}, {pager.get(), 3},
+      {tokyo.get(), 4},          {list.get(), 6},           {fuji.get(), 5},
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// A view an edge cuts is no blank strip unless it is a row or a pager: what lies in it beneath an opaque view is
+// still known, so that a command aimed at it can say what covers it.
+TEST_F(DrawingTest, AViewTheEdgeCutsKeepsWhatLiesBeneathACover) {
+  auto box = std::make_shared<View>(Rect{0, -20, 375, 70});
+  auto inner = std::make_shared<Label>("内部");
+  inner->setFrame({0, 30, 375, 20});
+  box->addSubview(inner);
+  screen->view()->addSubview(box);
+  cover({0, 0, 375, 40});
+  const Rendering drawn = Inspector().rendering();
+  EXPECT_EQ(drawn.text, "== (untitled) ==\n#1 [go]\n");
+  EXPECT_TRUE(std::any_of(drawn.beneath.begin(), drawn.beneath.end(), [&](const auto& e) { return e.view == inner; }));
+}
+
+TEST_F(DrawingTest, AControlOfTwoLinesCarriesItsNumberOnItsFirstLine) {
+  screen->button->setTitle("上午\n下午");
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [上午\n下午]\n");
 }
 
 // A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one
