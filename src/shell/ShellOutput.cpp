@@ -12,6 +12,8 @@ void ShellOutput::line(std::string_view text) {
   if (printable.back() != '\n') out_ << '\n';
 }
 
+void ShellOutput::message(std::string_view text) { out_ << TextRenderer::printableLine(text) << '\n'; }
+
 void ShellOutput::sendDiagnosticsTo(std::ostream& err) {
   UiDiagnostics::setSink([&err](const std::string& message) { ShellOutput(err).line("[ui] " + message); });
 }

@@ -15,6 +15,9 @@ class ShellOutput {
   // Writes text escaped, cut when it runs too long, ending with a newline (an empty text writes nothing). Any thread
   // that owns the stream.
   void line(std::string_view text);
+  // One message of the program's own on one line, whatever the names it quotes hold: a newline in one is escaped like
+  // any other control character, so that no name can begin a line that reads as the program's.
+  void message(std::string_view text);
   // Writes a drawing as it is: TextRenderer made each of its lines printable and cut it to size as it drew it, so
   // the drawing's own marks of what it left out stay true.
   void drawn(std::string_view text) { out_ << text; }

@@ -50,7 +50,8 @@ void usage(FILE* out) {
 
 int main(int argc, char** argv) {
   selvaro::keepMemoryPrivate();
-  // Paths and settings come from outside: what is said about them reaches the terminal escaped.
+  // Paths and settings come from outside: what is said about them reaches the terminal escaped, each message on one
+  // line.
   selvaro::ShellOutput err(std::cerr);
   std::string scriptPath;
   std::string configPath;
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto text = selvaro::NamedFile::read(scriptPath, kMaxScriptBytes, &error);
     if (!text) {
-      err.line("selvaro: cannot use the script: " + error);
+      err.message("selvaro: cannot use the script: " + error);
       return 2;
     }
     script.emplace(std::move(*text));
@@ -87,26 +88,26 @@ int main(int argc, char** argv) {
   // A settings file a person names must be read; only the default one may be missing.
   const char* namedConfig = std::getenv("SELVARO_CONFIG");
   if (namedConfig && *namedConfig && !selvaro::Settings::shared().loadError().empty()) {
-    err.line("selvaro: cannot use the settings file: " + selvaro::Settings::shared().loadError());
+    err.message("selvaro: cannot use the settings file: " + selvaro::Settings::shared().loadError());
     return 2;
   }
   // The session and keys go to the data folder: one that others control is refused before anything is written.
   if (std::string why; !selvaro::Files::checkPrivateDataDir(&why)) {
-    err.line("selvaro: " + why);
+    err.message("selvaro: " + why);
     return 2;
   }
   // Typed Chinese needs the terminal's character set in the line editor.
   std::setlocale(LC_CTYPE, "");
-  // A key the app does not know is said, the start going on; a setting the app would use although it is wrong (a
-  // number out of its range, a host nothing gives) stops the start.
+  // A key the app does not know, or one the file gives twice, is said, the start going on; a setting the app would use
+  // although it is wrong (a number out of its range, a host or a signing secret nothing gives) stops the start.
   const auto settingsFound = selvaro::Settings::shared().findings();
-  for (const auto& finding : settingsFound.unknown) err.line("selvaro: " + finding);
-  for (const auto& finding : settingsFound.unusable) err.line("selvaro: " + finding);
+  for (const auto& finding : settingsFound.notices) err.message("selvaro: " + finding);
+  for (const auto& finding : settingsFound.unusable) err.message("selvaro: " + finding);
   if (!settingsFound.unusable.empty()) return 2;
   // A session record that cannot be read leaves the app signed out; the start goes on.
   if (const std::string why = selvaro::UserDefaults::standard().loadError(); !why.empty())
-    err.line("selvaro: cannot use the session record: " + why +
-             "; the app starts signed out, without its stored values");
+    err.message("selvaro: cannot use the session record: " + why +
+                "; the app starts signed out, without its stored values");
 
   using namespace selvaro;
   // The real loop belongs to this thread: everything the app does runs here.
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   if (verbose) ShellOutput::sendDiagnosticsTo(std::cerr);
   // Requests fail later with nothing but the network's message: a CA file that cannot be used is said here, once.
   if (auto curl = std::dynamic_pointer_cast<CurlTransport>(HttpTransport::shared()); curl && !curl->caError().empty())
-    err.line("selvaro: setting ca_file: " + curl->caError() + "; every request fails until it is mended");
+    err.message("selvaro: setting ca_file: " + curl->caError() + "; every request fails until it is mended");
   // An outside app returning to ours opens one of our URLs; the app's delegate may install its own road.
   OutsideServices::shared().setReturnHandler([](const std::string& url) { Application::shared().openURL(url, ""); });
   // Watched from the launch on: the replies the app waits for belong to the drawing of the command that asked.

@@ -1,5 +1,5 @@
-// The `selvaro` program itself: what it does with its own process, and the files named on its command line or in
-// its environment.
+// The `selvaro` program itself, and the start of the stand-in: what they do with their own process, and the files
+// named on their command line or in their environment.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,14 +68,17 @@ class ShellProgram : public e2e::ScriptRun {
                 occurrences(out, "\n") == 1)
         << out;
   }
-  // A settings file of every host the app needs, and more.
+  // A settings file of every host the environment does not give and every secret requests are signed with, and more.
   std::string settingsFile(const std::string& name, const std::string& more) const {
     std::string text =
         "{\"wechat_oauth_base\": \"http://127.0.0.1:1\", \"alipay_api_base\": \"http://127.0.0.1:1\", "
-        "\"wechat_pay_api_base\": \"http://127.0.0.1:1\"";
+        "\"wechat_pay_api_base\": \"http://127.0.0.1:1\", " +
+        kSigningSecrets;
     writeFile(home + "/" + name, text + (more.empty() ? "" : ", " + more) + "}");
     return home + "/" + name;
   }
+  static inline const std::string kSigningSecrets =
+      R"("signing_salt": "s", "ops_app_secret": "s", "alipay_private_key": "s", "wechat_pay_api_key": "s")";
 };
 
 // The line of a /proc file that starts with the name, or "".
@@ -161,8 +164,8 @@ TEST_F(ShellProgram, ASettingsFileThatIsNotSettingsIsRefusedSayingWhere) {
 TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
   const std::string endless = settingsFile("endless.json", R"("http_timeout_seconds": "inf")");
   const std::string oneHost = home + "/one-host.json", misspelt = home + "/misspelt.json";
-  writeFile(oneHost, R"({"user_api_base": "http://127.0.0.1:1"})");
-  writeFile(misspelt, R"({"user_api_bse": "http://127.0.0.1:1"})");
+  writeFile(oneHost, R"({"user_api_base": "http://127.0.0.1:1", )" + kSigningSecrets + "}");
+  writeFile(misspelt, R"({"user_api_bse": "http://127.0.0.1:1", )" + kSigningSecrets + "}");
   // The environment gives the user, operations and mobile web hosts.
   auto missingHosts = [](const std::string& file) {
     std::string lines;
@@ -175,6 +178,14 @@ TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
     return lines;
   };
   const std::string everyHost = settingsFile("every-host.json", R"("user_api_base": "http://127.0.0.1:1")");
+  // Every host, and a signing secret left out or empty.
+  const std::string noPayKey = home + "/no-pay-key.json", emptySalt = home + "/empty-salt.json";
+  std::string hosts;
+  for (const std::string host : {"user_api_base", "wechat_oauth_base", "alipay_api_base", "wechat_pay_api_base"})
+    hosts += "\"" + host + "\": \"http://127.0.0.1:1\", ";
+  writeFile(noPayKey, "{" + hosts + R"("signing_salt": "s", "ops_app_secret": "s", "alipay_private_key": "s"})");
+  writeFile(emptySalt, "{" + hosts + R"("signing_salt": "", "ops_app_secret": "s", "alipay_private_key": "s",
+                                         "wechat_pay_api_key": "s"})");
   const RefusedStart kCases[] = {
       {"a time-out of no end",
        {"--config", endless},
@@ -201,6 +212,23 @@ TEST_F(ShellProgram, ASettingTheAppWouldUseAlthoughWrongStopsTheStartNamingIt) {
        "selvaro: setting signing_salt: SELVARO_SIGNING_SALT is empty, and the app signs its requests with it",
        false,
        {{"SELVARO_SIGNING_SALT", ""}}},
+      {"a blank signing salt",
+       {"--config", everyHost},
+       "",
+       "selvaro: setting signing_salt: SELVARO_SIGNING_SALT holds only white space, and the app signs its requests "
+       "with it",
+       false,
+       {{"SELVARO_SIGNING_SALT", "   "}}},
+      {"an empty signing salt in the file",
+       {"--config", emptySalt},
+       "",
+       "selvaro: setting signing_salt is empty in " + emptySalt +
+           ", and the app signs its requests with it; give it there or in SELVARO_SIGNING_SALT"},
+      {"a file without the WeChat Pay key",
+       {"--config", noPayKey},
+       "",
+       "selvaro: setting wechat_pay_api_key: the app signs its requests with it, and neither " + noPayKey +
+           " nor SELVARO_WECHAT_PAY_API_KEY gives it"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -305,6 +333,10 @@ TEST_F(ShellProgram, StartUpMessagesReachTheTerminalEscaped) {
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::string badKey = home + "/key.json";
   writeFile(badKey, R"({"\u001b]0;owned\u0007\u001b[41m": true})");
+  // A newline in a name must not begin a line that reads as the program's own.
+  const std::string forged = "x\r\nselvaro: forged", forgedShown = home + "/x\\x0d\\x0aselvaro: forged";
+  ASSERT_TRUE(std::filesystem::create_directory(home + "/" + forged));
+  ASSERT_EQ(::chmod((home + "/" + forged).c_str(), 0777), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -336,6 +368,17 @@ TEST_F(ShellProgram, StartUpMessagesReachTheTerminalEscaped) {
        "selvaro: cannot use the settings file: " + badKey + ": \"" + shown +
            "\" is true, where a text or a number is expected"},
       {"data folder", {}, {{"SELVARO_HOME", badKey}}, 2, "selvaro: the data folder " + badKey + " is no folder"},
+      {"data folder holding a newline",
+       {},
+       {{"SELVARO_HOME", home + "/" + forged + "/home"}},
+       2,
+       "selvaro: the data folder " + forgedShown + "/home is in " + forgedShown +
+           ", which others can write to (mode 0777); set SELVARO_HOME to a folder of your own"},
+      {"a variable's name holding a newline",
+       {},
+       {{"SELVARO_C\nNL", "1"}},
+       0,
+       "selvaro: environment variable SELVARO_C\\x0aNL is none the app knows (misspelt?): nothing reads it"},
       {"ca file",
        {},
        {{"SELVARO_CA_FILE", folder}},
@@ -350,7 +393,10 @@ TEST_F(ShellProgram, StartUpMessagesReachTheTerminalEscaped) {
     ChildProcess shell(SELVARO_SHELL_BIN, c.args, environment, "quit\n");
     EXPECT_EQ(shell.waitForExit(30), c.exitCode) << shell.output();
     EXPECT_EQ(occurrences(shell.output(), c.line + "\n"), 1u) << shell.output();
-    for (const char* control : {"\x1b", "\x07"}) EXPECT_EQ(shell.output().find(control), std::string::npos);
+    for (const char* control : {"\x1b", "\x07", "\r"}) EXPECT_EQ(shell.output().find(control), std::string::npos);
+    std::istringstream lines(shell.output());
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_FALSE(line.starts_with("selvaro: forged") || line.starts_with("NL")) << shell.output();
   }
 }
 
@@ -476,6 +522,42 @@ TEST_F(ShellProgram, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftUntouch
     EXPECT_EQ(modeOf(shared), 0777u);
     EXPECT_TRUE(std::filesystem::is_empty(mine));
     EXPECT_TRUE(std::filesystem::is_empty(given));
+  }
+}
+
+// The stand-in's start messages quote names from outside as the app's do, escaped and each on one line of its own; a
+// value of its settings of the wrong kind stops its start, as one of the app's does.
+TEST_F(ShellProgram, TheStandinsStartMessagesAreEachOneLineOfItsOwn) {
+  const std::string forged = home + "/x\r\nselvaro-standin: forged",
+                    forgedShown = home + "/x\\x0d\\x0aselvaro-standin: forged";
+  const std::string wrongKind = home + "/standin.json";
+  writeFile(wrongKind, R"({"alipay_notify_private_key": {"pem": "-----BEGIN PRIVATE KEY-----"}})");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string line;
+  };
+  const Case kCases[] = {
+      {"its settings",
+       {"--port", "0", "--settings", forged},
+       1,
+       "selvaro-standin: cannot read " + forgedShown + ": No such file or directory"},
+      {"its data", {"--port", "0", "--data", forged}, 1, "selvaro-standin: cannot read " + forgedShown},
+      {"a port",
+       {"--port", "8\nselvaro-standin: forged"},
+       2,
+       "selvaro-standin: bad port 8\\x0aselvaro-standin: forged"},
+      {"a key of the wrong kind",
+       {"--port", "0", "--settings", wrongKind},
+       1,
+       "selvaro-standin: " + wrongKind + ": \"alipay_notify_private_key\" is an object, where a text is expected"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ChildProcess standin(SELVARO_STANDIN_BIN, c.args);
+    EXPECT_EQ(standin.waitForExit(30), c.exitCode) << standin.output();
+    EXPECT_EQ(standin.output(), c.line + "\n");
   }
 }
 

@@ -21,6 +21,7 @@
 #include "crypto/Digest.h"
 #include "crypto/RsaSigner.h"
 #include "pay/alipay/AlipayOrderSigner.h"
+#include "pay/wxpay/payRequsestHandler.h"
 #include "standin/StandinAmount.h"
 #include "support/net/LoopbackServer.h"
 
@@ -41,9 +42,10 @@ class PaidOnStandin : public StandinPayFixture {
     OutsideServices::shared().wechat()->registerApp(Settings::shared().get("wechat_app_id"));
   }
 
-  // "立即支付" on the sample chartered car, waiting to be paid, with the method of that row, up to the payment app.
-  void payTheCharter(int methodRow) {
-    open("900019", "包车畅游");
+  // "立即支付" on a sample order waiting to be paid (the chartered car unless named), with the method of that row, up
+  // to the payment app.
+  void payWaitingOrder(int methodRow, const std::string& id = "900019", const std::string& type = "包车畅游") {
+    open(id, type);
     ASSERT_TRUE(app.runUntil([&] { return pay->tableView() != nullptr; }));
     ASSERT_TRUE(pay->tableView()->selectRow({1, methodRow}));
     ASSERT_TRUE(inspector.tap(SLPayViewController::kPayNowTitle));
@@ -70,7 +72,7 @@ TEST_F(PaidOnStandin, APaymentAnsweredAsPaidMarksTheOrderPaid) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.provider);
     server->orders().update("900019", "", [](StandinOrder& o) { o.detail["status"] = "0"; });
-    payTheCharter(c.methodRow);
+    payWaitingOrder(c.methodRow);
     EXPECT_EQ(statusOf(*server, "900019"), "0") << "handing the order to the app pays nothing";
 
     c.answerPaid();
@@ -86,18 +88,30 @@ TEST_F(PaidOnStandin, APaymentAnsweredAsPaidMarksTheOrderPaid) {
 // The provider's server refuses a trade paid already: the app is told the payment failed and shows no success.
 TEST_F(PaidOnStandin, APaymentTheProviderRefusesLeavesTheOrderUnpaid) {
   struct Case {
-    const char* provider;
+    const char* name;
     int methodRow;
     std::function<void()> paidElsewhere;  // the trade or prepay paid before the traveller answers
     std::function<void()> answerPaid;
     std::function<bool()> providerDone;
     std::function<std::string()> refusal;
+    std::string why;                // what the refusal says, in part
+    std::string id = "900019";      // the order paid
+    std::string type = "包车畅游";  // its type
   };
-  const auto paidPrepay = [this] {
+  const auto paidWith = [this](const std::string& prepayId) {
     httplib::Client client("127.0.0.1", server->port());
-    auto res = client.Post("/_standin/wxpay/paid", "prepay_id=" + wechat().pendingPrepayId(),
-                           "application/x-www-form-urlencoded");
+    auto res = client.Post("/_standin/wxpay/paid", "prepay_id=" + prepayId, "application/x-www-form-urlencoded");
     ASSERT_TRUE(res && res->status == 200);
+  };
+  const auto paidPrepay = [this, paidWith] { paidWith(wechat().pendingPrepayId()); };
+  // Another unified order for the same trade, as a second phone of the traveller's asks for, paid there.
+  const auto paidAnotherPrepay = [paidWith] {
+    payRequsestHandler handler(Settings::shared().get("wechat_app_id"), Settings::shared().get("wechat_pay_mch_id"));
+    handler.setKey(Settings::shared().get("wechat_pay_api_key"));
+    const auto request = handler.sendPay_Selvaro("门票", "SL2026900006", "1080");
+    ASSERT_TRUE(request) << handler.getDebugifo();
+    for (const auto& [name, value] : *request)
+      if (name == "prepayid") paidWith(value);
   };
   const auto paidTrade = [this] {
     httplib::Client client("127.0.0.1", server->port());
@@ -106,25 +120,30 @@ TEST_F(PaidOnStandin, APaymentTheProviderRefusesLeavesTheOrderUnpaid) {
                            "application/x-www-form-urlencoded");
     ASSERT_TRUE(res && res->status == 200);
   };
+  const auto answerWeChat = [this] { wechat().answerPay(0); };
+  const auto weChatDone = [this] { return !wechat().reportingPayment(); };
+  const auto weChatRefusal = [this] { return wechat().refusal(); };
   const Case kCases[] = {
-      {"Alipay", 0, paidTrade, [this] { alipay().answerPayment("9000"); },
-       [this] { return !alipay().reportingPayment(); }, [this] { return alipay().refusal(); }},
-      {"WeChat Pay", 1, paidPrepay, [this] { wechat().answerPay(0); }, [this] { return !wechat().reportingPayment(); },
-       [this] { return wechat().refusal(); }},
+      {"Alipay: the trade paid", 0, paidTrade, [this] { alipay().answerPayment("9000"); },
+       [this] { return !alipay().reportingPayment(); }, [this] { return alipay().refusal(); },
+       "trade SL2026900019 was paid already"},
+      {"WeChat Pay: the prepay id paid", 1, paidPrepay, answerWeChat, weChatDone, weChatRefusal, " waiting to be paid"},
+      {"WeChat Pay: another prepay id of the trade paid", 1, paidAnotherPrepay, answerWeChat, weChatDone, weChatRefusal,
+       "trade SL2026900006 was paid already", "900006", "门票"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.provider);
-    payTheCharter(c.methodRow);
+    SCOPED_TRACE(c.name);
+    payWaitingOrder(c.methodRow, c.id, c.type);
     c.paidElsewhere();
-    server->orders().update("900019", "", [](StandinOrder& o) { o.detail["status"] = "0"; });
+    server->orders().update(c.id, "", [](StandinOrder& o) { o.detail["status"] = "0"; });
 
     c.answerPaid();
     ASSERT_TRUE(app.runUntil(c.providerDone, 10));
-    EXPECT_FALSE(c.refusal().empty());
+    EXPECT_NE(c.refusal().find(c.why), std::string::npos) << c.refusal();
     app.advance(3.0);
     EXPECT_FALSE(inspector.hasText("支付成功  即将跳转[我的行程]"));
     EXPECT_EQ(nav->topViewController(), pay);
-    EXPECT_EQ(statusOf(*server, "900019"), "0");
+    EXPECT_EQ(statusOf(*server, c.id), "0");
     nav->popToRootViewControllerAnimated(false);
     app.runUntilIdle();
   }
@@ -133,7 +152,7 @@ TEST_F(PaidOnStandin, APaymentTheProviderRefusesLeavesTheOrderUnpaid) {
 TEST_F(PaidOnStandin, ACancelledPaymentLeavesTheOrderWaiting) {
   for (int methodRow : {0, 1}) {
     SCOPED_TRACE(methodRow);
-    payTheCharter(methodRow);
+    payWaitingOrder(methodRow);
     if (methodRow == 0) {
       alipay().answerPayment("6001");
     } else {
@@ -481,14 +500,7 @@ class AlipayTradeTest : public PayNotifyEndpointsTest {
   static std::string signedOrder(const Order& o) { return signedText(o.description()); }
   // The status and the stand-in's answer.
   std::pair<int, std::string> paid(const std::string& orderString) const {
-    httplib::Client client("127.0.0.1", server_->port());
-    const std::string body = formEncode({{"order", orderString}});
-    auto res = client.Post("/_standin/alipay/paid", body, "application/x-www-form-urlencoded");
-    // Twenty connections at once on a loaded machine now and then lose one before the stand-in reads it; posted
-    // again it counts as one more wording, which the test is about anyway.
-    if (!res) res = client.Post("/_standin/alipay/paid", body, "application/x-www-form-urlencoded");
-    if (!res) return {0, "(no answer: " + httplib::to_string(res.error()) + ")"};
-    return {res->status, getString(parseJson(res->body).value_or(nullptr), "error")};
+    return postPaid(server_->port(), "/_standin/alipay/paid", formEncode({{"order", orderString}}));
   }
 
   AlipayMerchant merchant_;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/api/Signature.h"
@@ -18,6 +19,17 @@ namespace selvaro {
 struct StandinLogin {
   std::string username, token, nonce;
 };
+
+// A form post at one of the stand-in's payment control paths, from any thread, on a connection of its own: the status
+// and the stand-in's refusal ("error"), if any.
+inline std::pair<int, std::string> postPaid(int port, const std::string& path, const std::string& form) {
+  httplib::Client client("127.0.0.1", port);
+  auto res = client.Post(path, form, "application/x-www-form-urlencoded");
+  // Twenty connections at once on a loaded machine now and then lose one before the stand-in reads it: it goes again.
+  if (!res) res = client.Post(path, form, "application/x-www-form-urlencoded");
+  if (!res) return {0, "(no answer: " + httplib::to_string(res.error()) + ")"};
+  return {res->status, getString(parseJson(res->body).value_or(nullptr), "error")};
+}
 
 class StandinClientTest : public ::testing::Test {
  protected:

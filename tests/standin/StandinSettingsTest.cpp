@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Settings.h"
 #include "standin/StandinSettings.h"
@@ -54,6 +55,41 @@ TEST_F(StandinSettingsTest, AFileThatCannotBeReadIsSaid) {
     const StandinSettings settings(path);
     EXPECT_NE(settings.loadError().find(path), std::string::npos) << settings.loadError();
   }
+}
+
+// A notification key of the wrong kind left the stand-in's Alipay unable to sign or check a thing, after a start that
+// said nothing. Its own key pair is text alone; what it shares with the app is read as the app reads it.
+TEST_F(StandinSettingsTest, AValueOfTheWrongKindIsSaidAsTheAppSaysItsOwn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string said;  // after the path
+  };
+  const Case kCases[] = {
+      {"its key an object", R"({"alipay_notify_private_key": {"n": 1}})",
+       ": \"alipay_notify_private_key\" is an object, where a text is expected"},
+      {"its key a number", R"({"alipay_notify_public_key": 1e400})",
+       ": \"alipay_notify_public_key\" is a number, where a text is expected"},
+      {"a shared value", R"({"wechat_pay_mch_id": true, "mobile_web_base": 8610})",
+       ": \"mobile_web_base\" is a number, where a text (an address or file name) is expected; \"wechat_pay_mch_id\" "
+       "is true, where a text or a number is expected"},
+      {"a shared number", R"({"wechat_pay_mch_id": 1268459301})", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.text);
+    const StandinSettings settings(path);
+    EXPECT_EQ(settings.loadError(), c.said.empty() ? "" : path + c.said);
+  }
+}
+
+TEST_F(StandinSettingsTest, AKeyGivenMoreThanOnceIsSaidAndTheLastCounts) {
+  const std::string path = write(R"({"own": "first", "own": "second"})");
+  const StandinSettings settings(path);
+  EXPECT_EQ(settings.loadError(), "");
+  EXPECT_EQ(settings.notices(),
+            std::vector<std::string>{"setting own is given more than once in " + path + ": only the last is used"});
+  EXPECT_EQ(settings.get("own"), "second");
 }
 
 TEST_F(StandinSettingsTest, AlipaysNotificationKeysAreTheStandinsNotTheApps) {

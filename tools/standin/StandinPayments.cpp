@@ -17,6 +17,11 @@ bool StandinPayments::recordOncePerTrade(StandinPayment payment) {
   return true;
 }
 
+bool StandinPayments::tradePaid(const std::string& provider, const std::string& outTradeNo) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return paidTrades_.contains({provider, outTradeNo});
+}
+
 void StandinPayments::keep(StandinPayment payment) {
   payments_.push_back(std::move(payment));
   if (payments_.size() > kMaxPayments) payments_.pop_front();

@@ -1,9 +1,9 @@
 #pragma once
 // The payments the stand-in saw made while it plays the providers (a prepay paid in the WeChat app, an order paid in
 // the Alipay app), by the provider's own transaction number. The merchant's server checks a notification against
-// them, as a merchant confirms a payment against its own record, and acts on each payment once. An Alipay trade pays
-// once, as a prepay id does: its number is kept for as long as the stand-in runs, so a repeat is always known.
-// Any thread.
+// them, as a merchant confirms a payment against its own record, and acts on each payment once. A trade (the
+// merchant's outTradeNo) pays once with each provider, however it was ordered: its number is kept for as long as the
+// stand-in runs, so a repeat is always known. Any thread.
 
 #include <deque>
 #include <mutex>
@@ -31,6 +31,7 @@ class StandinPayments {
   void record(StandinPayment payment);
   // False, and nothing recorded, when that provider was paid for the same outTradeNo already.
   bool recordOncePerTrade(StandinPayment payment);
+  bool tradePaid(const std::string& provider, const std::string& outTradeNo) const;
   std::optional<StandinPayment> find(const std::string& provider, const std::string& transactionId) const;
   // Marks the payment settled; true only for the first call, so that a repeated notification acts once.
   bool settle(const std::string& provider, const std::string& transactionId);

@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
-#include "platform/foundation/NamedFile.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SettingsFile.h"
 
 #ifndef SELVARO_STANDIN_CONFIG
 #define SELVARO_STANDIN_CONFIG "config/standin.json"
@@ -15,7 +14,8 @@
 namespace selvaro {
 namespace {
 
-constexpr size_t kMaxSettingsBytes = 1024 * 1024;
+// The simulated Alipay's own key pair, which the app never holds: Base64 texts, of which a number is none.
+constexpr std::string_view kOwnKeys[] = {"alipay_notify_private_key", "alipay_notify_public_key"};
 
 std::string envName(const std::string& key) {
   std::string name = "SELVARO_STANDIN_";
@@ -27,26 +27,13 @@ std::string envName(const std::string& key) {
 
 StandinSettings::StandinSettings(const std::string& path) {
   const std::string file = path.empty() ? SELVARO_STANDIN_CONFIG : path;
-  std::optional<Value> parsed;
-  if (auto text = NamedFile::read(file, kMaxSettingsBytes, &loadError_)) {
-    parsed = parseJson(*text);
-    if (!parsed || !parsed->is_object()) loadError_ = file + " is not a JSON object";
-  }
-  std::vector<std::string> keys;
-  if (parsed && parsed->is_object()) {
-    for (auto& [key, v] : parsed->items()) {
-      if (key == "_about") continue;
-      if (key == "secret_keys") {
-        // A secret may be left out of the file on purpose and come only from the environment.
-        if (v.is_array())
-          for (auto& k : v)
-            if (k.is_string()) keys.push_back(k.get<std::string>());
-        continue;
-      }
-      if (v.is_string() || isJsonNumber(v)) values_[key] = textOf(v);
-      keys.push_back(key);
-    }
-  }
+  SettingsFile read = SettingsFile::read(file, kOwnKeys);
+  values_ = std::move(read.values);
+  loadError_ = std::move(read.error);
+  notices_ = std::move(read.notices);
+  // A secret may be left out of the file on purpose and come only from the environment.
+  std::vector<std::string> keys = std::move(read.keys);
+  keys.insert(keys.end(), read.secretKeys.begin(), read.secretKeys.end());
   for (const auto& key : keys)
     if (const char* env = std::getenv(envName(key).c_str())) values_[key] = env;
 }
@@ -67,6 +54,11 @@ void StandinSettings::set(const std::string& key, const std::string& value) {
 std::string StandinSettings::loadError() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return loadError_;
+}
+
+std::vector<std::string> StandinSettings::notices() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return notices_;
 }
 
 }  // namespace selvaro

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -13,19 +14,22 @@ namespace selvaro {
 
 class StandinSettings {
  public:
-  // Reads the file ("": the default one). One that cannot be read leaves only what the environment sets, and
-  // loadError() says why.
+  // Reads the file ("": the default one) as the app reads its own. One that cannot be read leaves only what the
+  // environment sets, and loadError() says why, as it does for a value of the wrong kind.
   explicit StandinSettings(const std::string& path = "");
 
   std::string get(const std::string& key) const;
   // Tests: set one key in memory, over the app's.
   void set(const std::string& key, const std::string& value);
   std::string loadError() const;
+  // What to say at start, the start going on: keys the file gives more than once.
+  std::vector<std::string> notices() const;
 
  private:
   mutable std::mutex mutex_;
   Value values_ = Value::object();
   std::string loadError_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace selvaro

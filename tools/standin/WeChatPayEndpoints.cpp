@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Dates.h"
 #include "standin/MerchantNotify.h"
+#include "standin/StandinAmount.h"
 #include "standin/StandinServer.h"
 #include "standin/WeChatPayXml.h"
 
@@ -18,6 +19,8 @@ namespace selvaro {
 namespace {
 
 using Fields = WeChatPayFields;
+
+constexpr const char* kProvider = "WeChat Pay";
 
 constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 // Longer than any client waits; the handler gives up sooner only when the stand-in stops.
@@ -54,11 +57,11 @@ std::string randomText(size_t length) {
   return out;
 }
 
-bool positiveWhole(const std::string& text) {
-  if (text.empty() || text.size() > 12 || text[0] == '0') return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
+// WeChat Pay's total_fee is whole fen in a 32-bit field: 1 to 2147483647, without leading zeros.
+bool feeWeChatPayHolds(const std::string& text) {
+  constexpr long long kMaxFen = 2147483647;
+  if (text.empty() || text.size() > 10 || text[0] == '0' || !allDigits(text)) return false;
+  return std::stoll(text) <= kMaxFen;
 }
 
 // The unified orders with a prepay id, until the traveller pays them: what WeChat Pay's notification reports.
@@ -112,9 +115,14 @@ void addPaidControl(StandinServer& server, const std::shared_ptr<Prepays>& prepa
         };
         const std::string transactionId =
             "4200" + Dates::systemLocalText(std::time(nullptr), "%Y%m%d") + randomText(16);
-        // Recorded before the notification leaves, so that the merchant's server finds it when it comes.
-        server.payments().record(
-            {"WeChat Pay", transactionId, "", field("out_trade_no"), std::stoll(field("total_fee"))});
+        // Recorded before the notification leaves, so that the merchant's server finds it when it comes. WeChat Pay
+        // pays a trade once: of the prepay ids of one trade, only the first paid pays, however many were issued.
+        if (!server.payments().recordOncePerTrade(
+                {kProvider, transactionId, "", field("out_trade_no"), std::stoll(field("total_fee"))})) {
+          server.trace("WeChat Pay: " + id + " is for trade " + field("out_trade_no") +
+                       ", paid already; the payment is refused");
+          return writeJson(res, {{"error", "trade " + field("out_trade_no") + " was paid already"}}, 409);
+        }
         Fields notice = {{"return_code", "SUCCESS"},
                          {"result_code", "SUCCESS"},
                          {"appid", field("appid")},
@@ -191,11 +199,13 @@ void addWeChatPayEndpoints(StandinServer& server) {
                         {"mch_id", field("mch_id")},
                         {"device_info", field("device_info")},
                         {"nonce_str", randomText(16)}};
-        if (field("trade_type") != "APP" || !positiveWhole(field("total_fee"))) {
+        if (field("trade_type") != "APP" || !feeWeChatPayHolds(field("total_fee"))) {
           reply["result_code"] = "FAIL";
           reply["err_code"] = "PARAM_ERROR";
           reply["err_code_des"] = "参数错误";
-        } else if (now == StandinWeChatPayMode::kResultFail) {
+        } else if (now == StandinWeChatPayMode::kResultFail ||
+                   server.payments().tradePaid(kProvider, field("out_trade_no"))) {
+          // WeChat Pay's own answer for a trade paid already; the mode plays it for any trade.
           reply["result_code"] = "FAIL";
           reply["err_code"] = "ORDERPAID";
           reply["err_code_des"] = "该订单已支付";

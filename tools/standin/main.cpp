@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/TextRenderer.h"
 #include "standin/StandinServer.h"
 
 namespace {
@@ -20,6 +21,12 @@ void usage(FILE* out) {
                "  --update MODE    what the version checks offer (default: the data file's version.update)\n"
                "  --quiet          log only SMS codes and mode changes, not every request\n",
                SELVARO_STANDIN_DATA, SELVARO_STANDIN_CONFIG);
+}
+
+// A message of the stand-in's own on one line of stderr: the names and values it quotes come from outside, and no
+// byte of theirs may move the terminal's cursor or begin a line that reads as the stand-in's.
+void say(const std::string& message) {
+  std::fprintf(stderr, "selvaro-standin: %s\n", selvaro::TextRenderer::printableLine(message).c_str());
 }
 
 bool parsePort(const std::string& text, int* port) {
@@ -46,7 +53,7 @@ int main(int argc, char** argv) {
       options.quiet = true;
     } else if (arg == "--port" && hasValue) {
       if (!parsePort(argv[++i], &port)) {
-        std::fprintf(stderr, "selvaro-standin: bad port %s\n", argv[i]);
+        say("bad port " + std::string(argv[i]));
         return 2;
       }
     } else if (arg == "--data" && hasValue) {
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--update" && hasValue) {
       options.update = selvaro::parseStandinUpdate(argv[++i]);
       if (!options.update) {
-        std::fprintf(stderr, "selvaro-standin: --update takes none, optional or forced\n");
+        say("--update takes none, optional or forced");
         return 2;
       }
     } else {
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto data = selvaro::StandinServer::loadData(dataPath, &error);
   if (!data) {
-    std::fprintf(stderr, "selvaro-standin: %s\n", error.c_str());
+    say(error);
     return 1;
   }
 
@@ -80,12 +87,13 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   selvaro::StandinServer server(std::move(*data), options);
+  for (const auto& notice : server.settings().notices()) say(notice);
   if (const std::string settingsError = server.settings().loadError(); !settingsError.empty()) {
-    std::fprintf(stderr, "selvaro-standin: %s\n", settingsError.c_str());
+    say(settingsError);
     return 1;
   }
   if (!server.start(port)) {
-    std::fprintf(stderr, "selvaro-standin: cannot listen on 127.0.0.1:%d\n", port);
+    say("cannot listen on 127.0.0.1:" + std::to_string(port));
     return 1;
   }
   std::printf("selvaro-standin listening on 127.0.0.1:%d\n", server.port());

@@ -78,14 +78,21 @@ int cannotOpen(int dirFd, const std::string& name, int err, const std::string& w
   return refuse(why, "cannot open " + what + " " + path + ": " + std::strerror(err));
 }
 
-// Why someone other than the user could take an entry of `entryOwner`'s out of `folder` and put their own in its
-// place; empty when nobody could. Root may do anything anyway; a sticky folder keeps each entry to its owner.
-std::string whoElseMayReplaceIn(const struct stat& folder, uid_t entryOwner) {
-  const uid_t me = ::geteuid();
-  if (folder.st_uid != me && folder.st_uid != 0)
+// Why someone other than the user could take an entry out of `folder` and put their own in its place; empty when
+// nobody but its owner could. Root may do anything anyway; a sticky folder keeps each entry to its owner, whom
+// othersEntryInShared() asks about.
+std::string whoElseMayReplaceIn(const struct stat& folder) {
+  if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
     return "belongs to another user (uid " + std::to_string(folder.st_uid) + ")";
-  if ((folder.st_mode & 022) == 0 || ((folder.st_mode & S_ISVTX) != 0 && entryOwner == me)) return "";
+  if ((folder.st_mode & 022) == 0 || (folder.st_mode & S_ISVTX) != 0) return "";
   return "others can write to (mode " + octal(folder.st_mode) + ")";
+}
+
+// Whether an entry of `entryOwner`'s in `folder` is another user's to rename, in a folder all may write to (a sticky
+// one: in any other whoElseMayReplaceIn() refuses the folder itself). One of the user's or of root's is as safe there
+// as in a folder of the user's own, as ssh holds.
+bool othersEntryInShared(const struct stat& folder, uid_t entryOwner) {
+  return (folder.st_mode & 022) != 0 && entryOwner != ::geteuid() && entryOwner != 0;
 }
 
 std::vector<std::string> componentsOf(const std::string& path) {
@@ -178,7 +185,7 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
       const int err = errno;
       if (err != ENOENT) return refuse(why, "cannot open " + subject + ": " + entry + ": " + std::strerror(err));
       if (!create) return stopMissing();
-      if (auto other = whoElseMayReplaceIn(folder.st, me); !other.empty())
+      if (auto other = whoElseMayReplaceIn(folder.st); !other.empty())
         return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
       made = ::mkdirat(folder.fd.get(), name.c_str(), 0700) == 0;
       if ((!made && errno != EEXIST) || ::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -190,8 +197,12 @@ int walkTo(const std::string& path, bool create, std::string* real, std::string*
       return refuse(why, (entry == given ? subject + " is a link that"
                                          : subject + " is reached through the link " + entry + ", which") +
                              " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
-    if (auto other = whoElseMayReplaceIn(folder.st, st.st_uid); !other.empty())
+    if (auto other = whoElseMayReplaceIn(folder.st); !other.empty())
       return refuse(why, subject + " is in " + here() + ", which " + other + kAdvice);
+    // The entry, not the shared folder it lies in, is what fails: its owner may swap it at will.
+    if (othersEntryInShared(folder.st, st.st_uid))
+      return refuse(why, (todo.size() == 1 ? subject : subject + " is reached through " + entry + ", which") +
+                             " belongs to another user (uid " + std::to_string(st.st_uid) + ")" + kAdvice);
     if (S_ISLNK(st.st_mode)) {
       char target[4096];
       const ssize_t n = ::readlinkat(folder.fd.get(), name.c_str(), target, sizeof target);

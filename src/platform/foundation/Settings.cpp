@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/KnownSettings.h"
-#include "platform/foundation/NamedFile.h"
+#include "platform/foundation/SettingsFile.h"
 
 #ifndef SELVARO_DEFAULT_CONFIG
 #define SELVARO_DEFAULT_CONFIG "config/selvaro.json"
@@ -20,42 +20,28 @@ namespace selvaro {
 
 namespace {
 
-constexpr size_t kMaxSettingsBytes = 1024 * 1024;
-
-// Hosts, addresses, URL schemes and file names: a number there is no address at all, so it is named rather than
-// taken as its digits.
-bool holdsText(const std::string& key) {
-  for (const char* end : {"_base", "_url", "_uri", "_host", "_scheme", "_file", "_places"})
-    if (key.ends_with(end)) return true;
-  return false;
-}
-
-// "a number", "an array", "true": what a person sees they wrote.
-std::string kindOf(const Value& v) {
-  if (v.is_object()) return "an object";
-  if (v.is_array()) return "an array";
-  if (v.is_string()) return "a text";
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (v.is_null()) return "null";
-  return "a number";
-}
-
 std::string envName(const std::string& key) {
   std::string name = "SELVARO_";
   for (unsigned char c : key) name += static_cast<char>(std::toupper(c));
   return name;
 }
 
-bool listedSecret(const Value& secretKeys, const std::string& key) {
+bool listedSecret(const std::vector<std::string>& secretKeys, const std::string& key) {
   if (const KnownSetting* known = knownSetting(key); known && known->secret) return true;
-  for (const auto& k : secretKeys)
-    if (k.is_string() && k.get_ref<const std::string&>() == key) return true;
-  return false;
+  return std::find(secretKeys.begin(), secretKeys.end(), key) != secretKeys.end();
 }
 
-// Settings the app would use although they are wrong: a number out of its range (a time-out of -5 s or of "inf")
-// and a host that nothing gives, which would leave every request of its server without an address.
-std::vector<std::string> unusableSettings(const Value& values, const Value& secretKeys, const std::string& file,
+// Nothing but white space: a secret of spaces signs as surely wrong as an empty one.
+bool blank(const std::string& value) {
+  return std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// Settings the app would use although they are wrong: a number out of its range (a time-out of -5 s or of "inf"), a
+// host that nothing gives, which would leave every request of its server without an address, and a secret requests
+// are signed with that nothing gives, which would have every signed request refused. Each is named by its key and
+// where it comes from, never by what it holds.
+std::vector<std::string> unusableSettings(const Value& values, const std::vector<std::string>& secretKeys,
+                                          const std::string& file, const std::set<std::string>& inFile,
                                           const std::set<std::string>& fromEnv) {
   std::vector<std::string> unusable;
   for (const KnownSetting& known : knownSettings()) {
@@ -65,12 +51,20 @@ std::vector<std::string> unusableSettings(const Value& values, const Value& secr
       const std::string shown = listedSecret(secretKeys, key) ? "***" : "\"" + value + "\"";
       unusable.push_back("setting " + key + " is " + shown + " (in " + (fromEnv.count(key) ? envName(key) : file) +
                          "), where " + known.rangeText() + " is expected");
-    } else if (value.empty() && fromEnv.count(key) && (known.kind == KnownSetting::Kind::Host || known.signs)) {
+      continue;
+    }
+    const bool host = known.kind == KnownSetting::Kind::Host;
+    if (!(host ? value.empty() : known.signs && blank(value))) continue;
+    const std::string need = host ? "the app needs this host" : "the app signs its requests with it";
+    const std::string empty = value.empty() ? "is empty" : "holds only white space";
+    if (fromEnv.count(key)) {
       // The variable blanked what the file gives: said as what it is, not as a file that lacks the key.
-      unusable.push_back("setting " + key + ": " + envName(key) + " is empty, and " +
-                         (known.signs ? "the app signs its requests with it" : "the app needs this host"));
-    } else if (known.kind == KnownSetting::Kind::Host && value.empty()) {
-      unusable.push_back("setting " + key + ": the app needs this host, and neither " + file + " nor " + envName(key) +
+      unusable.push_back("setting " + key + ": " + envName(key) + " " + empty + ", and " + need);
+    } else if (inFile.count(key) && !host) {
+      unusable.push_back("setting " + key + " " + empty + " in " + file + ", and " + need + "; give it there or in " +
+                         envName(key));
+    } else {
+      unusable.push_back("setting " + key + ": " + need + ", and neither " + file + " nor " + envName(key) +
                          " gives it");
     }
   }
@@ -122,58 +116,22 @@ void Settings::load(const std::string& path) {
     const char* env = std::getenv("SELVARO_CONFIG");
     file = env && *env ? env : SELVARO_DEFAULT_CONFIG;
   }
-  Value values = Value::object();
-  Value secretKeys = Value::array();
-  Findings findings;
   // A missing or damaged file leaves only what the environment sets, and the error says where the file went wrong.
-  std::optional<Value> parsed;
-  std::string loadError;
-  if (auto text = NamedFile::read(file, kMaxSettingsBytes, &loadError)) {
-    std::string why;
-    parsed = parseJson(*text, &why);
-    if (!parsed) {
-      loadError = file + " is not JSON: " + why;
-    } else if (!parsed->is_object()) {
-      loadError = file + " holds " + kindOf(*parsed) + ", not an object of settings";
-    }
-  }
-  if (parsed && parsed->is_object()) {
-    std::string wrong;
-    auto name = [&wrong](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
-    for (auto& [key, v] : parsed->items()) {
-      if (key == "_about") continue;
-      if (key == "secret_keys") {
-        if (!v.is_array()) {
-          name("\"secret_keys\" is " + kindOf(v) + ", where an array of key names is expected");
-          continue;
-        }
-        for (auto& k : v) {
-          if (k.is_string()) {
-            secretKeys.push_back(k);
-          } else {
-            name("\"secret_keys\" holds " + kindOf(k) + ", where only key names are expected");
-          }
-        }
-        continue;
-      }
-      if (!knownSetting(key))
-        findings.unknown.push_back("setting " + key + " in " + file +
-                                   " is none the app knows (misspelt?): nothing reads it");
-      if (v.is_string() || (isJsonNumber(v) && !holdsText(key))) {
-        values[key] = textOf(v);
-      } else {
-        name("\"" + key + "\" is " + kindOf(v) + ", where " +
-             (holdsText(key) ? "a text (an address or file name)" : "a text or a number") + " is expected");
-      }
-    }
-    if (!wrong.empty()) loadError = file + ": " + wrong;
-  }
+  SettingsFile fromFile = SettingsFile::read(file);
+  Findings findings;
+  for (const auto& key : fromFile.keys)
+    if (!knownSetting(key))
+      findings.notices.push_back("setting " + key + " in " + file +
+                                 " is none the app knows (misspelt?): nothing reads it");
+  for (auto& notice : fromFile.notices) findings.notices.push_back(std::move(notice));
+  Value values = std::move(fromFile.values);
+  const std::set<std::string> inFile(fromFile.keys.begin(), fromFile.keys.end());
   // The environment sets any key the app knows, whatever the file holds; a secret may be left out of the file on
   // purpose and come only from there.
   std::vector<std::string> keys;
   for (const KnownSetting& known : knownSettings()) keys.emplace_back(known.key);
   for (auto& [key, v] : values.items()) keys.push_back(key);
-  for (auto& k : secretKeys) keys.push_back(k.get<std::string>());
+  for (const auto& k : fromFile.secretKeys) keys.push_back(k);
   std::set<std::string> fromEnv, read;
   for (const auto& key : keys) {
     read.insert(envName(key));
@@ -182,12 +140,12 @@ void Settings::load(const std::string& path) {
       fromEnv.insert(key);
     }
   }
-  findings.unusable = unusableSettings(values, secretKeys, file, fromEnv);
-  for (auto& variable : unknownVariables(read)) findings.unknown.push_back(std::move(variable));
+  findings.unusable = unusableSettings(values, fromFile.secretKeys, file, inFile, fromEnv);
+  for (auto& variable : unknownVariables(read)) findings.notices.push_back(std::move(variable));
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = std::move(values);
-  secretKeys_ = std::move(secretKeys);
-  loadError_ = std::move(loadError);
+  secretKeys_ = std::move(fromFile.secretKeys);
+  loadError_ = std::move(fromFile.error);
   findings_ = std::move(findings);
 }
 

@@ -35,12 +35,13 @@ class Settings {
   // where, not an object, or which keys hold a value of the wrong type); empty when it was read whole.
   std::string loadError() const;
   // What the last load found, one sentence each, to be said at start. unusable: settings that would be used although
-  // wrong (a number out of its range, a host the app needs that nothing gives, a host or signing secret an
-  // environment variable sets empty): the start stops. unknown: keys of the file, and SELVARO_ variables, the app
-  // does not know, most likely misspelt, which nothing reads.
+  // wrong (a number out of its range, a host the app needs that nothing gives or an environment variable sets empty,
+  // a secret requests are signed with that is missing, empty or blank): the start stops. notices: the start goes on
+  // (keys of the file, and SELVARO_ variables, the app does not know, most likely misspelt, which nothing reads; a
+  // key the file gives more than once).
   struct Findings {
     std::vector<std::string> unusable;
-    std::vector<std::string> unknown;
+    std::vector<std::string> notices;
   };
   Findings findings() const;
 
@@ -48,7 +49,7 @@ class Settings {
   void load(const std::string& path);
   mutable std::mutex mutex_;
   Value values_ = Value::object();
-  Value secretKeys_ = Value::array();
+  std::vector<std::string> secretKeys_;
   std::string loadError_;
   Findings findings_;
 };

@@ -480,6 +480,12 @@ std::string TextRenderer::printable(std::string_view text) {
   return out;
 }
 
+std::string TextRenderer::printableLine(std::string_view text) {
+  std::string out;
+  appendPrintableLine(out, text);
+  return out;
+}
+
 Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
   Rendering out;
   if (!window) {

@@ -63,6 +63,9 @@ class TextRenderer {
   // lines, each with a mark.
   // The drawing's lines come out of render() printable already.
   static std::string printable(std::string_view text);
+  // The same as one line, a newline in it escaped too ("\x0a"): for a message that quotes a name from outside, which
+  // must not begin a line of its own.
+  static std::string printableLine(std::string_view text);
 };
 
 }  // namespace selvaro

@@ -91,7 +91,7 @@ TEST(FilesTest, AnExistingDataFolderOthersCanOnlyReadBecomesTheUsersAlone) {
     const char* name;
     unsigned mode;
   };
-  const Case kCases[] = {{"group", 0750}, {"readable", 0755}, {"private", 0700}};
+  const Case kCases[] = {{"group", 0750}, {"readable", 0755}, {"others only", 0705}, {"private", 0700}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string home = dir / c.name;
@@ -109,6 +109,40 @@ TEST(FilesTest, AnExistingDataFolderOthersCanOnlyReadBecomesTheUsersAlone) {
       EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(home + "/kept"), 0600u);
   }
+}
+
+// A folder made 0500 by a person's umask could not even hold the folders below it; one made 0750 would be the group's.
+TEST(FilesTest, AFolderJustMadeIsTheUsersAloneWhateverTheUmask) {
+  TempDir dir;
+  ScopedEnv sel("SELVARO_HOME", (dir / "new/home").c_str());
+  const mode_t before = ::umask(0277);
+  std::string why;
+  const bool usable = Files::checkPrivateDataDir(&why);
+  const std::string documents = Files::documentsDir();
+  ::umask(before);
+  EXPECT_TRUE(usable) << why;
+  for (const std::string& folder : {dir / "new", dir / "new/home", documents})
+    EXPECT_EQ(modeOf(folder), 0700u) << folder;
+}
+
+// In a folder every user may write to but only an entry's owner (or root) may rename in, such as the system's
+// temporary folder, a folder of root's is as safe as one of the user's: only root could swap it. Seen by another user,
+// as only the superuser can make such a folder for someone: the test's own folder is one of root's in the system's
+// temporary folder.
+TEST(FilesTest, AFolderOfRootsInAStickyFolderIsAsSafeAsTheUsersOwn) {
+  if (!OtherUser::canGiveAway()) GTEST_SKIP() << "only the superuser can make a folder of root's for another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_TRUE(Files::ensureDir(dir / "sticky/roots/home"));
+  ASSERT_EQ(::chmod((dir / "sticky").c_str(), 01777), 0);
+  ASSERT_EQ(::chmod((dir / "sticky/roots").c_str(), 0755), 0);
+  ASSERT_TRUE(OtherUser::giveAway(dir / "sticky/roots/home", 0700));
+  const std::string said = OtherUser::run([&] {
+    ::setenv("SELVARO_HOME", (dir / "sticky/roots/home").c_str(), 1);
+    std::string why;
+    return Files::checkPrivateDataDir(&why) ? std::string("used") : why;
+  });
+  EXPECT_EQ(said, "used");
 }
 
 // Every entry under the folder, links not followed, with its mode and owner.
@@ -213,9 +247,11 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
                 OtherUser::giveAway(dir / "lent-documents/Documents", 0755));
     ASSERT_TRUE(Files::ensureDir(dir / "given") && OtherUser::giveAway(dir / "given", 0755));
     ASSERT_TRUE(Files::ensureDir(dir / "sticky/others") && OtherUser::giveAway(dir / "sticky/others", 0755));
+    // Sticky and open to its group alone: the group may put entries there, and each stays its owner's.
+    ASSERT_TRUE(Files::ensureDir(dir / "team-sticky/others") && OtherUser::giveAway(dir / "team-sticky/others", 0755));
+    ASSERT_EQ(::chmod((dir / "team-sticky").c_str(), 01770), 0);
     link(dir / "private", "sticky/planted");
     ASSERT_TRUE(OtherUser::giveAwayLink(dir / "sticky/planted"));
-    const std::string sticky = ", which others can write to (mode 1777)" + own;
     const std::string theirLink = ", which belongs to another user (uid 65534)" + own;
     cases.insert(
         cases.end(),
@@ -224,16 +260,23 @@ TEST(FilesTest, ADataFolderOthersControlOrCanWriteToIsRefusedAndLeftAsItWas) {
             {"lent-documents", "the data folder " + dir / "lent-documents/Documents" + other},
             {"given/home", "the data folder " + dir / "given/home" + " is in " + dir / "given" +
                                ", which belongs to another user (uid 65534)" + own},
-            {"sticky/others/home",
-             "the data folder " + dir / "sticky/others/home" + " is in " + dir / "sticky" + sticky},
+            // The folder of theirs fails, not the sticky folder that keeps it to them.
+            {"sticky/others/home", "the data folder " + dir / "sticky/others/home" + " is reached through " +
+                                       dir / "sticky/others" + theirLink},
+            {"sticky/others/../home", "the data folder " + dir / "sticky/others/../home" + " is reached through " +
+                                          dir / "sticky/others" + theirLink},
+            {"sticky/others", "the data folder " + dir / "sticky/others" + other},
+            {"team-sticky/others/home", "the data folder " + dir / "team-sticky/others/home" + " is reached through " +
+                                            dir / "team-sticky/others" + theirLink},
             {"sticky/planted",
              "the data folder " + dir / "sticky/planted" + " is a link that belongs to another user (uid 65534)" + own},
             {"sticky/planted/../home", "the data folder " + dir / "sticky/planted/../home" +
                                            " is reached through the link " + dir / "sticky/planted" + theirLink},
         });
   } else {
-    for (const char* row : {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/planted",
-                            "sticky/planted/../home"})
+    for (const char* row :
+         {"theirs", "lent", "lent-documents", "given/home", "sticky/others/home", "sticky/others/../home",
+          "sticky/others", "team-sticky/others/home", "sticky/planted", "sticky/planted/../home"})
       OtherUser::skipRow(row);
   }
   for (const auto& c : cases) {

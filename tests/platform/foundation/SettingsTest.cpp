@@ -104,6 +104,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
 
   ASSERT_TRUE(Files::writeAtomic(dir_ / "corrupt.json", "{\"user_api_base\": "));
   ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0600), 0);
+  ASSERT_TRUE(Files::writeAtomic(dir_ / "large.json", "{" + std::string(1024 * 1024 - 1, ' ') + "}"));
   struct Case {
     std::string path;
     std::string loadError;
@@ -113,6 +114,7 @@ TEST_F(SettingsTest, FileComesFromTheArgumentTheEnvironmentOrTheDefault) {
       {dir_ / "corrupt.json", dir_ / "corrupt.json" + " is not JSON: line 1, column 19" + kJsonLibraryWords},
       {dir_.path(), "not a file: " + dir_.path()},
       {dir_ / "fifo.json", "not a file: " + dir_ / "fifo.json"},
+      {dir_ / "large.json", "file too large: " + dir_ / "large.json" + " (over 1 MB)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -179,6 +181,16 @@ std::string envNameOf(const std::string& key) {
 
 const char* const kHosts[] = {"user_api_base",     "ops_api_base",    "mobile_web_base",
                               "wechat_oauth_base", "alipay_api_base", "wechat_pay_api_base"};
+const char* const kSigningSecrets[] = {"signing_salt", "ops_app_secret", "alipay_private_key", "wechat_pay_api_key"};
+
+// The members of a settings file that gives every host and every secret requests are signed with, but `leftOut`.
+std::string everythingNeeded(const std::string& leftOut = "") {
+  std::string members;
+  for (const char* host : kHosts) members += std::string(", \"") + host + "\": \"http://127.0.0.1:1\"";
+  for (const char* secret : kSigningSecrets)
+    if (secret != leftOut) members += std::string(", \"") + secret + "\": \"s\"";
+  return members;
+}
 
 // A time-out of -5 s or "abc" became 60 s, and one of "inf" or 1e300 overflowed the milliseconds curl is given.
 TEST_F(SettingsTest, ANumberOutOfItsRangeIsFoundNamingTheKeyAndTheRange) {
@@ -216,14 +228,12 @@ TEST_F(SettingsTest, ANumberOutOfItsRangeIsFoundNamingTheKeyAndTheRange) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.key + " " + c.inFile + " " + (c.inEnv ? c.inEnv : ""));
-    std::string text = "{\"" + c.key + "\": " + c.inFile;
-    for (const char* host : kHosts) text += std::string(", \"") + host + "\": \"http://127.0.0.1:1\"";
-    ASSERT_TRUE(Files::writeAtomic(file, text + "}"));
+    ASSERT_TRUE(Files::writeAtomic(file, "{\"" + c.key + "\": " + c.inFile + everythingNeeded() + "}"));
     ScopedEnv env(envNameOf(c.key).c_str(), c.inEnv);
     Settings::reload(file);
     const auto found = Settings::shared().findings();
     EXPECT_EQ(found.unusable, c.found.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.found});
-    EXPECT_TRUE(found.unknown.empty());
+    EXPECT_TRUE(found.notices.empty());
     EXPECT_EQ(Settings::shared().number(c.key), c.number);
   }
 }
@@ -231,11 +241,13 @@ TEST_F(SettingsTest, ANumberOutOfItsRangeIsFoundNamingTheKeyAndTheRange) {
 // A file holding only a misspelt key started with no hosts at all, and every request failed on the network.
 TEST_F(SettingsTest, AnUnknownKeyIsFoundAndSoIsEveryHostThatNothingGives) {
   const std::string file = dir_ / "misspelt.json";
-  ASSERT_TRUE(Files::writeAtomic(file, R"({"user_api_bse": "http://127.0.0.1:1", "alipay_api_base": ""})"));
+  std::string text = R"({"user_api_bse": "http://127.0.0.1:1", "alipay_api_base": "")";
+  for (const char* secret : kSigningSecrets) text += std::string(", \"") + secret + "\": \"s\"";
+  ASSERT_TRUE(Files::writeAtomic(file, text + "}"));
   ScopedEnv ops("SELVARO_OPS_API_BASE", "http://127.0.0.1:2");
   Settings::reload(file);
   const auto found = Settings::shared().findings();
-  EXPECT_EQ(found.unknown, std::vector<std::string>{"setting user_api_bse in " + file +
+  EXPECT_EQ(found.notices, std::vector<std::string>{"setting user_api_bse in " + file +
                                                     " is none the app knows (misspelt?): nothing reads it"});
   std::vector<std::string> missing;
   for (const std::string host : kHosts) {
@@ -250,9 +262,8 @@ TEST_F(SettingsTest, AnUnknownKeyIsFoundAndSoIsEveryHostThatNothingGives) {
 // request of a server without an address or with a signature its server refuses.
 TEST_F(SettingsTest, AnEmptyVariableForAHostOrASigningSecretIsFoundNamingTheVariable) {
   const std::string file = dir_ / "full.json";
-  std::string text = R"({"signing_salt": "salt", "wechat_app_secret": "s", "http_timeout_seconds": "60")";
-  for (const char* host : kHosts) text += std::string(", \"") + host + "\": \"http://127.0.0.1:1\"";
-  ASSERT_TRUE(Files::writeAtomic(file, text + "}"));
+  ASSERT_TRUE(Files::writeAtomic(
+      file, R"({"wechat_app_secret": "s", "http_timeout_seconds": "60")" + everythingNeeded() + "}"));
   const std::string kHost = "the app needs this host", kSigns = "the app signs its requests with it";
   struct Case {
     std::string key;
@@ -282,6 +293,62 @@ TEST_F(SettingsTest, AnEmptyVariableForAHostOrASigningSecretIsFoundNamingTheVari
   }
 }
 
+// A secret requests are signed with that nothing gives, from the file or the environment, had every signed request
+// refused (签名错误) after a start that said nothing. It is named with where it would come from, never quoted.
+TEST_F(SettingsTest, ASigningSecretThatIsMissingEmptyOrBlankIsFoundNamingWhereItWouldComeFrom) {
+  const std::string file = dir_ / "secrets.json";
+  const std::string kSigns = "the app signs its requests with it";
+  struct Case {
+    std::string key;
+    const char* inFile;  // its JSON; nullptr: not in the file
+    const char* inEnv;   // nullptr: not set
+    std::string found;   // empty: nothing is found
+  };
+  const Case kCases[] = {
+      {"signing_salt", "\"\"", nullptr,
+       "setting signing_salt is empty in " + file + ", and " + kSigns + "; give it there or in SELVARO_SIGNING_SALT"},
+      {"ops_app_secret", "\" \\t \"", nullptr,
+       "setting ops_app_secret holds only white space in " + file + ", and " + kSigns +
+           "; give it there or in SELVARO_OPS_APP_SECRET"},
+      {"wechat_pay_api_key", nullptr, nullptr,
+       "setting wechat_pay_api_key: " + kSigns + ", and neither " + file + " nor SELVARO_WECHAT_PAY_API_KEY gives it"},
+      {"alipay_private_key", "\"\"", "   ",
+       "setting alipay_private_key: SELVARO_ALIPAY_PRIVATE_KEY holds only white space, and " + kSigns},
+      {"signing_salt", "\"salt\"", "\n",
+       "setting signing_salt: SELVARO_SIGNING_SALT holds only white space, and " + kSigns},
+      // Given by one or the other; spaces around a secret are part of it.
+      {"alipay_private_key", nullptr, "key", ""},
+      {"ops_app_secret", "\"\"", "secret", ""},
+      {"signing_salt", "\" s \"", nullptr, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key + " " + (c.inFile ? c.inFile : "-") + " " + (c.inEnv ? c.inEnv : "-"));
+    const std::string member = c.inFile ? "\"" + c.key + "\": " + c.inFile + ", " : "";
+    ASSERT_TRUE(Files::writeAtomic(file, "{" + member + "\"qq_app_id\": \"1\"" + everythingNeeded(c.key) + "}"));
+    ScopedEnv env(envNameOf(c.key).c_str(), c.inEnv);
+    Settings::reload(file);
+    EXPECT_EQ(Settings::shared().findings().unusable,
+              c.found.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.found});
+  }
+}
+
+// The JSON library keeps the last of a key given twice: a person who edits the first sees nothing change.
+TEST_F(SettingsTest, AKeyGivenMoreThanOnceIsFoundByItsName) {
+  const std::string file = dir_ / "twice.json";
+  const std::string text = R"({"_about": "a", "_about": "b", "signing_salt": "first", "secret_keys": ["x"],
+      "nested": {"k": 1, "k": 2}, "signing_salt": "second", "secret_keys": ["y"], "signing_salt": "third")";
+  ASSERT_TRUE(Files::writeAtomic(file, text + everythingNeeded("signing_salt") + "}"));
+  Settings::reload(file);
+  const auto twice = [&](const std::string& key) {
+    return "setting " + key + " is given more than once in " + file + ": only the last is used";
+  };
+  EXPECT_EQ(
+      Settings::shared().findings().notices,
+      (std::vector<std::string>{"setting nested in " + file + " is none the app knows (misspelt?): nothing reads it",
+                                twice("signing_salt"), twice("secret_keys")}));
+  EXPECT_EQ(Settings::shared().get("signing_salt"), "third");
+}
+
 // A variable nothing reads (most likely misspelt) is found by its name, never its value; the ones the programs and
 // scripts read themselves, and one for a key of the file, are not.
 TEST_F(SettingsTest, AVariableNothingReadsIsFoundByItsNameAlone) {
@@ -301,7 +368,7 @@ TEST_F(SettingsTest, AVariableNothingReadsIsFoundByItsNameAlone) {
   };
   // After the keys of the file the app does not know.
   std::vector<std::string> variables;
-  for (const auto& found : Settings::shared().findings().unknown)
+  for (const auto& found : Settings::shared().findings().notices)
     if (found.starts_with("environment variable ")) variables.push_back(found);
   EXPECT_EQ(variables,
             (std::vector<std::string>{unknown("SELVARO_ALIPAY_PARTNR"), unknown("SELVARO_WECHAT_PAY_APIKEY")}));
@@ -311,7 +378,7 @@ TEST_F(SettingsTest, AVariableNothingReadsIsFoundByItsNameAlone) {
 TEST_F(SettingsTest, TheShippedFileHoldsEveryKeyTheAppKnowsAndNothingWrong) {
   Settings::reload();
   const auto found = Settings::shared().findings();
-  EXPECT_EQ(found.unknown, std::vector<std::string>{});
+  EXPECT_EQ(found.notices, std::vector<std::string>{});
   EXPECT_EQ(found.unusable, std::vector<std::string>{});
   const Value listing = Settings::shared().listing();
   for (const KnownSetting& known : knownSettings()) {

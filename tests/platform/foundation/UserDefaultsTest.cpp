@@ -148,6 +148,29 @@ TEST_F(UserDefaultsTest, InterruptedWritesLeaveTheOldFileWhole) {
   EXPECT_EQ(UserDefaults(path_).textForKey("token").size(), 64u * 1024);
 }
 
+// A store that cannot be read starts empty, and what is said names the file and what it holds, never its values.
+TEST_F(UserDefaultsTest, AStoreThatIsNoObjectOfValuesIsSaidForWhatItIs) {
+  struct Case {
+    const char* text;
+    std::string said;  // after the path; a trailing ": " is followed by the JSON library's own words
+  };
+  const Case kCases[] = {
+      {"[1, 2]", " holds no object of stored values"},
+      {"\"token\"", " holds no object of stored values"},
+      {"{\"token\": ", " is not JSON: line 1, column 11: "},
+      {"{\"token\": \"t\"}", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(Files::ensureDir(dir_ / "prefs"));
+    ASSERT_TRUE(Files::writeAtomic(path_, c.text));
+    const UserDefaults d(path_);
+    EXPECT_EQ(d.loadError().substr(0, std::min(d.loadError().size(), path_.size() + c.said.size())),
+              c.said.empty() ? "" : path_ + c.said);
+    EXPECT_EQ(d.hasKey("token"), c.said.empty());
+  }
+}
+
 // The store holds the session: a file someone else put in its place, or could change, is not taken as it, and the
 // next write puts the store's own file there without touching the one a link led to.
 TEST_F(UserDefaultsTest, AStoreFileOthersCouldHavePutIsNotRead) {
