@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -70,6 +71,12 @@ std::vector<std::string> roadNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string roadTestName(const std::string& road) {
+  std::string name;
+  for (char c : road) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 void replayRoad(const std::string& roadName, const std::function<void(const RoadDrawing&)>& check) {

@@ -27,6 +27,8 @@ struct RoadDrawing {
 
 // The roads by name (their file names without ".script"), in order.
 std::vector<std::string> roadNames();
+// A road's name as a test's name: letters and digits kept, anything else "_".
+std::string roadTestName(const std::string& road);
 
 // Replays the road, calling check at the first drawing and after each command of the script (comments and blank
 // lines are no commands). The replay fails the test when the road cannot start or the shell does not end

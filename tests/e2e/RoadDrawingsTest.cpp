@@ -35,11 +35,7 @@ TEST_P(RoadDrawingsTest, EachCheckSeesTheDrawingTheShellWrote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadDrawingsTest, ::testing::ValuesIn(roadNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return roadTestName(info.param); });
 
 }  // namespace
 }  // namespace selvaro::e2e

@@ -1,5 +1,6 @@
 #include "platform/ui/CalendarView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -14,23 +15,40 @@ constexpr const char* kWeekdays[] = {"日", "一", "二", "三", "四", "五", "
 
 Day firstOfMonth(const Day& day) { return {day.year, day.month, 1}; }
 
+constexpr double kArrowHeight = 30;
+
 }  // namespace
+
+// The weeks under the month's line: one view, as a person reads them, drawn by the calendar's days.
+class CalendarView::Grid : public View {
+ public:
+  Grid(const CalendarView& calendar, Rect frame) : View(frame), calendar_(&calendar) {}
+  std::string kind() const override { return "calendar grid"; }
+  std::string renderLine() const override { return calendar_ ? calendar_->gridText() : ""; }
+  // A drawing may hold the grid longer than the calendar lives.
+  void detach() { calendar_ = nullptr; }
+
+ private:
+  const CalendarView* calendar_;
+};
 
 CalendarView::CalendarView(Rect frame) : View(frame), month_(firstOfMonth(Dates::today())) {
   previous_ = std::make_shared<Button>("‹");
   previous_->setAccessibilityName("上个月");
-  previous_->setFrame({0, 0, 44, 30});
+  previous_->setFrame({0, 0, 44, kArrowHeight});
   previous_->addAction([this] { showPreviousMonth(); });
   addSubview(previous_);
   next_ = std::make_shared<Button>("›");
   next_->setAccessibilityName("下个月");
-  next_->setFrame({frame.width > 44 ? frame.width - 44 : 0, 0, 44, 30});
+  next_->setFrame({frame.width > 44 ? frame.width - 44 : 0, 0, 44, kArrowHeight});
   next_->addAction([this] { showNextMonth(); });
   addSubview(next_);
+  grid_ = std::make_shared<Grid>(*this, Rect{0, kArrowHeight, frame.width, std::max(0.0, frame.height - kArrowHeight)});
+  addSubview(grid_);
   rebuild();
 }
 
-CalendarView::~CalendarView() = default;
+CalendarView::~CalendarView() { grid_->detach(); }
 
 void CalendarView::setDataSource(std::weak_ptr<CalendarViewDataSource> dataSource) {
   dataSource_ = std::move(dataSource);
@@ -99,10 +117,10 @@ std::vector<Day> CalendarView::selectableDays() const {
   return out;
 }
 
-std::string CalendarView::renderLine() const {
+std::string CalendarView::renderLine() const { return "(calendar " + Dates::format(month_).substr(0, 7) + ")"; }
+
+std::string CalendarView::gridText() const {
   std::ostringstream out;
-  out << "(calendar " << Dates::format(month_).substr(0, 7) << ")";
-  out << "\n";
   // A weekday's sign is as wide as two digits, so it stands over the day numbers.
   std::string header;
   for (const char* w : kWeekdays) header += std::string(" ") + w + "  ";

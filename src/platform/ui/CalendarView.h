@@ -1,7 +1,8 @@
 #pragma once
 // A month calendar: one month at a time, paged by its arrows, each day asking its data source for an image and
 // its delegate whether it may be picked. A pick (a tap on the day, or pickDay as the shell does) runs the same
-// selection callback. Drawn as a title line and a grid of weeks, a day that can be picked marked with "*".
+// selection callback. Drawn as the month's line with its arrows, then under them the grid of weeks, a day that can
+// be picked marked with "*".
 
 #include <memory>
 #include <optional>
@@ -64,11 +65,14 @@ class CalendarView : public View {
   std::vector<Day> selectableDays() const;
 
   std::string kind() const override { return "calendar"; }
-  // "(calendar 2026-12) ‹ ›" then the week rows; picked day in brackets, selectable ones with "*", images named
-  // with their days (but not an image that marks just the days with "*").
+  // "(calendar 2026-12)": the month's line, which the arrows share.
   std::string renderLine() const override;
+  // What the grid under the arrows draws: the weekdays, then the week rows; picked day in brackets, selectable ones
+  // with "*", images named with their days (but not an image that marks just the days with "*").
+  std::string gridText() const;
 
  private:
+  class Grid;
   struct DayState {
     Day day;
     bool selectable = false;
@@ -82,7 +86,7 @@ class CalendarView : public View {
   std::optional<Day> selected_;
   std::vector<DayState> days_;
   std::shared_ptr<Button> previous_, next_;
-  std::vector<std::shared_ptr<View>> dayViews_;
+  std::shared_ptr<Grid> grid_;
 };
 
 }  // namespace selvaro

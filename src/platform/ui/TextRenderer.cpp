@@ -172,6 +172,8 @@ struct Walker {
   std::vector<Node> nodes;
   // What opaque views hide, in screen points, each with the node it belongs to.
   std::vector<std::pair<size_t, Rect>> covers;
+  // What views of a solid colour, dimmed or not, lie over: a bar the eye meets before what lies beneath it.
+  std::vector<std::pair<size_t, Rect>> bars;
   std::vector<size_t> order;  // the nodes as drawn
   struct DrawnPicture {
     std::string picture;
@@ -179,19 +181,22 @@ struct Walker {
     int layer = 0;
   };
   std::vector<DrawnPicture> pictures;  // the lone pictures drawn so far
-  int counter = 0;            // the last number given
+  int counter = 0;                     // the last number given
+  size_t written = 1;                  // the lines of text so far, the title's among them
 
-  void line(int depth, const std::string& content, int number) {
+  // Writes the content's lines and returns where the first one stands in the text.
+  size_t line(int depth, const std::string& content, int number) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     std::istringstream lines(TextRenderer::printable(content));
     std::string part;
-    bool first = true;
-    while (std::getline(lines, part)) {
+    const size_t first = written + 1;
+    for (bool opening = true; std::getline(lines, part); opening = false) {
       text << indent;
-      if (first && number) text << "#" << number << " ";
+      if (opening && number) text << "#" << number << " ";
       text << part << "\n";
-      first = false;
+      ++written;
     }
+    return first;
   }
 
   // Where the view lies, from its superview's: clip is the part of the screen and of the enclosing scroll views a
@@ -224,6 +229,7 @@ struct Walker {
     nodes[index].shown = shown;
     const bool solid = at.solid && view->alpha() >= 1;
     if (sized && solid && view->opaque()) covers.emplace_back(index, shown);
+    if (sized && (view->opaque() || opaqueColor(view->backgroundColor()))) bars.emplace_back(index, shown);
     if (View* control = view->partOf(); control && control->visible()) {
       nodes[index].part = true;
       nodes[index].own.clear();
@@ -248,24 +254,28 @@ struct Walker {
   // A view whose whole shown area lies beneath opaque views drawn after it (not inside it) is left out; what a dimmed
   // or see-through cover lies over stays.
   void hide() {
-    std::vector<Rect> above;
     for (size_t n = 0; n < nodes.size(); ++n) {
-      above.clear();
-      for (const auto& [owner, rect] : covers)
-        if (owner >= nodes[n].end) above.push_back(rect);
-      nodes[n].hidden = !above.empty() && coveredBy(nodes[n].shown, above);
-      nodes[n].seen = uncoveredTop(nodes[n].shown, above);
+      nodes[n].hidden = coveredBy(nodes[n].shown, laidOver(n, covers));
+      nodes[n].seen = uncoveredTop(nodes[n].shown, laidOver(n, bars));
     }
   }
 
-  // The part of r below the bars that lie across its top: a list that reaches under a screen's top bar shows from
-  // the bar's bottom edge down.
-  static Rect uncoveredTop(Rect r, const std::vector<Rect>& covers) {
+  // Of the views given, those drawn after node n and not inside it.
+  std::vector<Rect> laidOver(size_t n, const std::vector<std::pair<size_t, Rect>>& views) const {
+    std::vector<Rect> above;
+    for (const auto& [owner, rect] : views)
+      if (owner >= nodes[n].end) above.push_back(rect);
+    return above;
+  }
+
+  // The part of r below the bars that lie across its top: a list that reaches under a screen's top bar, opaque or
+  // dimmed, shows from the bar's bottom edge down. A dimmed backdrop over all of it leaves it where it is.
+  static Rect uncoveredTop(Rect r, const std::vector<Rect>& bars) {
     for (bool moved = true; moved && r.height > 0;) {
       moved = false;
-      for (const Rect& c : covers) {
+      for (const Rect& c : bars) {
         const double bottom = c.y + c.height;
-        if (c.x <= r.x && c.x + c.width >= r.x + r.width && c.y <= r.y && bottom > r.y) {
+        if (c.x <= r.x && c.x + c.width >= r.x + r.width && c.y <= r.y && bottom > r.y && bottom < r.y + r.height) {
           r.height = std::max(0.0, r.y + r.height - bottom);
           r.y = bottom;
           moved = true;
@@ -285,14 +295,15 @@ struct Walker {
     }
   }
 
-  // A row the table's edge cuts so that nothing of it reads or takes a tap: the blank strip of a row all but
-  // scrolled away is no row to the eye.
+  // A row or a pager an edge cuts so that nothing of it reads or takes a tap: the blank strip of a row all but
+  // scrolled away is no row to the eye, nor is the sliver of a pager its page.
   bool blankStrip(size_t n) const {
     const Node& node = nodes[n];
     const RenderedElement& e = out.elements[node.element];
     auto* cell = dynamic_cast<const TableViewCell*>(e.view.get());
     auto path = cell ? cell->indexPath() : std::nullopt;
-    if (!path || node.control || node.own != "(row " + path->text() + ")") return false;
+    const bool namedOnly = path ? node.own == "(row " + path->text() + ")" : node.scroller && node.own.empty();
+    if (!namedOnly || node.control) return false;
     if (node.shown.height >= e.view->frame().height - 0.5) return false;
     for (size_t k = n + 1; k < node.end; ++k) {
       const Node& inner = nodes[k];
@@ -312,8 +323,8 @@ struct Walker {
 
   // Orders each view's children as the eye meets them: top to bottom by where their first line stands on the
   // screen, left to right within a line; what draws nothing goes last, in tree order. A view stands where its own
-  // line does, or where its first child's does when it draws none, so a bar above a list comes first even when the
-  // list's frame starts at the top of the screen. What a view holds stays under it. The drawing and its numbers
+  // line does, or where its first child's does when it has no words of its own, so a bar above a list comes first
+  // even when the list's frame starts at the top of the screen. What a view holds stays under it. The drawing and its numbers
   // both follow this one order.
   void arrange(size_t n) {
     Node& node = nodes[n];
@@ -347,10 +358,11 @@ struct Walker {
                                       !node.summary.after.empty());
     node.draws = own || nothing != children.begin();
     // A scroll view stands where its content shows: a list whose frame reaches under the bar above it comes after
-    // the bar.
-    const bool byContent = nothing != children.begin() && (!own || node.scroller);
+    // the bar. So does a view with no words of its own (a tap area around a form): the eye meets what it holds.
+    const bool byContent = nothing != children.begin() && (node.hidden || node.own.empty() || node.scroller) &&
+                           nodes[children.front()].placed;
     node.anchor = byContent ? nodes[children.front()].anchor : node.seen;
-    node.placed = byContent ? nodes[children.front()].placed : node.sized;
+    node.placed = byContent || node.sized;
   }
 
   // Draws the node and what it holds in the order arrange() gave them, numbering the controls in that order.
@@ -369,12 +381,18 @@ struct Walker {
     }
     int childDepth = depth;
     if (!own.empty()) {
-      line(depth, own, e.number);
+      e.line = line(depth, own, e.number);
       childDepth = depth + 1;
     }
-    if (!node.hidden && !node.summary.before.empty()) line(childDepth, node.summary.before, 0);
+    if (!node.hidden && !node.summary.before.empty()) {
+      const size_t at = line(childDepth, node.summary.before, 0);
+      if (!e.line) e.line = at;
+    }
     emitChildren(node, childDepth);
-    if (!node.hidden && !node.summary.after.empty()) line(childDepth, node.summary.after, 0);
+    if (!node.hidden && !node.summary.after.empty()) {
+      const size_t at = line(childDepth, node.summary.after, 0);
+      if (!e.line) e.line = at;
+    }
   }
 
   // The picture a node draws as its whole line, with nothing numbered, summarised or drawn inside it; else "".
@@ -509,7 +527,7 @@ Rendering TextRenderer::render(const std::shared_ptr<Window>& window) {
     bool coveredScreen = window->isScreenView(subs[i].get()) && (!top || subs[i] != top->viewIfLoaded());
     if (!coveredScreen) layers.push_back(subs[i]);
   }
-  Walker walker{out, *window, {}, {}, {}, {}, {}, 0};
+  Walker walker{out, *window, {}, {}, {}, {}, {}, {}, 0};
   walker.text << "== " << (out.title.empty() ? "(untitled)" : printable(out.title)) << " ==\n";
   bool windowInteractive = window->userInteractionEnabled();
   Rect bounds{0, 0, window->frame().width, window->frame().height};

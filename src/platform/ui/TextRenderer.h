@@ -30,6 +30,9 @@ struct RenderedElement {
   int number = 0;            // the "#n" of a view a tap can reach now, else 0
   bool reachable = false;    // a finger reaches it (Window::reach)
   bool interactive = false;  // the view and its ancestors take touches
+  // The line of the text where its own line, or a scroll view's summary, starts (the title is line 1); 0 when it
+  // draws no line of its own.
+  size_t line = 0;
 };
 
 struct Rendering {

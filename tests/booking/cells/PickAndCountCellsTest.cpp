@@ -148,7 +148,7 @@ TEST_F(PickAndCountCellsTest, OnlyOpenDaysCanBePickedAndCarryTheDayImage) {
   EXPECT_EQ(cell->imageForDay(*cell->calendar, {2027, 1, 4}), "");
   EXPECT_FALSE(cell->calendar->pickDay(std::string("2027-01-04")));
   EXPECT_TRUE(recorder.posted.empty());
-  EXPECT_THAT(cell->calendar->renderLine(), ::testing::Not(::testing::HasSubstr("rili1")));  // the "*" says it
+  EXPECT_THAT(cell->calendar->gridText(), ::testing::Not(::testing::HasSubstr("rili1")));  // the "*" says it
   EXPECT_DOUBLE_EQ(SLBlockDateCell::height(), 0.7 * 375);
 }
 

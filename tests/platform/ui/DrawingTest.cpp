@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
@@ -331,6 +333,170 @@ TEST_F(DrawingTest, AViewUnderTheBarsAcrossItsTopReadsFromWhereTheyEnd) {
   bar->addSubview(back);
   cover({0, 0, 375, 20});  // the status strip, laid over after the bar
   EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [返回]\n聊天记录\n#2 [go]\n");
+}
+
+// What decides where a view reads among its neighbours: the bars over it, what it holds, the pages it shows, and
+// at one x the order it was added in. Each case places a view whose frame alone would read elsewhere.
+TEST_F(DrawingTest, AViewReadsWhereTheEyeMeetsIt) {
+  auto label = [](View& holder, const char* text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    holder.addSubview(l);
+    return l;
+  };
+  auto list = [&label](DrawingTest& t) {
+    auto rows = std::make_shared<View>(Rect{0, 0, 375, 667});
+    label(*rows, "东京", {0, 300, 375, 50});
+    label(*rows, "富士山", {0, 400, 375, 50});
+    t.screen->view()->insertSubview(rows, 0);
+  };
+  // A strip of two pages, 70 high, its top at y on the screen, holding one caption.
+  auto pager = [&label](DrawingTest& t, double y, Rect caption) {
+    auto strip = std::make_shared<ScrollView>(Rect{0, y, 375, 70});
+    strip->setContentSize({750, 70});
+    strip->setPagingEnabled(true);
+    label(*strip, "精品线路", caption);
+    t.screen->view()->addSubview(strip);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DrawingTest&)> arrange;
+    const char* drawn;
+  };
+  const Case kCases[] = {
+      {"beside a narrow opaque badge over its top left corner",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {200, 320, 100, 20});  // on the line of the list's first row
+         t.cover({0, 300, 40, 40});
+       },
+       "#1 [go]\n东京\n富士山\n箱根\n"},
+      {"beside a see-through view across its top",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {200, 320, 100, 20});
+         t.cover({0, 300, 375, 40}, "clear");
+       },
+       "#1 [go]\n东京\n富士山\n箱根\n"},
+      {"under a dimmed bar across its top",
+       [&](DrawingTest& t) {
+         list(t);
+         // As a city home's pinned bar over the rows scrolled under it: on the line of the row's top, it reads first.
+         auto bar = t.cover({0, 280, 375, 55}, "#E1017E");
+         bar->setAlpha(0.97);
+         label(*bar, "热卖车游", {23, 19, 160, 29});
+       },
+       "#1 [go]\n热卖车游\n东京\n富士山\n"},
+      {"under a dimmed backdrop over all of it",
+       [&](DrawingTest& t) {
+         list(t);
+         label(*t.screen->view(), "箱根", {0, 50, 375, 20});
+         t.cover({0, 0, 375, 667}, "black")->setAlpha(0.4);
+       },
+       "箱根\n[go]\n东京\n富士山\n"},
+      {"a tap area with no words of its own, raised above the bar",
+       [&](DrawingTest& t) {
+         auto back = std::make_shared<Button>("返回");
+         back->setFrame({0, 20, 125, 44});
+         back->addAction([] {});
+         t.screen->view()->addSubview(back);
+         auto form = std::make_shared<View>(Rect{0, -51, 375, 400});
+         form->addTapAction(form, [] {});
+         label(*form, "请输入密码", {30, 100, 315, 40});
+         t.screen->view()->addSubview(form);
+       },
+       "[返回]\n#1 (view)\n  请输入密码\n[go]\n"},
+      {"a pager the screen's top edge cuts to a sliver where nothing reads",
+       [&](DrawingTest& t) {
+         pager(t, -52, {0, 0, 375, 45});
+       },
+       "#1 [go]\n"},
+      {"a pager the screen's top edge cuts where a text still reads",
+       [&](DrawingTest& t) {
+         pager(t, -20, {0, 30, 375, 20});
+       },
+       "(page 1 of 2)\n精品线路\n#1 [go]\n"},
+      {"a view nobody sized, holding a text nobody sized, added after a text",
+       [&](DrawingTest& t) {
+         label(*t.screen->view(), "箱根", {0, 300, 375, 20});
+         auto box = std::make_shared<View>();
+         box->addSubview(std::make_shared<Label>("无框"));
+         t.screen->view()->addSubview(box);
+       },
+       "#1 [go]\n箱根\n无框\n"},
+      {"a picture at the x of its word, added first",
+       [&](DrawingTest& t) {
+         auto arrow = std::make_shared<ImageView>("back");
+         arrow->setFrame({20, 110, 12, 20});
+         t.screen->view()->insertSubview(arrow, 0);
+       },
+       "<back>\n#1 [go]\n"},
+      {"a picture at the x of its word, added after it",
+       [&](DrawingTest& t) {
+         auto arrow = std::make_shared<ImageView>("back");
+         arrow->setFrame({20, 110, 12, 20});
+         t.screen->view()->addSubview(arrow);
+       },
+       "#1 [go]\n<back>\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.arrange(*this);
+    EXPECT_EQ(Inspector().render(), std::string("== (untitled) ==\n") + c.drawn);
+    TearDown();
+  }
+}
+
+// Each element says where its first line stands in the text, so that a check can find the views behind a line: a
+// view's own line, else a scroll view's summary, before or after what it holds; 0 for a view that draws none.
+TEST_F(DrawingTest, EachElementSaysTheLineItStartsOn) {
+  auto scroller = [this](Rect frame, Size content, bool paging) {
+    auto s = std::make_shared<ScrollView>(frame);
+    s->setContentSize(content);
+    s->setPagingEnabled(paging);
+    screen->view()->addSubview(s);
+    return s;
+  };
+  auto label = [](View& holder, const char* text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    holder.addSubview(l);
+    return l;
+  };
+  auto pager = scroller({0, 200, 375, 100}, {750, 100}, true);
+  auto tokyo = label(*pager, "东京", {0, 0, 375, 20});
+  auto list = scroller({0, 400, 375, 100}, {375, 400}, false);
+  auto fuji = label(*list, "富士山", {0, 0, 375, 20});
+  label(*list, "箱根", {0, 300, 375, 20});
+  const Rendering drawn = Inspector().rendering();
+  ASSERT_EQ(drawn.text, "== (untitled) ==\n#1 [go]\n(page 1 of 2)\n东京\n富士山\n(1 more below)\n");
+  std::map<const View*, size_t> lines;
+  for (const auto& e : drawn.elements) lines[e.view.get()] = e.line;
+  const std::map<const View*, size_t> expected = {
+      {screen->view().get(), 0}, {screen->button.get(), 2}, {pager.get(), 3},
+      {tokyo.get(), 4},          {list.get(), 6},           {fuji.get(), 5},
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// A view an edge cuts is no blank strip unless it is a row or a pager: what lies in it beneath an opaque view is
+// still known, so that a command aimed at it can say what covers it.
+TEST_F(DrawingTest, AViewTheEdgeCutsKeepsWhatLiesBeneathACover) {
+  auto box = std::make_shared<View>(Rect{0, -20, 375, 70});
+  auto inner = std::make_shared<Label>("内部");
+  inner->setFrame({0, 30, 375, 20});
+  box->addSubview(inner);
+  screen->view()->addSubview(box);
+  cover({0, 0, 375, 40});
+  const Rendering drawn = Inspector().rendering();
+  EXPECT_EQ(drawn.text, "== (untitled) ==\n#1 [go]\n");
+  EXPECT_TRUE(std::any_of(drawn.beneath.begin(), drawn.beneath.end(), [&](const auto& e) { return e.view == inner; }));
+}
+
+TEST_F(DrawingTest, AControlOfTwoLinesCarriesItsNumberOnItsFirstLine) {
+  screen->button->setTitle("上午\n下午");
+  EXPECT_EQ(Inspector().render(), "== (untitled) ==\n#1 [上午\n下午]\n");
 }
 
 // A picture says what it shows once: the same one side by side is one line with its count, one drawn twice at one

@@ -109,17 +109,18 @@ TEST_F(CalendarViewTest, DrawsTheMonthWithPickableDaysTheirImagesAndThePick) {
   runLoop();
   screen->calendar->pickDay(Day{2026, 12, 24});
   const std::string text = TextRenderer::render(window).text;
-  // December 2026 begins on a Tuesday; "*" marks what can be picked, brackets the pick.
+  // December 2026 begins on a Tuesday; "*" marks what can be picked, brackets the pick. The arrows share the
+  // month's line, so they come, and are numbered, before the weeks under them.
   EXPECT_THAT(text, HasSubstr("(calendar 2026-12)\n"
-                              " 日   一   二   三   四   五   六\n"
-                              "            1    2    3    4    5\n"
-                              "  6    7    8    9   10   11   12\n"
-                              " 13   14   15   16   17   18   19\n"
-                              " 20*  21   22   23  [24]* 25   26\n"
-                              " 27   28   29   30   31\n"
-                              "picked 2026-12-24\n"));
-  EXPECT_THAT(text, HasSubstr("[‹]"));
-  EXPECT_THAT(text, HasSubstr("[›]"));
+                              "  #1 [‹]\n"
+                              "  #2 [›]\n"
+                              "   日   一   二   三   四   五   六\n"
+                              "              1    2    3    4    5\n"
+                              "    6    7    8    9   10   11   12\n"
+                              "   13   14   15   16   17   18   19\n"
+                              "   20*  21   22   23  [24]* 25   26\n"
+                              "   27   28   29   30   31\n"
+                              "  picked 2026-12-24\n"));
 
   // The image under exactly the days with "*" says nothing more; an image under other days is listed with them.
   struct Holidays : CalendarViewDataSource {
@@ -127,9 +128,9 @@ TEST_F(CalendarViewTest, DrawsTheMonthWithPickableDaysTheirImagesAndThePick) {
   };
   auto holidays = std::make_shared<Holidays>();
   screen->calendar->setDataSource(holidays);
-  EXPECT_THAT(TextRenderer::render(window).text, HasSubstr(" 27   28   29   30   31\n"
-                                                           "<holiday>: 25\n"
-                                                           "picked 2026-12-24\n"));
+  EXPECT_THAT(TextRenderer::render(window).text, HasSubstr("   27   28   29   30   31\n"
+                                                           "  <holiday>: 25\n"
+                                                           "  picked 2026-12-24\n"));
 }
 
 // A script written once says "+1" for tomorrow, whatever day it runs on.
