@@ -255,11 +255,14 @@ CommandOutcome OutOfReach::noNumber(const Inspector& inspector, const std::strin
       parts.push_back(holder);
     } else if (++wholes <= kMostListed) {
       const std::string in = numbered(holder.view);
-      told += (told.empty() ? "" : "; ") + quoted(digits) + " shows" + (in.empty() ? "" : " in " + in);
-      for (size_t i = 0; i < holder.beside.size(); ++i)
-        told += (i ? " and " : in.empty() ? " beside " : ", beside ") + numbered(holder.beside[i]) + " " +
-                shortened(holder.beside[i]->renderLine());
-      if (in.empty() && holder.beside.empty()) told += " on the screen";
+      std::string shows = quoted(digits) + " shows" + (in.empty() ? "" : " in " + in);
+      std::string joint = in.empty() ? " beside " : ", beside ";
+      for (const auto& control : holder.beside) {
+        shows += joint + numbered(control) + " " + shortened(control->renderLine());
+        joint = " and ";
+      }
+      if (in.empty() && holder.beside.empty()) shows += " on the screen";
+      told += (told.empty() ? "" : "; ") + shows;
     }
   }
   if (wholes > kMostListed) told += " and " + std::to_string(wholes - kMostListed) + " more";
@@ -268,8 +271,8 @@ CommandOutcome OutOfReach::noNumber(const Inspector& inspector, const std::strin
             quoted(digits);
   const std::string message = "there is no #" + digits + " on the screen";
   if (told.empty()) return CommandOutcome::failed(message);
-  return CommandOutcome::failed(message + (wholes ? " (a number reaches no text: " : " (a number reaches no part of a text: ") +
-                                told + ")");
+  return CommandOutcome::failed(
+      message + (wholes ? " (a number reaches no text: " : " (a number reaches no part of a text: ") + told + ")");
 }
 
 std::string OutOfReach::byPart(const std::string& verb, const Inspector::Match& match) {

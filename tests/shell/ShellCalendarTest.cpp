@@ -114,8 +114,8 @@ TEST_F(ShellCalendarTest, ANumberIsNeverADayButTheRefusalNamesPick) {
        "> touch 20 1 1\nerror: there is no #20 on the screen; \"20\" is a day of the calendar: `pick 20` picks it\n",
        "> tap 11\nerror: there is no #11 on the screen; \"11\" is a day of the calendar, which `pick` cannot pick: it "
        "is a past day\n",
-       "> tap 21\nerror: there is no #21 on the screen; \"21\" is a day of the calendar, which `pick` cannot pick: only "
-       "the days marked * can be picked\n",
+       "> tap 21\nerror: there is no #21 on the screen; \"21\" is a day of the calendar, which `pick` cannot pick: "
+       "only the days marked * can be picked\n",
        "> pick 11\nerror: \"11\" cannot be picked on this calendar: it is a past day\n",
        "> pick 12\nerror: \"12\" cannot be picked on this calendar: only the days marked * can be picked\n",
        "> pick 45\nerror: \"45\" is no day of this calendar\n",

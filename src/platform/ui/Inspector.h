@@ -100,10 +100,10 @@ class Inspector {
   // Among the elements drawn, reachable or not: the exact visible text first, then the accessibility name, then
   // the one element whose text holds the words. Null when nothing or several match.
   std::shared_ptr<View> find(const std::string& text) const;
-  // A number (numberIn) taps the element drawn with it; other words tap what match reaches: the view itself when it is numbered, else
-  // the view a finger on the text hits or the nearest view around that takes the tap (a label inside a tappable
-  // row, a caption over a button); a "yyyy-MM-dd" no whole text shows picks that day on the calendar (pickDay).
-  // False when nothing took it.
+  // A number (numberIn) taps the element drawn with it; other words tap what match reaches: the view itself when it is
+  // numbered, else the view a finger on the text hits or the nearest view around that takes the tap (a label inside a
+  // tappable row, a caption over a button); a "yyyy-MM-dd" no whole text shows picks that day on the calendar
+  // (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
   // What a finger can reach by the words: match(textOrNumber).first().
   std::shared_ptr<View> reachable(const std::string& textOrNumber) const;
