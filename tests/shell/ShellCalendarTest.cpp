@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "platform/foundation/Dates.h"
 #include "platform/ui/CalendarView.h"
+#include "platform/ui/Inspector.h"
 
 namespace selvaro::testing {
 namespace {
@@ -105,6 +106,7 @@ TEST_F(ShellCalendarTest, ANumberIsNeverADayButTheRefusalNamesPick) {
     note->setFrame({30, y, 200, 30});
     screen->view()->addSubview(note);
   }
+  EXPECT_EQ(Inspector().whereabouts("25").view, nullptr) << "a number names no text, out of sight or not";
   std::string out = transcript(
       "tap 20\ntap #20\ntouch 20 1 1\ntap 11\ntap 21\npick 11\npick 12\npick 45\ntap 31\ntap 25\ntap 40\ntap 1\n");
   EXPECT_TRUE(inOrder(

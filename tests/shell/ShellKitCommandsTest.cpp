@@ -164,6 +164,7 @@ class NumbersScreen : public ViewController,
     button("2310人已购买", {20, 110, 200, 30}, [this] { status->setText("商品"); });
     // Below the others, so that its title is not its number.
     button("2", {20, 400, 60, 30}, [this] { status->setText("按了 2"); });
+    button("40", {100, 400, 60, 30}, [this] { status->setText("按了 40"); });
     field = std::make_shared<TextField>("请输入人数");
     field->setFrame({20, 150, 300, 30});
     view()->addSubview(field);
@@ -177,11 +178,11 @@ class NumbersScreen : public ViewController,
       alert->show();
     });
     view()->addSubview(std::make_shared<BusyView>(Rect{20, 440, 100, 30}));
+    label("人数", {0, 480, 18, 30});
     button("-", {20, 480, 40, 30}, [this] { status->setText("减"); });
-    auto count = std::make_shared<Label>("23");
-    count->setFrame({70, 480, 40, 30});
-    view()->addSubview(count);
+    label("23", {70, 480, 40, 30});
     button("+", {120, 480, 40, 30}, [this] { status->setText("加"); });
+    label("件", {170, 480, 30, 30});
     auto table = std::make_shared<TableView>(Rect{0, 240, 375, 100});
     table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
@@ -210,6 +211,11 @@ class NumbersScreen : public ViewController,
     b->addTarget(weak_from_this(), std::move(action));
     view()->addSubview(b);
   }
+  void label(const std::string& text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    view()->addSubview(l);
+  }
 };
 
 class ShellNumbersTest : public ShellTest {
@@ -237,7 +243,7 @@ class ShellNumbersTest : public ShellTest {
 // digits never reach a text, whole or part, and a number nothing is drawn with is refused naming what shows it.
 TEST_F(ShellNumbersTest, ABareNumberIsAlwaysTheDrawnNumber) {
   const std::string sold = drawnNumber("2310人已购买");
-  const std::string two = drawnNumber("2");
+  const std::string two = drawnNumber("2"), forty = drawnNumber("40");
   const std::string minus = drawnNumber("-"), plus = drawnNumber("+");
   const std::string group = [] {
     Rendering r = Inspector().rendering();
@@ -249,6 +255,7 @@ TEST_F(ShellNumbersTest, ABareNumberIsAlwaysTheDrawnNumber) {
   }();
   ASSERT_EQ(sold, "2") << "the button titled 2 must lie below #2 for the cases to tell the two apart";
   ASSERT_FALSE(two.empty());
+  ASSERT_FALSE(forty.empty());
   ASSERT_FALSE(minus.empty());
   ASSERT_FALSE(plus.empty());
   ASSERT_FALSE(group.empty());
@@ -288,6 +295,7 @@ TEST_F(ShellNumbersTest, ABareNumberIsAlwaysTheDrawnNumber) {
       // A number that is an element's whole text is still the #n, and the element has its own.
       {{}, "tap 2", "== 数字 ==", "商品"},
       {{}, "tap " + two, "== 数字 ==", "按了 2"},
+      {{}, "tap " + plus, "== 数字 ==", "加"},
       {sheet, "sheet 3", "pressed \"取消\"\n== 数字 ==", "没选"},
       // Digits a text shows whole or holds are not reached: the refusal says what shows them.
       {{},
@@ -296,8 +304,13 @@ TEST_F(ShellNumbersTest, ABareNumberIsAlwaysTheDrawnNumber) {
            "; \"23\" shows beside #" + minus + " [-] and #" + plus + " [+]; #2 \"2310人已购买\" holds \"23\")\n",
        "未选择"},
       {{},
+       "tap 40",
+       "error: there is no #40 on the screen (a number reaches no text: \"40\" shows in #" + forty + ")\n",
+       "未选择"},
+      {{},
        "tap #0",
-       "error: there is no #0 on the screen (a number reaches no part of a text: #2 \"2310人已购买\" holds \"0\")\n",
+       "error: there is no #0 on the screen (a number reaches no part of a text: #2 \"2310人已购买\", #" + forty +
+           " \"40\" hold \"0\")\n",
        "未选择"},
       {{},
        "scroll 23 10",
@@ -379,6 +392,39 @@ TEST_F(ShellNumbersTest, ATextThatBeginsLikeANumberIsNotThatNumber) {
   note->setFrame({20, 520, 200, 30});
   screen->view()->addSubview(note);
   EXPECT_THAT(transcript("tap #1\n"), HasSubstr("#1 号线\n> tap #1\n== 首页 ==\n"));
+}
+
+// What a number is refused with lists at most eight texts that show it, and counts the rest.
+TEST_F(ShellNumbersTest, TheTextsShowingANumberAreListedUpToEight) {
+  auto count = [this](double x) {
+    auto label = std::make_shared<Label>("50");
+    label->setFrame({x, 600, 36, 30});
+    screen->view()->addSubview(label);
+  };
+  std::string listed;
+  for (int i = 0; i < 8; ++i) {
+    count(i * 40.0);
+    listed += (i ? "; " : "") + std::string("\"50\" shows on the screen");
+  }
+  const std::string refused = "> tap 50\nerror: there is no #50 on the screen (a number reaches no text: " + listed;
+  EXPECT_THAT(transcript("tap 50\n"), HasSubstr(refused + ")\n"));
+  count(320);
+  EXPECT_THAT(transcript("tap 50\n"), HasSubstr(refused + " and 1 more)\n"));
+}
+
+// Words that name a text out of sight whole, or a part only a text out of sight holds, are answered with where it
+// lies: a part that an element in sight holds is not what they name.
+TEST_F(ShellNumbersTest, WordsForATextOutOfSightAreNotReachedInSight) {
+  for (auto [text, y] : {std::pair{"联系", 2000.0}, std::pair{"购买须知", 2040.0}}) {
+    auto note = std::make_shared<Label>(text);
+    note->setFrame({20, y, 200, 30});
+    screen->view()->addSubview(note);
+  }
+  std::string out = transcript("tap 联系\ntap 须知\n");
+  EXPECT_TRUE(inOrder(out, {"> tap 联系\nerror: \"联系\" lies off the screen, below it\n",
+                            "> tap 须知\nerror: \"须知\" lies off the screen, below it\n"}))
+      << out;
+  EXPECT_TRUE(Inspector().actionSheets().empty());
 }
 
 }  // namespace

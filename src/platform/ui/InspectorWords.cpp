@@ -57,11 +57,12 @@ std::vector<std::shared_ptr<View>> besideOf(const Rendering& r, const View& v) {
   std::vector<const RenderedElement*> neighbours;
   for (auto& e : r.elements)
     if (e.view->superview() == v.superview()) neighbours.push_back(&e);
-  auto at = std::find_if(neighbours.begin(), neighbours.end(), [&](auto* e) { return e->view.get() == &v; });
   std::vector<std::shared_ptr<View>> out;
-  if (at == neighbours.end()) return out;
-  if (at != neighbours.begin() && (*(at - 1))->number) out.push_back((*(at - 1))->view);
-  if (at + 1 != neighbours.end() && (*(at + 1))->number) out.push_back((*(at + 1))->view);
+  for (size_t i = 0; i < neighbours.size(); ++i) {
+    if (neighbours[i]->view.get() != &v) continue;
+    if (i > 0 && neighbours[i - 1]->number) out.push_back(neighbours[i - 1]->view);
+    if (i + 1 < neighbours.size() && neighbours[i + 1]->number) out.push_back(neighbours[i + 1]->view);
+  }
   return out;
 }
 
