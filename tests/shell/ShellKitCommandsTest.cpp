@@ -182,7 +182,6 @@ class NumbersScreen : public ViewController,
     button("-", {20, 480, 40, 30}, [this] { status->setText("减"); });
     label("23", {70, 480, 40, 30});
     button("+", {120, 480, 40, 30}, [this] { status->setText("加"); });
-    label("件", {170, 480, 30, 30});
     auto table = std::make_shared<TableView>(Rect{0, 240, 375, 100});
     table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
@@ -394,12 +393,15 @@ TEST_F(ShellNumbersTest, ATextThatBeginsLikeANumberIsNotThatNumber) {
   EXPECT_THAT(transcript("tap #1\n"), HasSubstr("#1 号线\n> tap #1\n== 首页 ==\n"));
 }
 
-// What a number is refused with lists at most eight texts that show it, and counts the rest.
+// What a number is refused with lists at most eight texts that show it, and counts the rest; a text first or last
+// among the views beside it has nothing numbered beside it.
 TEST_F(ShellNumbersTest, TheTextsShowingANumberAreListedUpToEight) {
-  auto count = [this](double x) {
+  auto line = std::make_shared<View>(Rect{0, 600, 375, 30});
+  screen->view()->addSubview(line);
+  auto count = [&](double x) {
     auto label = std::make_shared<Label>("50");
-    label->setFrame({x, 600, 36, 30});
-    screen->view()->addSubview(label);
+    label->setFrame({x, 0, 36, 30});
+    line->addSubview(label);
   };
   std::string listed;
   for (int i = 0; i < 8; ++i) {
