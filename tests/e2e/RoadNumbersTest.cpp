@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,15 +44,7 @@ TEST_P(RoadNumbers, ANumberNothingIsDrawnWithIsRefusedOnEveryDrawing) {
   const std::string base = e2e::startStandin(standin);
   ASSERT_FALSE(base.empty()) << standin.output();
   ASSERT_FALSE(home.empty());
-  const std::map<std::string, std::string> env = {{"SELVARO_USER_API_BASE", base},
-                                                  {"SELVARO_OPS_API_BASE", base},
-                                                  {"SELVARO_MOBILE_WEB_BASE", base},
-                                                  {"SELVARO_WECHAT_OAUTH_BASE", base},
-                                                  {"SELVARO_WECHAT_PAY_API_BASE", base},
-                                                  {"SELVARO_ALIPAY_API_BASE", base},
-                                                  {"SELVARO_HOME", home},
-                                                  {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
-  ChildProcess shell(SELVARO_SHELL_BIN, {}, env, probed);
+  ChildProcess shell(SELVARO_SHELL_BIN, {}, e2e::appEnv(base, home), probed);
   ASSERT_EQ(shell.waitForExit(110), 0) << shell.output();
   const std::string& out = shell.output();
 

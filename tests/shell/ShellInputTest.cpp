@@ -177,13 +177,14 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingThatRenumberedIsAskedAgain) {
     pause();
     endInput();
   });
-  EXPECT_TRUE(inOrder(out, {"[aside]\n", "新消息\n", "[back]\n> tap #3\n(screen unchanged)\n",
-                            "[aside]\n", "#2 [更新]\n", "[back]\n> tap #2\n"
-                            "the numbers changed while you typed: #2 is now [更新]; type it again\n> tap #2\n== 首页 ==\n",
-                            "[back]\n> tap 1\nthe numbers changed while you typed: #1 is now [以后]; type it again\n"
-                            "> alert 以后\n",
-                            "[back]\n> tap #3\nthe numbers changed while you typed: #3 is not on the screen now; type it "
-                            "again\n"}));
+  EXPECT_TRUE(
+      inOrder(out, {"[aside]\n", "新消息\n", "[back]\n> tap #3\n(screen unchanged)\n", "[aside]\n", "#2 [更新]\n",
+                    "[back]\n> tap #2\n"
+                    "the numbers changed while you typed: #2 is now [更新]; type it again\n> tap #2\n== 首页 ==\n",
+                    "[back]\n> tap 1\nthe numbers changed while you typed: #1 is now [以后]; type it again\n"
+                    "> alert 以后\n",
+                    "[back]\n> tap #3\nthe numbers changed while you typed: #3 is not on the screen now; type it "
+                    "again\n"}));
   EXPECT_THAT(out, Not(HasSubstr("> tap 1\n== ")));
 }
 
@@ -220,10 +221,11 @@ TEST_F(ShellInputTest, ANumberTypedAcrossADrawingNamesWhatWasDrawn) {
     pause();
     endInput();
   });
-  EXPECT_TRUE(inOrder(out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
-                            "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
-                            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n",
-                            "#1 [新]\n", "[back]\n> tap #1\n(screen unchanged)\n"}))
+  EXPECT_TRUE(inOrder(
+      out, {"新消息\n", "[back]\n> tap #3\nthe numbers changed while you typed: #3 is now [稍后]; type it again\n",
+            "#2 [提醒]\n", "[back]\n> tap #2\nthe numbers changed while you typed: #2 is now [提醒]; type it again\n",
+            "又一条\n", "[back]\n> tap\nerror: usage: tap <text|#n>\n", "#1 [新]\n",
+            "[back]\n> tap #1\n(screen unchanged)\n"}))
       << out;
 }
 
