@@ -236,15 +236,43 @@ std::optional<CommandOutcome> OutOfReach::noField(const Inspector& inspector, co
 CommandOutcome OutOfReach::noNumber(const Inspector& inspector, const std::string& words, Inspector::Kind kind,
                                     const Inspector::Match& match) {
   const std::string digits = words.substr(words.rfind('#', 0) == 0 ? 1 : 0);
-  if (const int n = Inspector::numberOf("#" + digits); n && inspector.rendering().numbered(n)) {
+  if (const auto n = Inspector::numberIn(words); n && *n && inspector.rendering().numbered(*n)) {
     return CommandOutcome::failed(
         "#" + digits + (kind == Inspector::Kind::Field ? " is not a text field" : " is not in anything that scrolls"));
   }
-  std::string message = "there is no #" + digits + " on the screen";
-  if (match.numberHeldBy.empty()) return CommandOutcome::failed(message);
-  return CommandOutcome::failed(message +
-                                " (a number reaches no part of a text: " + listed(inspector, match.numberHeldBy) +
-                                (match.numberHeldBy.size() == 1 ? " holds " : " hold ") + quoted(digits) + ")");
+  // What shows the digits whole (a count) is named by the element it is drawn in and the controls beside it, as the
+  // drawing shows them; what holds them in a longer text, as every listing of holders does.
+  Rendering r = inspector.rendering();
+  auto numbered = [&](const std::shared_ptr<View>& v) {
+    auto drawn = std::find_if(r.elements.begin(), r.elements.end(), [&](auto& e) { return e.view == v; });
+    return drawn != r.elements.end() && drawn->number ? "#" + std::to_string(drawn->number) : std::string();
+  };
+  std::vector<Inspector::Match::Holder> parts;
+  std::string told;
+  size_t wholes = 0;
+  for (const auto& holder : match.numberHeldBy) {
+    if (holder.text != digits) {
+      parts.push_back(holder);
+    } else if (++wholes <= kMostListed) {
+      const std::string in = numbered(holder.view);
+      std::string shows = quoted(digits) + " shows" + (in.empty() ? "" : " in " + in);
+      std::string joint = in.empty() ? " beside " : ", beside ";
+      for (const auto& control : holder.beside) {
+        shows += joint + numbered(control) + " " + shortened(control->renderLine());
+        joint = " and ";
+      }
+      if (in.empty() && holder.beside.empty()) shows += " on the screen";
+      told += (told.empty() ? "" : "; ") + shows;
+    }
+  }
+  if (wholes > kMostListed) told += " and " + std::to_string(wholes - kMostListed) + " more";
+  if (!parts.empty())
+    told += (told.empty() ? "" : "; ") + listed(inspector, parts) + (parts.size() == 1 ? " holds " : " hold ") +
+            quoted(digits);
+  const std::string message = "there is no #" + digits + " on the screen";
+  if (told.empty()) return CommandOutcome::failed(message);
+  return CommandOutcome::failed(
+      message + (wholes ? " (a number reaches no text: " : " (a number reaches no part of a text: ") + told + ")");
 }
 
 std::string OutOfReach::byPart(const std::string& verb, const Inspector::Match& match) {

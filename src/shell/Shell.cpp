@@ -53,13 +53,6 @@ std::optional<size_t> targetArgument(const std::string& command) {
   return found->second;
 }
 
-// "#12" and "12" name 12.
-std::optional<int> numberIn(const std::string& word) {
-  if (!Inspector::isNumber(word)) return std::nullopt;
-  const int n = Inspector::numberOf(word.starts_with('#') ? word : "#" + word);
-  return n > 0 ? std::optional<int>(n) : std::nullopt;
-}
-
 }  // namespace
 
 Shell::Shell(std::ostream& out) : Shell(out, Options{}) {}
@@ -266,7 +259,7 @@ Shell::Numbering Shell::numbering(const Rendering& drawing) {
     const size_t at = line.find_first_not_of(' ');
     if (at == std::string::npos || line[at] != '#') continue;
     const size_t end = line.find(' ', at);
-    auto n = numberIn(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    auto n = Inspector::numberIn(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
     if (!n) continue;
     auto numbered = out.find(*n);
     if (numbered == out.end() || !numbered->second.line.empty()) continue;
@@ -278,7 +271,7 @@ Shell::Numbering Shell::numbering(const Rendering& drawing) {
 std::string Shell::numberChanged(const std::string& command, const ParsedCommand& parsed, const Numbering& read) {
   const auto target = targetArgument(command);
   if (!target || *target >= parsed.args.size()) return "";
-  const auto n = numberIn(parsed.args[*target]);
+  const auto n = Inspector::numberIn(parsed.args[*target]);
   if (!n) return "";
   const Numbering now = numbering(TextRenderer::renderKeyWindow());
   const auto was = read.find(*n);

@@ -36,19 +36,16 @@ constexpr double kLongestWait = 3600;
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 // Presses a button of the alert or the action sheet on top as every command reaches a control: by its whole title,
-// by the #n the drawing shows it with ("2" as "#2", unless a title is "2"), or by a part of a title that only one
-// of its buttons holds. A number or a part says which button it pressed; a miss lists its buttons with their #n.
+// by the #n the drawing shows it with ("2" is "#2"), or by a part of a title that only one of its buttons holds. A
+// number or a part says which button it pressed; a miss lists its buttons with their #n.
 CommandOutcome pressButton(const Inspector& inspector, const View& shown, const std::string& which,
                            const std::string& what) {
   Rendering r = inspector.rendering();
   std::vector<const RenderedElement*> buttons;
   for (auto& e : r.elements)
     if (std::dynamic_pointer_cast<Button>(e.view) && e.view->isDescendantOf(&shown)) buttons.push_back(&e);
-  const bool titled =
-      std::any_of(buttons.begin(), buttons.end(), [&](auto* e) { return e->view->displayText() == which; });
-  // Only the buttons' own titles count against the number: the screen beneath is out of reach.
-  const bool number = Inspector::isNumber(which) && !titled;
-  const auto found = inspector.match(number && which.front() != '#' ? "#" + which : which, Inspector::Kind::Button);
+  const auto number = Inspector::numberIn(which);
+  const auto found = inspector.match(which, Inspector::Kind::Button);
   if (found.several()) return OutOfReach::several(inspector, which, found);
   if (auto button = found.first(); button && button->isDescendantOf(&shown)) {
     const std::string title = button->displayText();
@@ -131,13 +128,21 @@ CommandOutcome pickOn(const Inspector& inspector, const std::string& words) {
   return CommandOutcome::failed(inQuotes(words) + " cannot be picked on this calendar: " + unpickable(*day));
 }
 
-// A tap on a day of the calendar shown, by its number: the grid takes no taps; `pick` picks a day that is open.
-CommandOutcome dayTapped(const CalendarView& calendar, const Day& day, const std::string& words) {
-  const std::string refusal = inQuotes(words) + " is a day of the calendar, which takes no taps";
-  const auto open = calendar.selectableDays();
-  if (std::find(open.begin(), open.end(), day) != open.end())
-    return CommandOutcome::failed(refusal + ": `pick " + words + "` picks it");
-  return CommandOutcome::failed(refusal + ", and `pick` cannot pick it: " + unpickable(day));
+// A number a finger reaches nothing by: the refusal of every command, and where the calendar shown has a day of that
+// number (drawn inside its grid, with no #n of its own), how `pick` picks it or why it cannot.
+CommandOutcome numberUnreached(const Inspector& inspector, const std::string& words, const Inspector::Match& found) {
+  CommandOutcome refusal = OutOfReach::noNumber(inspector, words, Inspector::Kind::Any, found);
+  const std::string digits = words.substr(words.front() == '#' ? 1 : 0);
+  auto calendar = inspector.calendar();
+  auto day = calendar ? inspector.dayOf(digits) : std::nullopt;
+  if (!day) return refusal;
+  refusal.message += "; " + inQuotes(digits) + " is a day of the calendar";
+  const auto open = calendar->selectableDays();
+  if (std::find(open.begin(), open.end(), *day) != open.end())
+    refusal.message += ": `pick " + digits + "` picks it";
+  else
+    refusal.message += ", which `pick` cannot pick: " + unpickable(*day);
+  return refusal;
 }
 
 }  // namespace
@@ -368,11 +373,7 @@ CommandOutcome ShellCommands::tap(const ParsedCommand& c) {
   // A date no whole text shows names a day of the calendar, drawn inside its grid.
   if ((found.views.empty() || found.byPart()) && Dates::parse(target) && drawsCalendar(inspector))
     return pickOn(inspector, target);
-  // A number no #n stands for and nothing whole shows is a day of the calendar's grid.
-  if (auto calendar = inspector.calendar(); found.views.empty() && !found.byNumber && Inspector::isNumber(target) &&
-                                            calendar && !inspector.whereabouts(target).view) {
-    if (auto day = inspector.dayOf(target)) return dayTapped(*calendar, *day, target);
-  }
+  if (found.views.empty() && found.byNumber) return numberUnreached(inspector, target, found);
   if (found.views.empty())
     return OutOfReach::unreached(inspector, target, Inspector::Kind::Any,
                                  "nothing on the screen shows " + inQuotes(target));
@@ -758,8 +759,8 @@ CommandOutcome ShellCommands::help(const ParsedCommand& c) {
     if (command.name == "answer") out << " (see `help answer`)";
     out << "\n";
   }
-  out << "Elements are numbered #n on the screen. A number alone is that #n (tap 3 is tap #3), unless an element's\n"
-         "whole text is that number; it never reaches a part of a longer text.\n"
+  out << "Elements are numbered #n on the screen. A number alone is always that #n (tap 3 is tap #3), in every\n"
+         "command that names an element; it never reaches a text, whole or part (pick takes a day's number).\n"
          "Quote texts with blanks: tap \"Sign in\".\n"
          "A number typed before a drawing that renumbered the screen is asked again (at a terminal, one typed\n"
          "ahead while a command ran too). ^C drops what is typed; ^D on an empty line leaves, as quit does.\n";
@@ -808,6 +809,7 @@ CommandOutcome ShellCommands::touch(const ParsedCommand& c) {
   auto found = inspector.match(c.args[0]);
   if (found.several()) return OutOfReach::several(inspector, c.args[0], found);
   auto target = found.first();
+  if (!target && found.byNumber) return numberUnreached(inspector, c.args[0], found);
   if (!target) {
     return OutOfReach::unreached(inspector, c.args[0], Inspector::Kind::Any,
                                  "nothing a finger can reach shows " + inQuotes(c.args[0]));

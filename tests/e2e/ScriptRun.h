@@ -44,6 +44,18 @@ inline std::vector<std::string> standinArgsForRoad(const std::string& script) {
   return args;
 }
 
+// The shell's environment against the stand-in at base, with its data in home.
+inline std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
+  return {{"SELVARO_USER_API_BASE", base},
+          {"SELVARO_OPS_API_BASE", base},
+          {"SELVARO_MOBILE_WEB_BASE", base},
+          {"SELVARO_WECHAT_OAUTH_BASE", base},
+          {"SELVARO_WECHAT_PAY_API_BASE", base},
+          {"SELVARO_ALIPAY_API_BASE", base},
+          {"SELVARO_HOME", home},
+          {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
+}
+
 // Tomorrow's date on this machine's clock, as "2026-05-01": the stand-in opens its products from tomorrow on.
 inline std::string tomorrow() {
   std::time_t t = std::time(nullptr) + 24 * 60 * 60;

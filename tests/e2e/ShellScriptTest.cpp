@@ -15,19 +15,9 @@
 namespace selvaro {
 namespace {
 
+using e2e::appEnv;
 using e2e::road;
 using e2e::startStandin;
-
-std::map<std::string, std::string> appEnv(const std::string& base, const std::string& home) {
-  return {{"SELVARO_USER_API_BASE", base},
-          {"SELVARO_OPS_API_BASE", base},
-          {"SELVARO_MOBILE_WEB_BASE", base},
-          {"SELVARO_WECHAT_OAUTH_BASE", base},
-          {"SELVARO_WECHAT_PAY_API_BASE", base},
-          {"SELVARO_ALIPAY_API_BASE", base},
-          {"SELVARO_HOME", home},
-          {"SELVARO_HTTP_TIMEOUT_SECONDS", "10"}};
-}
 
 class ShellScript : public e2e::ScriptRun {
  protected:

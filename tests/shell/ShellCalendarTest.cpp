@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "platform/foundation/Dates.h"
 #include "platform/ui/CalendarView.h"
+#include "platform/ui/Inspector.h"
 
 namespace selvaro::testing {
 namespace {
@@ -89,9 +90,9 @@ TEST_F(ShellCalendarTest, PickChoosesAnOpenDayByDateOrNumberAndExplainsARefusal)
   EXPECT_THAT(screen->picks, ElementsAre("2026-12-20", "2027-01-03", "2026-12-20"));
 }
 
-// A day's number on the grid is that day's whole text: a tap on it is no #n, and the refusal names `pick`, or why
-// the day cannot be picked.
-TEST_F(ShellCalendarTest, ATapOnADayNamesPickOrWhyTheDayCannotBePicked) {
+// A number is always the #n drawn, and the grid's days have none: where no #n has the number, the refusal names the
+// day with `pick`, or why the day cannot be picked; where one has, the number is that #n.
+TEST_F(ShellCalendarTest, ANumberIsNeverADayButTheRefusalNamesPick) {
   auto nav = std::dynamic_pointer_cast<NavigationController>(Application::shared().keyWindow()->rootViewController());
   ASSERT_TRUE(nav);
   auto screen = ViewController::create<OpenDaysScreen>();
@@ -99,28 +100,32 @@ TEST_F(ShellCalendarTest, ATapOnADayNamesPickOrWhyTheDayCannotBePicked) {
   screen->calendar->setDelegate(std::static_pointer_cast<CalendarViewDelegate>(screen));
   RunLoop::main().runUntilIdle();
 
-  // Off the screen: a text that holds "20" (which is no whole text of it) and one whose whole text is "25" (which
-  // names it, not the day).
+  // Off the screen: a text that holds "20" and one whose whole text is "25"; neither is what a number names.
   for (auto [text, y] : {std::pair{"满20人成团", 2000.0}, std::pair{"25", 2040.0}}) {
     auto note = std::make_shared<Label>(text);
     note->setFrame({30, y, 200, 30});
     screen->view()->addSubview(note);
   }
-  std::string out = transcript("tap 20\ntap 11\ntap 21\npick 11\npick 12\npick 45\ntap 31\ntap 25\ntap 1\n");
+  EXPECT_EQ(Inspector().whereabouts("25").view, nullptr) << "a number names no text, out of sight or not";
+  std::string out = transcript(
+      "tap 20\ntap #20\ntouch 20 1 1\ntap 11\ntap 21\npick 11\npick 12\npick 45\ntap 31\ntap 25\ntap 40\ntap 1\n");
   EXPECT_TRUE(inOrder(
       out,
-      {"> tap 20\nerror: \"20\" is a day of the calendar, which takes no taps: `pick 20` picks it\n",
-       "> tap 11\nerror: \"11\" is a day of the calendar, which takes no taps, and `pick` cannot pick it: it is a "
-       "past day\n",
-       "> tap 21\nerror: \"21\" is a day of the calendar, which takes no taps, and `pick` cannot pick it: only the "
-       "days marked * can be picked\n",
+      {"> tap 20\nerror: there is no #20 on the screen; \"20\" is a day of the calendar: `pick 20` picks it\n",
+       "> tap #20\nerror: there is no #20 on the screen; \"20\" is a day of the calendar: `pick 20` picks it\n",
+       "> touch 20 1 1\nerror: there is no #20 on the screen; \"20\" is a day of the calendar: `pick 20` picks it\n",
+       "> tap 11\nerror: there is no #11 on the screen; \"11\" is a day of the calendar, which `pick` cannot pick: it "
+       "is a past day\n",
+       "> tap 21\nerror: there is no #21 on the screen; \"21\" is a day of the calendar, which `pick` cannot pick: "
+       "only the days marked * can be picked\n",
        "> pick 11\nerror: \"11\" cannot be picked on this calendar: it is a past day\n",
        "> pick 12\nerror: \"12\" cannot be picked on this calendar: only the days marked * can be picked\n",
        "> pick 45\nerror: \"45\" is no day of this calendar\n",
-       "> tap 31\nerror: \"31\" is a day of the calendar, which takes no taps, and `pick` cannot pick it",
-       "> tap 25\nerror: \"25\" lies off the screen, below it\n",
-       // Some element is drawn #1, yet the grid's 1 is the day.
-       "> tap 1\nerror: \"1\" is a day of the calendar, which takes no taps"}));
+       "> tap 31\nerror: there is no #31 on the screen; \"31\" is a day of the calendar, which `pick` cannot pick",
+       "> tap 25\nerror: there is no #25 on the screen; \"25\" is a day of the calendar, which `pick` cannot pick",
+       "> tap 40\nerror: there is no #40 on the screen\n",
+       // The grid's 1 is a day, yet an element is drawn #1: the number is that element (the way back).
+       "> tap 1\n== 首页 =="}));
   EXPECT_TRUE(screen->picks.empty());
   EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("(calendar 2026-11)")));
 }

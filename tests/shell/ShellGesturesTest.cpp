@@ -224,7 +224,7 @@ TEST_F(ShellDeleteOnLogin, TheDeleteKeyRunsTheFormsDeletionRules) {
   hands.run("delete \"" + account->placeholder() + "\"");
   EXPECT_EQ(account->text(), "13");
   EXPECT_EQ(code->text(), "43") << "only the account's last character clears the code";
-  hands.run("delete 13 1");
+  hands.run("delete \"" + account->placeholder() + "\" 1");
   EXPECT_EQ(account->text(), "1");
   hands.run("clear \"" + account->placeholder() + "\"");
   EXPECT_EQ(account->text(), "");

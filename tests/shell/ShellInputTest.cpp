@@ -461,6 +461,22 @@ TEST_F(ShellInputTest, AtATerminalANumberTypedAheadOfARenumberingDrawingIsAskedA
   EXPECT_EQ(terminal.wait("\x04"), 0) << terminal.screen();
 }
 
+// A text drawn below #1 that begins the way a number is drawn ("#1 号线") is no number: #1 is read from its own
+// line, so a change to that text alone leaves a number typed across it to act.
+TEST_F(ShellInputTest, ATextThatBeginsLikeANumberIsNotReadAsThatNumber) {
+  auto note = std::make_shared<Label>("#1 号线");
+  home()->view()->addSubview(note);
+  std::string out = session([&] {
+    prompt();
+    type("tap #");
+    drawnMeanwhile([note] { note->setText("#1 二号线"); });
+    type("1\n");
+    prompt();
+    endInput();
+  });
+  EXPECT_TRUE(inOrder(out, {"#1 [下一步]\n", "#1 号线\n", "#1 二号线\n", "[back]\n> tap #1\n== 详情 ==\n"})) << out;
+}
+
 // A drawing between commands is written only when it shows something: in the background a prompt that came and
 // went, or a reply that changed the app, is nothing a person sees.
 TEST_F(ShellInputTest, NothingIsWrittenBetweenCommandsWhenNothingIsSeen) {

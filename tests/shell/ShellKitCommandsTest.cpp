@@ -149,7 +149,8 @@ class BusyView : public View {
 };
 
 // A screen where digits show as texts: a button whose title is a number, a sales count inside a longer title, a
-// field, a row of two labels, a sheet whose choice holds a phone number and an alert.
+// field, a row of two labels, a row whose count is also in its caption, a sheet whose choice holds a phone number,
+// an alert and a count between [-] and [+].
 class NumbersScreen : public ViewController,
                       public ActionSheetDelegate,
                       public TableViewDataSource,
@@ -162,7 +163,8 @@ class NumbersScreen : public ViewController,
     view()->addSubview(status);
     button("2310人已购买", {20, 110, 200, 30}, [this] { status->setText("商品"); });
     // Below the others, so that its title is not its number.
-    button("1", {20, 400, 60, 30}, [this] { status->setText("按了 1"); });
+    button("2", {20, 400, 60, 30}, [this] { status->setText("按了 2"); });
+    button("40", {100, 400, 60, 30}, [this] { status->setText("按了 40"); });
     field = std::make_shared<TextField>("请输入人数");
     field->setFrame({20, 150, 300, 30});
     view()->addSubview(field);
@@ -176,6 +178,10 @@ class NumbersScreen : public ViewController,
       alert->show();
     });
     view()->addSubview(std::make_shared<BusyView>(Rect{20, 440, 100, 30}));
+    label("人数", {0, 480, 18, 30});
+    button("-", {20, 480, 40, 30}, [this] { status->setText("减"); });
+    label("23", {70, 480, 40, 30});
+    button("+", {120, 480, 40, 30}, [this] { status->setText("加"); });
     auto table = std::make_shared<TableView>(Rect{0, 240, 375, 100});
     table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
@@ -185,11 +191,11 @@ class NumbersScreen : public ViewController,
     const char* const kChosen[] = {"境外", "三", "没选"};
     status->setText(kChosen[index]);
   }
-  int numberOfRowsInSection(TableView&, int) override { return 1; }
-  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+  int numberOfRowsInSection(TableView&, int) override { return 2; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& path) override {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
-    cell->textLabel()->setText("北京");
-    cell->detailTextLabel()->setText("京都");
+    cell->textLabel()->setText(path.row ? "满23人成团" : "北京");
+    cell->detailTextLabel()->setText(path.row ? "23" : "京都");
     return cell;
   }
   void didSelectRowAtIndexPath(TableView&, const IndexPath&) override { status->setText("城市"); }
@@ -203,6 +209,11 @@ class NumbersScreen : public ViewController,
     b->setFrame(frame);
     b->addTarget(weak_from_this(), std::move(action));
     view()->addSubview(b);
+  }
+  void label(const std::string& text, Rect frame) {
+    auto l = std::make_shared<Label>(text);
+    l->setFrame(frame);
+    view()->addSubview(l);
   }
 };
 
@@ -227,13 +238,26 @@ class ShellNumbersTest : public ShellTest {
   std::shared_ptr<NumbersScreen> screen;
 };
 
-// One meaning for a number, whatever the command: the #n drawn, unless an element's whole text is that number;
-// digits never reach a part of a longer text, and a number nothing is drawn with is refused.
-TEST_F(ShellNumbersTest, ABareNumberIsTheDrawnNumberUnlessItIsAWholeText) {
+// One meaning for a number, whatever the command: the #n drawn, even where an element's whole text is that number;
+// digits never reach a text, whole or part, and a number nothing is drawn with is refused naming what shows it.
+TEST_F(ShellNumbersTest, ABareNumberIsAlwaysTheDrawnNumber) {
   const std::string sold = drawnNumber("2310人已购买");
-  const std::string one = drawnNumber("1");
-  ASSERT_FALSE(sold.empty());
-  ASSERT_NE(one, "1") << "the button titled 1 must not be #1 for the case to tell the two apart";
+  const std::string two = drawnNumber("2"), forty = drawnNumber("40");
+  const std::string minus = drawnNumber("-"), plus = drawnNumber("+");
+  const std::string group = [] {
+    Rendering r = Inspector().rendering();
+    for (auto& e : r.elements)
+      if (e.number && std::dynamic_pointer_cast<TableViewCell>(e.view) &&
+          std::dynamic_pointer_cast<TableViewCell>(e.view)->textLabel()->text() == "满23人成团")
+        return std::to_string(e.number);
+    return std::string();
+  }();
+  ASSERT_EQ(sold, "2") << "the button titled 2 must lie below #2 for the cases to tell the two apart";
+  ASSERT_FALSE(two.empty());
+  ASSERT_FALSE(forty.empty());
+  ASSERT_FALSE(minus.empty());
+  ASSERT_FALSE(plus.empty());
+  ASSERT_FALSE(group.empty());
   const std::string field = [] {
     Rendering r = Inspector().rendering();
     for (auto& e : r.elements)
@@ -267,10 +291,30 @@ TEST_F(ShellNumbersTest, ABareNumberIsTheDrawnNumberUnlessItIsAWholeText) {
       {sheet, "sheet 1", "pressed \"境外拨打 +86 4008206688\"\n== 数字 ==", "境外"},
       {alert, "alert 2", "pressed \"确定\"\n== 数字 ==", "确定"},
       {alert, "alert #1", "pressed \"取消\"\n== 数字 ==", "不确定"},
-      // A number that is an element's whole text is that element.
-      {{}, "tap 1", "== 数字 ==", "按了 1"},
-      {sheet, "sheet 3", "== 数字 ==", "三"},
-      // Digits inside a longer text are not reached.
+      // A number that is an element's whole text is still the #n, and the element has its own.
+      {{}, "tap 2", "== 数字 ==", "商品"},
+      {{}, "tap " + two, "== 数字 ==", "按了 2"},
+      {{}, "tap " + plus, "== 数字 ==", "加"},
+      {sheet, "sheet 3", "pressed \"取消\"\n== 数字 ==", "没选"},
+      // Digits a text shows whole or holds are not reached: the refusal says what shows them.
+      {{},
+       "tap 23",
+       "error: there is no #23 on the screen (a number reaches no text: \"23\" shows in #" + group +
+           "; \"23\" shows beside #" + minus + " [-] and #" + plus + " [+]; #2 \"2310人已购买\" holds \"23\")\n",
+       "未选择"},
+      {{},
+       "tap 40",
+       "error: there is no #40 on the screen (a number reaches no text: \"40\" shows in #" + forty + ")\n",
+       "未选择"},
+      {{},
+       "tap #0",
+       "error: there is no #0 on the screen (a number reaches no part of a text: #2 \"2310人已购买\", #" + forty +
+           " \"40\" hold \"0\")\n",
+       "未选择"},
+      {{},
+       "scroll 23 10",
+       "error: there is no #23 on the screen (a number reaches no text: \"23\" shows in #" + group + ")\n",
+       "未选择"},
       {{},
        "tap 2310",
        "error: there is no #2310 on the screen (a number reaches no part of a text: #" + sold +
@@ -339,6 +383,50 @@ TEST_F(ShellNumbersTest, HoldersAreListedInTheOrderOfTheirNumbers) {
               HasSubstr("> tap 人已购买\nerror: several hold \"人已购买\": " + first + ", " + second +
                         ", \"人已购买说明\", \"人已购买须知\"; name one"));
   floating->removeFromSuperview();
+}
+
+// A text that begins the way a number is drawn is a text all the same: "#1" is the element drawn #1.
+TEST_F(ShellNumbersTest, ATextThatBeginsLikeANumberIsNotThatNumber) {
+  auto note = std::make_shared<Label>("#1 号线");
+  note->setFrame({20, 520, 200, 30});
+  screen->view()->addSubview(note);
+  EXPECT_THAT(transcript("tap #1\n"), HasSubstr("#1 号线\n> tap #1\n== 首页 ==\n"));
+}
+
+// What a number is refused with lists at most eight texts that show it, and counts the rest; a text first or last
+// among the views beside it has nothing numbered beside it.
+TEST_F(ShellNumbersTest, TheTextsShowingANumberAreListedUpToEight) {
+  auto line = std::make_shared<View>(Rect{0, 600, 375, 30});
+  screen->view()->addSubview(line);
+  auto count = [&](double x) {
+    auto label = std::make_shared<Label>("50");
+    label->setFrame({x, 0, 36, 30});
+    line->addSubview(label);
+  };
+  std::string listed;
+  for (int i = 0; i < 8; ++i) {
+    count(i * 40.0);
+    listed += (i ? "; " : "") + std::string("\"50\" shows on the screen");
+  }
+  const std::string refused = "> tap 50\nerror: there is no #50 on the screen (a number reaches no text: " + listed;
+  EXPECT_THAT(transcript("tap 50\n"), HasSubstr(refused + ")\n"));
+  count(320);
+  EXPECT_THAT(transcript("tap 50\n"), HasSubstr(refused + " and 1 more)\n"));
+}
+
+// Words that name a text out of sight whole, or a part only a text out of sight holds, are answered with where it
+// lies: a part that an element in sight holds is not what they name.
+TEST_F(ShellNumbersTest, WordsForATextOutOfSightAreNotReachedInSight) {
+  for (auto [text, y] : {std::pair{"联系", 2000.0}, std::pair{"购买须知", 2040.0}}) {
+    auto note = std::make_shared<Label>(text);
+    note->setFrame({20, y, 200, 30});
+    screen->view()->addSubview(note);
+  }
+  std::string out = transcript("tap 联系\ntap 须知\n");
+  EXPECT_TRUE(inOrder(out, {"> tap 联系\nerror: \"联系\" lies off the screen, below it\n",
+                            "> tap 须知\nerror: \"须知\" lies off the screen, below it\n"}))
+      << out;
+  EXPECT_TRUE(Inspector().actionSheets().empty());
 }
 
 }  // namespace

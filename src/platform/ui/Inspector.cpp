@@ -15,19 +15,14 @@
 
 namespace selvaro {
 
-int Inspector::numberOf(const std::string& words) {
-  if (words.size() < 2 || words.size() > 7 || words[0] != '#') return 0;
-  int n = 0;
-  for (size_t i = 1; i < words.size(); ++i) {
-    if (words[i] < '0' || words[i] > '9') return 0;
-    n = n * 10 + (words[i] - '0');
-  }
-  return n;
-}
-
-bool Inspector::isNumber(const std::string& words) {
+std::optional<int> Inspector::numberIn(const std::string& words) {
   const size_t from = words.rfind('#', 0) == 0 ? 1 : 0;
-  return words.size() > from && words.find_first_not_of("0123456789", from) == std::string::npos;
+  if (words.size() == from || words.find_first_not_of("0123456789", from) != std::string::npos) return std::nullopt;
+  // No drawing numbers a million elements: more digits read as a number none is drawn with.
+  constexpr int kBeyondAnyDrawing = 1000000;
+  int n = 0;
+  for (size_t i = from; i < words.size() && n < kBeyondAnyDrawing; ++i) n = n * 10 + (words[i] - '0');
+  return std::min(n, kBeyondAnyDrawing);
 }
 
 std::string Inspector::headline(const std::string& text, size_t characters) {
@@ -46,8 +41,8 @@ Rendering Inspector::rendering() const { return TextRenderer::render(window()); 
 
 bool Inspector::tap(const std::string& textOrNumber) const {
   Rendering r = rendering();
-  if (int n = numberOf(textOrNumber)) {
-    auto view = r.numbered(n);
+  if (auto n = numberIn(textOrNumber)) {
+    auto view = r.numbered(*n);
     return view && view->tap();
   }
   auto w = window();

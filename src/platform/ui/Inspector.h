@@ -32,11 +32,9 @@ class Inspector {
 
   Rendering rendering() const;
   std::string render() const { return rendering().text; }
-  // The number "#12" names (12); 0 for words that name no number.
-  static int numberOf(const std::string& words);
-  // Words that are a number: "#12", or digits alone ("12"), which match reads as the #n unless an element's whole
-  // text is that number.
-  static bool isNumber(const std::string& words);
+  // The #n words name, the one reading of a number for every command: "#12" and digits alone ("12") are 12; digits
+  // past any count a drawing reaches read as a number nothing is drawn with. None for words that are no number.
+  static std::optional<int> numberIn(const std::string& words);
   // A text as a message quotes it: its first line, cut after `characters` characters, with "..." where anything
   // was left out.
   static std::string headline(const std::string& text, size_t characters);
@@ -44,14 +42,14 @@ class Inspector {
   // What a person's words may name: any element, a text field, a scroll view (tables are ones), or a button (of an
   // alert or a sheet).
   enum class Kind { Any, Field, ScrollView, Button };
-  // What words reach among the elements a finger can reach: the element numbered "#n", or by "n" (digits alone)
-  // where no element's whole text or name is that number (a day of the calendar shown counts as one); else those
-  // whose whole text or accessibility name the words are (texts before names, each the topmost layer first, then
-  // tree order); else the one element whose text, or name where its line shows it, holds the words as a part,
-  // while nothing they name whole lies covered or out of sight (that one is what the person means). Never a guess:
-  // when several elements hold the part, nothing is reached and they are listed in the order of their #n, each as
-  // the drawing numbers it (a label inside a numbered row is that row; a caption, its icon); digits alone never
-  // reach a part of a longer text. A part of a control (View::addPart) is reached only while its control is. A field's texts are its placeholder and its text (never a secure one's). A scroll view is named by
+  // What words reach among the elements a finger can reach: for a number (numberIn), the element drawn with that #n
+  // and nothing else, never a text, whole or part; else those whose whole text or accessibility name the words are
+  // (texts before names, each the topmost layer first, then tree order); else the one element whose text, or name
+  // where its line shows it, holds the words as a part, while nothing they name whole lies covered or out of sight
+  // (that one is what the person means). Never a guess: when several elements hold the part, nothing is reached and
+  // they are listed in the order of their #n, each as the drawing numbers it (a label inside a numbered row is that
+  // row; a caption, its icon). A part of a control (View::addPart) is reached only while its control is. A field's
+  // texts are its placeholder and its text (never a secure one's). A scroll view is named by
   // its accessibility name, its kind ("table", "scroll"), "" for the first that moves sideways (a pager first), or
   // the words of an element inside it (the innermost scroll view around it; only elements inside one count).
   struct Match {
@@ -59,11 +57,14 @@ class Inspector {
     struct Holder {
       std::shared_ptr<View> view;
       std::string text;
+      // For a number's digits that are a whole text taking no taps itself (a count): the numbered elements drawn
+      // right beside it among its neighbours (the stepper's [-] and [+]).
+      std::vector<std::shared_ptr<View>> beside = {};
     };
     std::vector<std::shared_ptr<View>> views;  // what the words reach, best first; empty when nothing or several do
     std::vector<Holder> holders;               // when only a part of a text matched: who holds it
     bool byNumber = false;                     // the words were read as a #n, whether or not one is drawn
-    std::vector<Holder> numberHeldBy;          // for a number no #n has: the elements whose text holds its digits
+    std::vector<Holder> numberHeldBy;          // for a number nothing takes: the elements whose text holds its digits
     std::shared_ptr<View> first() const { return views.empty() ? nullptr : views.front(); }
     // Reached by a part of a text, which holders.front() shows whole.
     bool byPart() const { return !views.empty() && !holders.empty(); }
@@ -99,10 +100,10 @@ class Inspector {
   // Among the elements drawn, reachable or not: the exact visible text first, then the accessibility name, then
   // the one element whose text holds the words. Null when nothing or several match.
   std::shared_ptr<View> find(const std::string& text) const;
-  // "#n" taps the numbered element; other words tap what match reaches: the view itself when it is numbered, else
-  // the view a finger on the text hits or the nearest view around that takes the tap (a label inside a tappable
-  // row, a caption over a button); a "yyyy-MM-dd" no whole text shows picks that day on the calendar (pickDay).
-  // False when nothing took it.
+  // A number (numberIn) taps the element drawn with it; other words tap what match reaches: the view itself when it is
+  // numbered, else the view a finger on the text hits or the nearest view around that takes the tap (a label inside a
+  // tappable row, a caption over a button); a "yyyy-MM-dd" no whole text shows picks that day on the calendar
+  // (pickDay). False when nothing took it.
   bool tap(const std::string& textOrNumber) const;
   // What a finger can reach by the words: match(textOrNumber).first().
   std::shared_ptr<View> reachable(const std::string& textOrNumber) const;

@@ -147,8 +147,9 @@ Inspector::Cover Inspector::coverOf(View& view) const {
 }
 
 Inspector::Whereabouts Inspector::whereabouts(const std::string& words, Kind kind) const {
-  // Digits alone never name a part of a longer text.
-  return locate(rendering(), words, kind, !isNumber(words));
+  // A number names what is drawn with it, never a text.
+  if (numberIn(words)) return {};
+  return locate(rendering(), words, kind, true);
 }
 
 Inspector::Whereabouts Inspector::locate(const Rendering& r, const std::string& words, Kind kind, bool parts) const {

@@ -1,11 +1,10 @@
-// How the Inspector turns a person's words into the element they name: whole texts and names first, a part of a
-// text only when one element holds it.
+// How the Inspector turns a person's words into the element they name: a number only the #n drawn, else whole texts
+// and names first, a part of a text only when one element holds it.
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/CalendarView.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -52,6 +51,20 @@ std::vector<T> innermost(const std::vector<T>& items, ViewOf viewOf) {
 }
 
 bool sideways(const ScrollView& s) { return s.contentSize().width > s.frame().width + 0.5; }
+
+// The numbered views drawn right before and right after the view among the views beside it in its superview.
+std::vector<std::shared_ptr<View>> besideOf(const Rendering& r, const View& v) {
+  std::vector<const RenderedElement*> neighbours;
+  for (auto& e : r.elements)
+    if (e.view->superview() == v.superview()) neighbours.push_back(&e);
+  std::vector<std::shared_ptr<View>> out;
+  for (size_t i = 0; i < neighbours.size(); ++i) {
+    if (neighbours[i]->view.get() != &v) continue;
+    if (i > 0 && neighbours[i - 1]->number) out.push_back(neighbours[i - 1]->view);
+    if (i + 1 < neighbours.size() && neighbours[i + 1]->number) out.push_back(neighbours[i + 1]->view);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -102,17 +115,14 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
     if (v && std::find(out.views.begin(), out.views.end(), v) == out.views.end()) out.views.push_back(v);
   };
 
-  // The element the drawing numbers n, where it is one the words may name.
-  auto numbered = [&](int n) {
+  // A number is the element the drawing shows with it, where it is one the words may name, and nothing else.
+  const auto number = numberIn(words);
+  if (number) {
     out.byNumber = true;
-    auto v = n ? r.numbered(n) : nullptr;
+    auto v = *number ? r.numbered(*number) : nullptr;
     if (v && !textsOf(*v, kind).empty()) add(target(v));
-  };
-  if (int n = numberOf(words)) {
-    numbered(n);
-    return out;
-  }
-  if (kind == Kind::ScrollView) {
+    if (!out.views.empty()) return out;
+  } else if (kind == Kind::ScrollView) {
     // The names that stand for a scroll view itself. No words: the first that moves sideways, a pager first.
     auto scrollAt = [](const RenderedElement* e) {
       return e->interactive ? std::dynamic_pointer_cast<ScrollView>(e->view) : nullptr;
@@ -139,24 +149,28 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
   }
   if (words.empty()) return out;
 
-  for (auto* e : order) {
-    auto texts = textsOf(*e->view, kind);
-    if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(withControl(e->view)));
+  if (!number) {
+    for (auto* e : order) {
+      auto texts = textsOf(*e->view, kind);
+      if (std::find(texts.begin(), texts.end(), words) != texts.end()) add(target(withControl(e->view)));
+    }
+    for (auto* e : order)
+      if (e->view->accessibilityName() == words) add(target(withControl(e->view)));
+    if (!out.views.empty() || locate(r, words, kind, false).view) return out;
   }
-  for (auto* e : order)
-    if (e->view->accessibilityName() == words) add(target(withControl(e->view)));
-  if (!out.views.empty() || locate(r, words, kind, false).view) return out;
 
   // A part of a text: the views that hold it, leaving out a label inside a numbered control that holds it too (the
   // control's title: the person means the control) and a view around another that holds it (the finger lands on
   // the inner one). They are counted and listed as the elements the drawing numbers (a label in a row, a caption
   // under an icon: the row, the icon), in the order of their numbers.
+  // For a number, they are only told: what holds its digits, whole or part.
+  const std::string part = number ? words.substr(words.front() == '#' ? 1 : 0) : words;
   std::vector<Match::Holder> holders;
   for (auto* e : order) {
     auto v = withControl(e->view);
     if (!v || !target(v)) continue;
     for (auto& text : drawnTextsOf(*e, kind)) {
-      if (text.find(words) == std::string::npos) continue;
+      if (text.find(part) == std::string::npos) continue;
       holders.push_back({v, text});
       break;
     }
@@ -167,7 +181,8 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
           return around.view != h.view && isNumbered(around.view.get()) && h.view->isDescendantOf(around.view.get());
         }))
       meant.push_back(h);
-  // Each element once, with the view inside it a finger on the text touches.
+  // Each element once, with the view inside it a finger on the text touches: the one whose text is the words whole
+  // where there is one (a row's count "0" rather than its caption "婴儿(0-2岁)").
   std::vector<std::pair<Match::Holder, std::shared_ptr<View>>> elements;
   for (auto& h : innermost(meant, [](const Match::Holder& h) { return h.view.get(); })) {
     auto element = elementOf(h.view);
@@ -176,8 +191,11 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
         element = p->shared_from_this();
         break;
       }
-    if (std::none_of(elements.begin(), elements.end(), [&](auto& known) { return known.first.view == element; }))
+    auto known = std::find_if(elements.begin(), elements.end(), [&](auto& e) { return e.first.view == element; });
+    if (known == elements.end())
       elements.push_back({{element, h.text}, h.view});
+    else if (h.text == part && known->first.text != part)
+      *known = {{element, h.text}, h.view};
   }
   auto numberOfView = [&](const std::shared_ptr<View>& v) {
     const RenderedElement* drawn = drawnAs(v.get());
@@ -186,17 +204,11 @@ Inspector::Match Inspector::matchIn(const Rendering& r, const std::string& words
   std::stable_sort(elements.begin(), elements.end(),
                    [&](auto& a, auto& b) { return numberOfView(a.first.view) < numberOfView(b.first.view); });
 
-  // Digits alone are the #n the drawing shows (or a day of the calendar shown, as its grid draws it), never a part
-  // of a longer text: the elements that hold them are only told.
-  if (isNumber(words)) {
-    auto calendar = kind == Kind::Any ? calendarIn(r) : nullptr;
-    const Day month = calendar ? calendar->month() : Day{};
-    const std::string digits = words.substr(words.front() == '#' ? 1 : 0);
-    const int day = digits.size() <= 2 ? std::stoi(digits) : 0;
-    if (calendar && digits == words && day >= 1 && day <= Dates::daysInMonth(month.year, month.month)) return out;
-    numbered(numberOf("#" + digits));
-    if (out.views.empty())
-      for (auto& [holder, touched] : elements) out.numberHeldBy.push_back(holder);
+  if (number) {
+    for (auto& [holder, touched] : elements) {
+      out.numberHeldBy.push_back(holder);
+      if (holder.text == part && !isNumbered(touched.get())) out.numberHeldBy.back().beside = besideOf(r, *touched);
+    }
     return out;
   }
   for (auto& [holder, touched] : elements) out.holders.push_back(holder);

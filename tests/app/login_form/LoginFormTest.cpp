@@ -260,7 +260,7 @@ TEST(LoginForm, SmsCodeRequestCountsDownSixtySecondsOnTheTimer) {
   EXPECT_EQ(f.app.fake().requestCount(), 0u);
   EXPECT_EQ(f.screen->labRandom(), nullptr);
 
-  f.ui.type("1380000000", "0");
+  f.ui.type("请输入手机号", "0");
   auto before = std::stoll(SLCommon::getTimeStamp());
   ASSERT_TRUE(f.ui.tap("立即获取"));
   f.app.runUntilIdle();

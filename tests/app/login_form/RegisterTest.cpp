@@ -197,7 +197,8 @@ TEST(Register, WhileAFieldEditsTheRaisedFormKeepsItsControlsReachableAndATapOnTh
   Flow f;
   ASSERT_TRUE(f.ui.type("请输入手机号", "138"));
   ASSERT_NE(f.app.window()->keyboardView(), nullptr);
-  for (const char* control : {"138", "请输入密码", "请确认密码", "注册"})
+  EXPECT_NE(f.ui.findField("请输入手机号"), nullptr);
+  for (const char* control : {"请输入密码", "请确认密码", "注册"})
     EXPECT_NE(f.ui.reachable(control), nullptr) << control;
   ASSERT_TRUE(f.ui.tap("注册"));
   EXPECT_THAT(f.app.huds(), ElementsAre("toast:请输入密码"));

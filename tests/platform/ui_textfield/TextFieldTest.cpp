@@ -229,10 +229,12 @@ TEST_F(TextFieldTest, DrawsPlaceholderOrTextAndASecureTextOnlyAsDots) {
   EXPECT_FALSE(inspector_.hasText("s3cret"));
   EXPECT_EQ(screen_->password->text(), "s3cret中");
 
-  // Found by its text (not a secure one's), its placeholder, a part of either, or its number.
-  EXPECT_EQ(inspector_.findField("13800000000"), screen_->phone);
+  // Found by its placeholder, a part of it, or its number; digits are always a number, never the text that shows
+  // them.
+  EXPECT_EQ(inspector_.findField("13800000000"), nullptr);
   EXPECT_EQ(inspector_.findField("手机"), screen_->phone);
   EXPECT_EQ(inspector_.findField("#2"), screen_->password);
+  EXPECT_EQ(inspector_.findField("1"), screen_->phone);
   EXPECT_EQ(inspector_.findField("s3cret中"), nullptr);
   EXPECT_EQ(inspector_.findField("登录"), nullptr);  // a label is no field
   EXPECT_EQ(inspector_.findField("#3"), nullptr);
@@ -250,12 +252,12 @@ TEST_F(TextFieldTest, InspectorTypesKeyByKeyThroughTheDelegateAndClears) {
   EXPECT_EQ(screen_->phoneDelegate->changes.size(), 15u);
 
   // A number pad has no letters: nothing at all is typed.
-  EXPECT_FALSE(inspector_.type("13800000000", "12a"));
+  EXPECT_FALSE(inspector_.type("请输入手机号", "12a"));
   EXPECT_EQ(screen_->phone->text(), "13800000000");
 
-  EXPECT_TRUE(inspector_.backspace("13800000000", 3));
+  EXPECT_TRUE(inspector_.backspace("请输入手机号", 3));
   EXPECT_EQ(screen_->phone->text(), "13800000");
-  EXPECT_TRUE(inspector_.clear("13800000"));
+  EXPECT_TRUE(inspector_.clear("手机"));
   EXPECT_EQ(screen_->phone->text(), "");
   EXPECT_EQ(screen_->phoneDelegate->changes.back(), "0,1:");
 
